@@ -1,0 +1,54 @@
+#pragma once
+// The device log: information lines go to stderr and to the log file in the
+// data directory. Safe to call from any thread.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine::log {
+
+enum class Level { Info, Warn, Error };
+
+/// Writes one information line.
+void Info(std::string_view line);
+/// Writes one warning line.
+void Warn(std::string_view line);
+/// Writes one error line.
+void Error(std::string_view line);
+/// Writes one line at the given level.
+void Write(Level level, std::string_view line);
+
+/// Appends every later line to this file as well (empty path: stop).
+void SetFile(const std::string& path);
+/// Turns the stderr copy on or off (tests keep their output quiet).
+void SetStderr(bool on);
+
+using Sink = std::function<void(Level, std::string_view)>;
+/// Adds a receiver of every line; returns an id for RemoveSink.
+int AddSink(Sink sink);
+/// Removes a receiver added with AddSink.
+void RemoveSink(int id);
+
+/// Collects the lines written while it lives (for tests).
+class Capture {
+public:
+  Capture();
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  /// The information lines so far, in order.
+  std::vector<std::string> Lines() const;
+  /// Every line so far, at any level.
+  std::vector<std::string> AllLines() const;
+  /// True when some line contains the text.
+  bool Contains(std::string_view text) const;
+  void Clear();
+
+private:
+  struct State;
+  State* state_;
+  int id_;
+};
+
+}  // namespace engine::log
