@@ -1,0 +1,123 @@
+#pragma once
+// Components: behaviour and data attached to a scene object.
+//
+// Lifecycle contract (pinned by tests/engine/core/LifecycleTest.cpp):
+// - Awake: once per component, at its object's first activation in the tree
+//   (or when added to an object that is already active in the tree). When a
+//   whole subtree becomes active, every pending Awake runs first, in tree
+//   pre-order (parent first, siblings in order), then every OnEnable, also in
+//   pre-order; each only if its object is still active in the tree by then.
+// - OnEnable: each time the component becomes active-and-enabled.
+// - Start: once, before the component's first Update. Runs in the frame's
+//   before-first-tick phase, a drain loop: components that become active while
+//   it runs get theirs in the same phase; components activated later in the
+//   frame get theirs at the start of the next frame.
+// - Update: every frame while active and enabled (after Start has run).
+// - OnDisable: each time active-and-enabled turns off; children before parents.
+// - OnDestroy: when the engine destroys the component or its object (deferred
+//   to the end of the frame, or to a timed destroy); OnDisable comes first.
+// - OnTriggerEnter: a contact began, delivered by the physics step.
+// Timed routines started by a component stop when it is deactivated,
+// disabled or destroyed.
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Component;
+
+/// Maps originals to their copies while a subtree is copied, so references
+/// inside the copy can be pointed into the copy.
+class CopyMap {
+public:
+  void Add(const Tracked* original, Tracked* copy) { map_[original] = copy; }
+  /// The copy of `original`, or `original` itself when it was not copied.
+  template <class T>
+  T* Map(T* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? original : static_cast<T*>(it->second);
+  }
+  template <class T>
+  void Remap(Ref<T>& ref) const {
+    if (ref) ref = Map(ref.get());
+  }
+
+private:
+  std::unordered_map<const Tracked*, Tracked*> map_;
+};
+
+class Component : public Tracked {
+public:
+  Component() = default;
+  /// Copies the settings (enabled flag), not the attachment or hook state.
+  Component(const Component& other) : Tracked(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables the component; runs OnEnable/OnDisable as needed.
+  void SetEnabled(bool enabled);
+  /// True when enabled and its object is active in the tree.
+  bool IsActiveAndEnabled() const;
+
+  /// Starts a timed routine owned by this component. Its first step runs at
+  /// once, up to its first wait.
+  RoutineId StartRoutine(Routine routine);
+  /// Stops one routine of this component.
+  void StopRoutine(RoutineId id);
+  /// Stops every routine of this component.
+  void StopAllRoutines();
+
+  /// A copy of this component for a copied object, or nullptr when the type
+  /// cannot be copied. Use `Copyable<T>` to get one from the copy constructor.
+  virtual std::unique_ptr<Component> Copy() const { return nullptr; }
+  /// Points references into the copied subtree at the copies.
+  virtual void RemapReferences(const CopyMap&) {}
+
+  /// Hooks; see the contract at the top of this file.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  /// A trigger contact began; `other` is the other collider component.
+  virtual void OnTriggerEnter(Component& /*other*/) {}
+
+private:
+  friend class SceneObject;
+  friend class Engine;
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableDispatched_ = false;  // OnEnable ran and OnDisable has not
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;  // OnDestroy ran
+  bool doomed_ = false;     // a destroy is pending
+};
+
+/// Gives a component type a Copy() made from its copy constructor.
+template <class Derived, class Base = Component>
+class Copyable : public Base {
+public:
+  using Base::Base;
+  std::unique_ptr<Component> Copy() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,538 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Canvas.h"
+#include "engine/io/Log.h"
+
+namespace engine {
+namespace {
+
+// Waits of seconds compare accumulated float steps; this absorbs their rounding.
+constexpr double kTimeEpsilon = 1e-5;
+
+void CollectPreOrder(SceneObject& root, std::vector<Ref<Component>>& out) {
+  if (!root.activeInTree()) return;
+  for (auto& c : root.components()) out.emplace_back(c.get());
+  for (auto& child : root.children()) CollectPreOrder(*child, out);
+}
+
+void CollectPostOrder(SceneObject& root, std::vector<Component*>& out) {
+  for (auto& child : root.children()) CollectPostOrder(*child, out);
+  for (auto& c : root.components()) out.push_back(c.get());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- queue
+
+void MainThreadQueue::Post(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  items_.push_back(std::move(work));
+}
+
+void MainThreadQueue::Drain() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(items_);
+  }
+  for (auto& work : batch) work();
+}
+
+std::size_t MainThreadQueue::Pending() const {
+  std::lock_guard lock(mutex_);
+  return items_.size();
+}
+
+// ---------------------------------------------------------------- engine
+
+Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) { camera_.screenSize = config.screenSize; }
+
+Engine::~Engine() {
+  for (auto& [id, entry] : routines_)
+    if (entry->handle) entry->handle.destroy();
+  routines_.clear();
+  ++buildDepth_;  // no hooks of new objects while tearing down
+  while (!roots_.empty()) DestroyNow(*roots_.back());
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> object(new SceneObject(*this, std::move(name)));
+  SceneObject& ref = *object;
+  AttachToParent(std::move(object), parent);
+  ref.activeInTree_ = ref.activeSelf_ && (parent ? parent->activeInTree_ : true);
+  return ref;
+}
+
+std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  assert((object.parent_ ? object.parent_->walkers_ : 0) == 0 &&
+         "child list changed while an engine search walks it");
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+  assert(it != list.end());
+  std::unique_ptr<SceneObject> owned = std::move(*it);
+  list.erase(it);
+  object.parent_ = nullptr;
+  return owned;
+}
+
+void Engine::AttachToParent(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+  object->parent_ = parent;
+  if (parent) {
+    assert(parent->walkers_ == 0 && "child list changed while an engine search walks it");
+    parent->children_.push_back(std::move(object));
+  } else {
+    roots_.push_back(std::move(object));
+  }
+}
+
+std::vector<SceneObject*> Engine::Roots() const {
+  std::vector<SceneObject*> out;
+  for (auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+  SceneObject* found = nullptr;
+  std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
+    if (!o.activeInTree_) return false;
+    if (o.name_ == name) {
+      found = &o;
+      return true;
+    }
+    for (auto& c : o.children_)
+      if (visit(*c)) return true;
+    return false;
+  };
+  for (auto& r : roots_)
+    if (visit(*r)) break;
+  return found;
+}
+
+void Engine::KeepAcrossLoads(SceneObject& object) {
+  if (object.parent_) object.SetParent(nullptr, true);
+  object.keptAcrossLoads_ = true;
+}
+
+// ---------------------------------------------------------------- hooks
+
+void Engine::UpdateActiveInTree(SceneObject& root) {
+  bool parentActive = root.parent_ ? root.parent_->activeInTree_ : true;
+  root.activeInTree_ = root.activeSelf_ && parentActive;
+  for (auto& child : root.children_) UpdateActiveInTree(*child);
+}
+
+void Engine::Reconcile(SceneObject& subtreeRoot) {
+  if (buildDepth_ > 0 || !subtreeRoot.activeInTree_) return;
+  Ref<SceneObject> rootRef(subtreeRoot);
+  // Creation hooks first, for the whole subtree, in pre-order.
+  std::vector<Ref<Component>> pending;
+  CollectPreOrder(subtreeRoot, pending);
+  for (auto& ref : pending) {
+    Component* c = ref.get();
+    if (!c || c->awoken_ || c->doomed_ || !c->object_->activeInTree_) continue;
+    c->awoken_ = true;
+    c->Awake();
+  }
+  if (!rootRef || !subtreeRoot.activeInTree_) return;
+  // Then activation hooks, in pre-order.
+  pending.clear();
+  CollectPreOrder(subtreeRoot, pending);
+  for (auto& ref : pending) {
+    Component* c = ref.get();
+    if (!c || !c->awoken_ || c->doomed_ || !c->enabled_ || c->enableDispatched_ || !c->object_->activeInTree_) continue;
+    DispatchEnable(*c);
+  }
+}
+
+void Engine::DeactivateSubtree(SceneObject& root) {
+  std::vector<Component*> comps;
+  CollectPostOrder(root, comps);
+  std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+  UpdateActiveInTree(root);
+  for (auto& ref : refs)
+    if (Component* c = ref.get(); c && c->enableDispatched_ && !c->object_->activeInTree_) DispatchDisable(*c);
+}
+
+void Engine::DispatchEnable(Component& c) {
+  c.enableDispatched_ = true;
+  enabledComponents_.push_back(&c);
+  if (!c.started_) QueueStart(c);
+  c.OnEnable();
+}
+
+void Engine::DispatchDisable(Component& c) {
+  c.enableDispatched_ = false;
+  auto it = std::find(enabledComponents_.begin(), enabledComponents_.end(), &c);
+  if (it != enabledComponents_.end()) *it = nullptr;
+  StopRoutines(c);
+  c.OnDisable();
+}
+
+void Engine::QueueStart(Component& c) {
+  if (c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(&c);
+}
+
+void Engine::RunStartDrain() {
+  while (!startQueue_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(startQueue_);
+    for (Component* c : batch) {
+      c->startQueued_ = false;
+      if (c->started_ || c->doomed_ || !c->enableDispatched_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Engine::RunUpdates() {
+  std::erase(enabledComponents_, nullptr);
+  std::vector<Component*> snapshot = enabledComponents_;
+  for (Component* c : snapshot)
+    if (c->enableDispatched_ && c->started_ && !c->doomed_) c->Update();
+}
+
+// ---------------------------------------------------------------- build scopes
+
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+  if (--engine_.buildDepth_ > 0) return;
+  for (SceneObject* root : engine_.Roots()) engine_.Reconcile(*root);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::Destroy(SceneObject& object, float delay) {
+  if (delay > 0) {
+    timedDestroys_.push_back({time_.time() + delay, Ref<SceneObject>(object), {}});
+    return;
+  }
+  if (object.doomed_) return;
+  object.doomed_ = true;
+  doomedObjects_.emplace_back(object);
+}
+
+void Engine::Destroy(Component& component, float delay) {
+  if (delay > 0) {
+    timedDestroys_.push_back({time_.time() + delay, {}, Ref<Component>(component)});
+    return;
+  }
+  if (component.doomed_) return;
+  component.doomed_ = true;
+  doomedComponents_.emplace_back(component);
+}
+
+void Engine::RunTimedDestroys() {
+  double now = time_.time() + kTimeEpsilon;
+  std::vector<TimedDestroy> due;
+  auto split = std::stable_partition(timedDestroys_.begin(), timedDestroys_.end(),
+                                     [&](const TimedDestroy& t) { return t.when > now; });
+  due.assign(std::make_move_iterator(split), std::make_move_iterator(timedDestroys_.end()));
+  timedDestroys_.erase(split, timedDestroys_.end());
+  for (auto& t : due) {
+    if (SceneObject* o = t.object.get()) Destroy(*o);
+    if (Component* c = t.component.get()) Destroy(*c);
+  }
+}
+
+void Engine::RunDeferredDestruction() {
+  while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(doomedComponents_);
+    for (auto& ref : comps)
+      if (Component* c = ref.get()) DestroyComponentNow(*c);
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(doomedObjects_);
+    for (auto& ref : objects)
+      if (SceneObject* o = ref.get()) DestroyNow(*o);
+  }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  c.doomed_ = true;
+  if (c.enableDispatched_) DispatchDisable(c);
+  StopRoutines(c);
+  if (c.awoken_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.OnDestroy();
+  }
+  for (auto& s : systems_) s->OnComponentDestroyed(c);
+  std::erase(startQueue_, &c);
+  c.Expire();
+  SceneObject& owner = *c.object_;
+  auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
+                         [&](auto& p) { return p.get() == &c; });
+  if (it != owner.components_.end()) owner.components_.erase(it);
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+  Ref<SceneObject> ref(object);
+  object.doomed_ = true;
+  // The subtree is deactivated first (children before parents), then destroyed.
+  if (object.activeInTree_) {
+    object.activeSelf_ = false;
+    DeactivateSubtree(object);
+  }
+  if (!ref) return;
+  FinalizeObject(object);
+  auto owned = DetachFromParent(object);
+  owned.reset();
+}
+
+void Engine::FinalizeObject(SceneObject& object) {
+  for (std::size_t i = 0; i < object.children_.size(); ++i) FinalizeObject(*object.children_[i]);
+  for (auto& c : object.components_) {
+    c->doomed_ = true;
+    if (c->enableDispatched_) DispatchDisable(*c);
+    StopRoutines(*c);
+    if (c->awoken_ && !c->destroyed_) {
+      c->destroyed_ = true;
+      c->OnDestroy();
+    }
+  }
+  for (auto& c : object.components_) {
+    for (auto& s : systems_) s->OnComponentDestroyed(*c);
+    std::erase(startQueue_, c.get());
+    c->Expire();
+  }
+  object.Expire();
+}
+
+// ---------------------------------------------------------------- copies
+
+SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent, CopyMap& map,
+                              std::vector<std::pair<const Component*, Component*>>& pairs) {
+  SceneObject& copy = CreateObject(original.name_, parent);
+  copy.tag_ = original.tag_;
+  copy.layer_ = original.layer_;
+  copy.templatePath_ = original.templatePath_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.anchoredPosition_ = original.anchoredPosition_;
+  copy.localZ_ = original.localZ_;
+  copy.sizeDelta_ = original.sizeDelta_;
+  copy.anchorMin_ = original.anchorMin_;
+  copy.anchorMax_ = original.anchorMax_;
+  copy.pivot_ = original.pivot_;
+  copy.localRotation_ = original.localRotation_;
+  copy.localScale_ = original.localScale_;
+  UpdateActiveInTree(copy);
+  map.Add(&original, &copy);
+  for (auto& c : original.components_) {
+    if (c->doomed_) continue;
+    std::unique_ptr<Component> cc = c->Copy();
+    if (!cc) {
+      log::Error(std::string("cannot copy a component of type ") + typeid(*c).name() + " on " + original.Path());
+      assert(false && "component type cannot be copied: derive it from Copyable<T>");
+      continue;
+    }
+    Component* raw = cc.get();
+    map.Add(c.get(), raw);
+    pairs.emplace_back(c.get(), raw);
+    copy.Attach(std::move(cc));
+  }
+  for (auto& child : original.children_)
+    if (!child->doomed_) CopyTree(*child, &copy, map, pairs);
+  return copy;
+}
+
+SceneObject& Engine::Copy(const SceneObject& original, SceneObject* parent) {
+  BuildScope scope(*this);
+  CopyMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  Vec3 worldPos = original.position();
+  float worldRot = original.rotation();
+  Vec2 worldScale = original.lossyScale();
+  SceneObject& copy = CopyTree(original, parent, map, pairs);
+  copy.SetPosition(worldPos);
+  copy.SetRotation(worldRot);
+  Vec2 ps = parent ? parent->lossyScale() : Vec2{1, 1};
+  if (ps.x != 0 && ps.y != 0) copy.localScale_ = {worldScale.x / ps.x, worldScale.y / ps.y, copy.localScale_.z};
+  for (auto& [from, to] : pairs) to->RemapReferences(map);
+  return copy;
+}
+
+// ---------------------------------------------------------------- templates and scenes
+
+void Engine::RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
+
+bool Engine::HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
+
+SceneObject* Engine::Instantiate(std::string_view path, SceneObject* parent) {
+  auto it = templates_.find(path);
+  if (it == templates_.end()) {
+    log::Error("no template at resource path \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  BuildScope scope(*this);
+  auto slash = path.rfind('/');
+  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  SceneObject& root = CreateObject(name, parent);
+  it->second(root);
+  root.templatePath_ = std::string(path);
+  return &root;
+}
+
+void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+
+void Engine::LoadScene(int index) { pendingScene_ = index; }
+
+void Engine::LoadSceneNow(int index) {
+  auto it = scenes_.find(index);
+  if (it == scenes_.end()) {
+    log::Error("no scene with index " + std::to_string(index));
+    return;
+  }
+  // Everything not kept across loads goes, with its hooks.
+  std::vector<Ref<SceneObject>> doomed;
+  for (auto& r : roots_)
+    if (!r->keptAcrossLoads_) doomed.emplace_back(r.get());
+  for (auto& ref : doomed)
+    if (SceneObject* o = ref.get()) DestroyNow(*o);
+  currentScene_ = index;
+  BuildScope scope(*this);
+  it->second(*this);
+}
+
+void Engine::SetScreenSize(Vec2 size) {
+  config_.screenSize = size;
+  camera_.screenSize = size;
+  for (auto& r : roots_)
+    if (Canvas* c = r->Get<Canvas>()) c->Layout();
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle handle = routine.Release();
+  if (!handle) return 0;
+  if (!owner.IsActiveAndEnabled() || owner.doomed_) {
+    log::Warn("routine not started: its owner on " + owner.object().Path() + " is inactive");
+    handle.destroy();
+    return 0;
+  }
+  RoutineId id = nextRoutineId_++;
+  auto entry = std::make_unique<RoutineEntry>();
+  entry->id = id;
+  entry->owner = &owner;
+  entry->handle = handle;
+  RoutineEntry& ref = *entry;
+  routines_[id] = std::move(entry);
+  ResumeRoutine(ref);
+  return id;
+}
+
+void Engine::ResumeRoutine(RoutineEntry& entry) {
+  RoutineId id = entry.id;
+  entry.running = true;
+  entry.handle.promise().wait = WaitKind::None;
+  entry.handle.resume();
+  auto it = routines_.find(id);
+  if (it == routines_.end()) return;
+  RoutineEntry& e = *it->second;
+  e.running = false;
+  if (e.stopped || e.handle.done()) {
+    e.handle.destroy();
+    routines_.erase(it);
+    return;
+  }
+  auto& promise = e.handle.promise();
+  e.kind = promise.wait;
+  e.startFrame = time_.frameCount();
+  e.wakeTime = time_.time() + promise.seconds;
+}
+
+void Engine::StopRoutine(Component& owner, RoutineId id) {
+  auto it = routines_.find(id);
+  if (it == routines_.end() || it->second->owner != &owner) return;
+  if (it->second->running) {
+    it->second->stopped = true;
+    return;
+  }
+  it->second->handle.destroy();
+  routines_.erase(it);
+}
+
+void Engine::StopRoutines(Component& owner) {
+  for (auto it = routines_.begin(); it != routines_.end();) {
+    RoutineEntry& e = *it->second;
+    if (e.owner != &owner) {
+      ++it;
+    } else if (e.running) {
+      e.stopped = true;
+      ++it;
+    } else {
+      e.handle.destroy();
+      it = routines_.erase(it);
+    }
+  }
+}
+
+void Engine::RunRoutines(WaitKind phase) {
+  std::vector<RoutineId> due;
+  double now = time_.time() + kTimeEpsilon;
+  std::uint64_t frame = time_.frameCount();
+  for (auto& [id, e] : routines_) {
+    if (e->stopped || e->running) continue;
+    bool ready = false;
+    if (phase == WaitKind::EndOfFrame) {
+      ready = e->kind == WaitKind::EndOfFrame;
+    } else if (e->kind == WaitKind::NextFrame || e->kind == WaitKind::None) {
+      ready = e->startFrame < frame;
+    } else if (e->kind == WaitKind::Seconds) {
+      ready = e->startFrame < frame && now >= e->wakeTime;
+    }
+    if (ready) due.push_back(id);
+  }
+  for (RoutineId id : due) {
+    auto it = routines_.find(id);
+    if (it == routines_.end() || it->second->stopped) continue;
+    ResumeRoutine(*it->second);
+  }
+}
+
+bool Engine::HasEndOfFrameWaiters() const {
+  for (auto& [id, e] : routines_)
+    if (e->kind == WaitKind::EndOfFrame && !e->stopped) return true;
+  return false;
+}
+
+bool Engine::NeedsPicture() const { return !config_.headless || pictureRequested_ || HasEndOfFrameWaiters(); }
+
+// ---------------------------------------------------------------- frame
+
+void Engine::RunSystems(Phase phase) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Run(phase, *this);
+}
+
+void Engine::Step(float dt) {
+  time_.Advance(dt);
+  input_.BeginFrame();
+  RunSystems(Phase::Input);
+  RunSystems(Phase::UiEvents);
+  queue_.Drain();
+  RunSystems(Phase::Physics);
+  RunStartDrain();
+  RunUpdates();
+  RunRoutines(WaitKind::Seconds);
+  RunSystems(Phase::Tweens);
+  RunSystems(Phase::Render);
+  RunRoutines(WaitKind::EndOfFrame);
+  RunSystems(Phase::EndOfFrame);
+  RunTimedDestroys();
+  RunDeferredDestruction();
+  if (pendingScene_ >= 0) {
+    int index = pendingScene_;
+    pendingScene_ = -1;
+    LoadSceneNow(index);
+  }
+  pictureRequested_ = false;
+}
+
+}  // namespace engine
