@@ -1,0 +1,187 @@
+#include "game/state/SaveFile.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/ScreenshotManager.h"
+#include "game/state/Data.h"
+#include "game/state/SaveFormat.h"
+
+namespace game {
+namespace files = engine::files;
+namespace log = engine::log;
+
+namespace {
+
+// Locked-clipper numbers are shop positions; clipper 0 is always unlocked.
+constexpr std::int32_t kFirstLockable = 1;
+constexpr std::int32_t kLastLockable = 15;
+constexpr std::int32_t kLastDot = 4;
+
+}  // namespace
+
+std::string_view ToString(FileStatus status) {
+  switch (status) {
+    case FileStatus::Ok: return "ok";
+    case FileStatus::NotFound: return "file not found";
+    case FileStatus::Unreadable: return "unreadable";
+    case FileStatus::Failed: return "failed";
+  }
+  return "?";
+}
+
+std::string SaveFilePath() { return SaveFilePath(files::DataDir()); }
+std::string SaveFilePath(const std::string& dataDir) { return dataDir + "/playerInfo.bin"; }
+std::string PhotoPath(std::int32_t n) { return files::DataDir() + "/" + std::to_string(n) + ".png"; }
+
+PlayerData DefaultPlayerData() {
+  PlayerData data;
+  data.coin = 30;
+  data.mouse = DefaultMouse();
+  data.loveStar = 0;
+  data.levelNum = 0;
+  data.leveldotNum = 0;
+  data.firstGetSkin = true;
+  return data;
+}
+
+PlayerData LivePlayerData() {
+  PlayerData data;
+  data.coin = Data::coin;
+  data.mouse = Data::mouse;
+  data.loveStar = Data::loveStar;
+  data.levelNum = LevelManager::levelNum;
+  data.leveldotNum = LevelManager::leveldotNum;
+  data.firstGetSkin = ScreenshotManager::firstGetSkin;
+  return data;
+}
+
+void ApplyPlayerData(PlayerData data) {
+  Data::coin = data.coin;
+  Data::mouse = std::move(data.mouse);
+  Data::loveStar = data.loveStar;
+  LevelManager::levelNum = data.levelNum;
+  LevelManager::leveldotNum = data.leveldotNum;
+  ScreenshotManager::firstGetSkin = data.firstGetSkin;
+}
+
+std::vector<std::string> MendPlayerData(PlayerData& data) {
+  std::vector<std::string> mends;
+  auto atLeast = [&](std::int32_t& value, std::int32_t low, std::string_view name) {
+    if (value >= low) return;
+    mends.push_back(std::string(name) + " " + std::to_string(value) + " raised to " + std::to_string(low));
+    value = low;
+  };
+  atLeast(data.loveStar, 0, "loveStar");
+  atLeast(data.levelNum, 0, "levelNum");
+  atLeast(data.leveldotNum, 0, "leveldotNum");
+  if (data.leveldotNum > kLastDot) {
+    mends.push_back("leveldotNum " + std::to_string(data.leveldotNum) + " lowered to " + std::to_string(kLastDot));
+    data.leveldotNum = kLastDot;
+  }
+
+  bool seen[kLastLockable + 1] = {};
+  for (std::int32_t i = 0; i < data.mouse.Count();) {
+    std::int32_t n = data.mouse[i];
+    bool inRange = n >= kFirstLockable && n <= kLastLockable;
+    if (inRange && !seen[n]) {
+      seen[n] = true;
+      ++i;
+      continue;
+    }
+    mends.push_back("mouse entry " + std::to_string(n) + (inRange ? " repeated" : " out of range 1 to 15") +
+                    ", removed");
+    data.mouse.RemoveAt(i);
+  }
+  return mends;
+}
+
+SaveInspection InspectSave(const std::string& path) {
+  SaveInspection result;
+  result.data = DefaultPlayerData();
+  if (!files::Exists(path)) {
+    result.status = FileStatus::NotFound;
+    result.reason = "no save file at " + path;
+    return result;
+  }
+  std::error_code error;
+  auto bytes = files::ReadAll(path, error);
+  if (!bytes) {
+    result.status = FileStatus::Failed;
+    result.reason = "cannot read " + path + ": " + error.message();
+    return result;
+  }
+  DecodedSave decoded = DecodePlayerData(*bytes);
+  if (!decoded.data) {
+    result.status = FileStatus::Unreadable;
+    result.reason = "unreadable save file " + path + ": " + decoded.error;
+    return result;
+  }
+  result.status = FileStatus::Ok;
+  result.data = std::move(*decoded.data);
+  result.mends = MendPlayerData(result.data);
+  return result;
+}
+
+FileStatus LoadOrCreateSave(const std::string& path) {
+  if (!files::Exists(path)) {
+    std::error_code error;
+    if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {
+      log::Error("cannot create the save file " + path + ": " + error.message());
+      return FileStatus::Failed;
+    }
+    log::Info("created the save file " + path);
+    return FileStatus::Ok;
+  }
+  SaveInspection loaded = InspectSave(path);
+  if (loaded.status != FileStatus::Ok) {
+    log::Warn(loaded.reason + "; this run keeps the current progress, and the file is kept until the next save");
+    return loaded.status;
+  }
+  for (const auto& mend : loaded.mends) log::Warn("save file " + path + ": " + mend);
+  ApplyPlayerData(std::move(loaded.data));
+  return FileStatus::Ok;
+}
+
+std::string NextBadCopyPath(const std::string& path) {
+  for (int n = 1;; ++n) {
+    std::string candidate = path + ".bad-" + std::to_string(n);
+    std::error_code ec;
+    // On an error the write of the copy reports it.
+    if (!std::filesystem::exists(candidate, ec) || ec) return candidate;
+  }
+}
+
+FileStatus WriteSave(const std::string& path) {
+  if (!files::Exists(path)) {
+    log::Error("cannot save: no save file at " + path);
+    return FileStatus::NotFound;
+  }
+  // The old content is replaced below; keep it first if it is not a save we
+  // can read, so that it can still be recovered by hand.
+  std::error_code error;
+  auto old = files::ReadAll(path, error);
+  if (!old) {
+    log::Error("cannot save: cannot read the old save file " + path + ": " + error.message());
+    return FileStatus::Failed;
+  }
+  if (!DecodePlayerData(*old).data) {
+    std::string copy = NextBadCopyPath(path);
+    if (!files::WriteAtomic(copy, *old, error)) {
+      log::Error("cannot save: cannot keep the unreadable save file as " + copy + ": " + error.message());
+      return FileStatus::Failed;
+    }
+    log::Warn("kept the unreadable save file as " + copy);
+  }
+  if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {
+    log::Error("cannot save to " + path + ": " + error.message());
+    return FileStatus::Failed;
+  }
+  return FileStatus::Ok;
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// Player progress on disk: the save file and the photo paths, loading with
+// range repairs, and crash-safe saving.
+//
+// Saving replaces the file atomically (temporary file, flush, rename, flush
+// the folder), so a crash leaves the previous or the new progress, never a
+// torn file. A save file that cannot be read keeps its content until the
+// next save, which first copies it to "playerInfo.bin.bad-N" beside it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/state/PlayerData.h"
+
+namespace game {
+
+enum class FileStatus {
+  Ok,
+  NotFound,    // the file does not exist
+  Unreadable,  // the file exists but holds no readable record sequence
+  Failed,      // an operating-system failure (see the log line)
+};
+
+/// A short English name for a status.
+std::string_view ToString(FileStatus status);
+
+/// The save file in the persistent data directory: DataDir() + "/playerInfo.bin".
+std::string SaveFilePath();
+/// The save file in another directory.
+std::string SaveFilePath(const std::string& dataDir);
+/// Photo number n in the persistent data directory: DataDir() + "/" + n + ".png".
+std::string PhotoPath(std::int32_t n);
+
+/// The six values of a new player.
+PlayerData DefaultPlayerData();
+/// The six live values (Data, LevelManager, ScreenshotManager).
+PlayerData LivePlayerData();
+/// Makes `data` the live values; its list becomes Data::mouse.
+void ApplyPlayerData(PlayerData data);
+/// Puts the live values back to those of a new player (tests).
+inline void ResetProgress() { ApplyPlayerData(DefaultPlayerData()); }
+
+/// Brings loaded values into the range later code indexes with: loveStar and
+/// levelNum at least 0, leveldotNum 0 to 4, list entries 1 to 15 without
+/// repeats (others are removed from the list, by the list's own removal).
+/// Returns one line per change.
+std::vector<std::string> MendPlayerData(PlayerData& data);
+
+/// What loading a save file would give, without changing anything.
+struct SaveInspection {
+  /// Ok (read from the file), NotFound, Unreadable or Failed (could not read).
+  FileStatus status = FileStatus::NotFound;
+  /// The stored values after the range repairs, or the defaults.
+  PlayerData data;
+  /// Why the defaults are used (empty when read from the file).
+  std::string reason;
+  /// The range repairs that were made.
+  std::vector<std::string> mends;
+};
+SaveInspection InspectSave(const std::string& path);
+
+/// Loads the save file into the live values, or creates it from the live
+/// values when there is none. A bad file leaves the live values as they are
+/// and the file untouched. Writes a log line for anything but a clean load.
+FileStatus LoadOrCreateSave(const std::string& path);
+
+/// Writes the live values over an existing save file; NotFound (nothing
+/// written) when it is missing. An unreadable old file is copied aside first;
+/// when that copy cannot be made, nothing is written (Failed).
+FileStatus WriteSave(const std::string& path);
+
+/// The first "<path>.bad-N" (N = 1, 2, ...) that does not exist yet.
+std::string NextBadCopyPath(const std::string& path);
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#include "game/state/ProgressCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game/state/SaveFile.h"
+#include "tests/game/state/SaveBytes.h"
+
+namespace game {
+namespace {
+
+using testing::SaveBytes;
+using testing::ScratchDir;
+using testing::StoredValues;
+
+struct CommandRun {
+  int code;
+  std::string out;
+};
+
+CommandRun RunCommand(std::vector<std::string> args) {
+  args.insert(args.begin(), {"snip-salon", "progress"});
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  int code = RunProgressCommand(static_cast<int>(argv.size()), argv.data());
+  std::cout.rdbuf(old);
+  return {code, out.str()};
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(ProgressCommand, MissingFolderPrintsTheDefaultsAndCreatesNothing) {
+  ScratchDir dir;
+  std::string missing = dir.path() + "/not-yet";
+  CommandRun run = RunCommand({"--data-dir", missing});
+  ASSERT_EQ(run.code, 0);
+  auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["source"], "defaults");
+  EXPECT_EQ(json["status"], "file not found");
+  EXPECT_EQ(json["coin"], 30);
+  EXPECT_EQ(json["mouse"], nlohmann::json({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(json["firstGetSkin"], true);
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(ProgressCommand, PrintsStoredValuesWithTheirRepairsAndLeavesTheFile) {
+  ScratchDir dir;
+  StoredValues stored;
+  stored.coin = 12;
+  stored.leveldotNum = 9;
+  stored.mouse = {{4, 4, 0, 0}, 2, 8};
+  auto bytes = SaveBytes(stored);
+  WriteFile(SaveFilePath(dir.path()), bytes);
+
+  CommandRun run = RunCommand({"--data-dir=" + dir.path() + "/"});
+  ASSERT_EQ(run.code, 0);
+  auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["source"], "file");
+  EXPECT_EQ(json["path"], SaveFilePath(dir.path()));
+  EXPECT_EQ(json["coin"], 12);
+  EXPECT_EQ(json["leveldotNum"], 4);
+  EXPECT_EQ(json["mouse"], nlohmann::json({4}));
+  EXPECT_EQ(json["mouseStorage"], nlohmann::json({{"capacity", 4}, {"_size", 1}, {"_version", 9}}));
+  EXPECT_EQ(json["mends"].size(), 2u);
+
+  std::ifstream in(SaveFilePath(dir.path()), std::ios::binary);
+  EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"playerInfo.bin"});
+}
+
+TEST(ProgressCommand, UnreadableFileGivesTheDefaultsAndWhy) {
+  ScratchDir dir;
+  StoredValues other;
+  other.rootClass = "Other";
+  WriteFile(SaveFilePath(dir.path()), SaveBytes(other));
+  auto json = nlohmann::json::parse(RunCommand({"--data-dir", dir.path()}).out);
+  EXPECT_EQ(json["source"], "defaults");
+  EXPECT_EQ(json["status"], "unreadable");
+  EXPECT_NE(json["reason"].get<std::string>().find("\"Other\""), std::string::npos);
+  EXPECT_EQ(json["coin"], 30);
+}
+
+TEST(ProgressCommand, RejectsUnknownArguments) {
+  EXPECT_EQ(RunCommand({"--frobnicate"}).code, 2);
+  EXPECT_EQ(RunCommand({"--data-dir"}).code, 2);
+}
+
+}  // namespace
+}  // namespace game

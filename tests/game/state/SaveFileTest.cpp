@@ -1,0 +1,202 @@
+#include "game/state/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/ScreenshotManager.h"
+#include "game/state/Data.h"
+#include "game/state/SaveFormat.h"
+#include "tests/game/state/SaveBytes.h"
+
+namespace game {
+namespace {
+
+using testing::SaveBytes;
+using testing::ScratchDir;
+using testing::StoredValues;
+using Bytes = std::vector<std::uint8_t>;
+using Ints = std::vector<std::int32_t>;
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetProgress();
+    engine::log::SetStderr(false);
+  }
+  void TearDown() override {
+    ResetProgress();
+    engine::log::SetStderr(true);
+  }
+  std::string SavePath() const { return SaveFilePath(dir.path()); }
+
+  ScratchDir dir;
+  engine::log::Capture logLines;
+};
+
+TEST_F(SaveFileTest, FirstStartWritesTheDefaults) {
+  EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(StoredValues{}));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"playerInfo.bin"});
+}
+
+TEST_F(SaveFileTest, LoadMakesTheStoredValuesLiveAndSavesThemBackByteForByte) {
+  StoredValues stored;
+  stored.coin = 41;
+  stored.loveStar = 75;
+  stored.levelNum = 3;
+  stored.leveldotNum = 2;
+  stored.firstGetSkin = false;
+  stored.mouse = {{2, 9, 11, 0, 0, 0, 0, 0}, 3, 31};
+  WriteFile(SavePath(), SaveBytes(stored));
+
+  ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(Data::coin, 41);
+  EXPECT_EQ(Data::loveStar, 75);
+  EXPECT_EQ(LevelManager::levelNum, 3);
+  EXPECT_EQ(LevelManager::leveldotNum, 2);
+  EXPECT_FALSE(ScreenshotManager::firstGetSkin);
+  EXPECT_EQ(Ints(Data::mouse.begin(), Data::mouse.end()), (Ints{2, 9, 11}));
+  EXPECT_EQ(Data::mouse.Capacity(), 8);
+  EXPECT_EQ(Data::mouse.Version(), 31);
+
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(stored));
+  Data::mouse.Remove(9);
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  stored.mouse = {{2, 11, 0, 0, 0, 0, 0, 0}, 2, 32};
+  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(stored));
+}
+
+TEST_F(SaveFileTest, RemovalsReachTheFileAtTheNextSave) {
+  ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+  EXPECT_FALSE(Data::mouse.Remove(40));
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(StoredValues{}));
+
+  Data::mouse.Remove(7);
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  StoredValues want;
+  want.mouse = {{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 0, 0}, 14, 16};
+  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(want));
+}
+
+TEST_F(SaveFileTest, AnotherRootClassKeepsDefaultsUntilTheNextSaveRepairsIt) {
+  StoredValues other;
+  other.rootClass = "Settings";
+  other.coin = 500;
+  const Bytes bad = SaveBytes(other);
+  WriteFile(SavePath(), bad);
+
+  EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Unreadable);
+  EXPECT_EQ(LivePlayerData(), DefaultPlayerData());
+  EXPECT_EQ(ReadFile(SavePath()), bad);
+  EXPECT_TRUE(logLines.Contains("root object is of class \"Settings\""));
+
+  Data::coin = 31;
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(ReadFile(SavePath() + ".bad-1"), bad);
+  EXPECT_TRUE(logLines.Contains("playerInfo.bin.bad-1"));
+
+  ResetProgress();
+  EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(Data::coin, 31);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"playerInfo.bin", "playerInfo.bin.bad-1"}));
+}
+
+TEST_F(SaveFileTest, UnreadableCopiesAreNumberedAndGoodFilesAreNotCopied) {
+  WriteFile(SavePath() + ".bad-1", {1});
+  WriteFile(SavePath(), {2});
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(ReadFile(SavePath() + ".bad-2"), Bytes{2});
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"playerInfo.bin", "playerInfo.bin.bad-1", "playerInfo.bin.bad-2"}));
+}
+
+TEST_F(SaveFileTest, SavingWithoutAFileWritesNothing) {
+  EXPECT_EQ(WriteSave(SavePath()), FileStatus::NotFound);
+  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_TRUE(logLines.Contains("no save file"));
+}
+
+TEST_F(SaveFileTest, DamagedFilesLoadAsDefaultsAndStayUntouched) {
+  const Bytes good = SaveBytes(StoredValues{.coin = 77});
+  std::vector<Bytes> damaged;
+  for (std::size_t n = 0; n < good.size(); ++n) damaged.emplace_back(good.begin(), good.begin() + n);
+  Bytes flipped = good;
+  flipped[17] = 0x0C ^ 0xFF;
+  damaged.push_back(flipped);
+  for (const Bytes& file : damaged) {
+    ResetProgress();
+    WriteFile(SavePath(), file);
+    EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Unreadable) << file.size() << " bytes";
+    EXPECT_EQ(LivePlayerData(), DefaultPlayerData()) << file.size() << " bytes";
+    EXPECT_EQ(ReadFile(SavePath()), file);
+  }
+
+  Bytes trailing = good;
+  trailing.insert(trailing.end(), {0xDE, 0xAD, 0xBE, 0xEF});
+  WriteFile(SavePath(), trailing);
+  EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(Data::coin, 77);
+}
+
+TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRangeWithALogLine) {
+  struct Case {
+    const char* name;
+    StoredValues stored;
+    PlayerData want;
+  };
+  auto values = [](std::int32_t love, std::int32_t level, std::int32_t dot) {
+    StoredValues v;
+    v.loveStar = love;
+    v.levelNum = level;
+    v.leveldotNum = dot;
+    return v;
+  };
+  auto expect = [](std::int32_t love, std::int32_t level, std::int32_t dot) {
+    PlayerData d = DefaultPlayerData();
+    d.loveStar = love;
+    d.levelNum = level;
+    d.leveldotNum = dot;
+    return d;
+  };
+  StoredValues badList;
+  badList.mouse = {{3, 0, 16, 40, 3, -1, 15, 0}, 7, 50};
+  PlayerData badListWant = DefaultPlayerData();
+  badListWant.mouse = *IntList::FromStored({3, 15, 0, 0, 0, 0, 0, 0}, 2, 55);
+
+  const Case cases[] = {
+      {"in range", values(49, 7, 4), expect(49, 7, 4)},
+      {"negative loveStar", values(-1, 0, 0), expect(0, 0, 0)},
+      {"negative levelNum", values(0, std::numeric_limits<std::int32_t>::min(), 0), expect(0, 0, 0)},
+      {"leveldotNum past the VIP", values(0, 2, 7), expect(0, 2, 4)},
+      {"negative leveldotNum", values(0, 2, -3), expect(0, 2, 0)},
+      {"list entries out of range or repeated", badList, badListWant},
+  };
+  for (const Case& c : cases) {
+    ResetProgress();
+    logLines.Clear();
+    WriteFile(SavePath(), SaveBytes(c.stored));
+    ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok) << c.name;
+    EXPECT_EQ(LivePlayerData(), c.want) << c.name;
+    EXPECT_EQ(logLines.AllLines().empty(), c.want == expect(49, 7, 4)) << c.name;
+    EXPECT_EQ(ReadFile(SavePath()), SaveBytes(c.stored)) << c.name << ": the file waits for the next save";
+  }
+}
+
+}  // namespace
+}  // namespace game

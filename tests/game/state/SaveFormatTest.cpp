@@ -1,0 +1,164 @@
+#include "game/state/SaveFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "game/state/Data.h"
+#include "game/state/SaveFile.h"
+#include "tests/game/state/SaveBytes.h"
+
+namespace game {
+namespace {
+
+using testing::SaveBytes;
+using testing::StoredValues;
+using Bytes = std::vector<std::uint8_t>;
+
+// Where the records of a file with the default library name start.
+const std::size_t kLibraryNameLength = LibraryDisplayName().size();
+const std::size_t kRoot = 17 + 5 + 1 + kLibraryNameLength;
+const std::size_t kList = kRoot + 238;
+const std::size_t kArray = kList + 177;
+const std::size_t kEnd = kArray + 74;
+
+void SetI32(Bytes& b, std::size_t at, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+TEST(SaveFormat, DefaultProgressIsTheDocumentedRecordSequence) {
+  Bytes file = EncodePlayerData(DefaultPlayerData());
+  EXPECT_EQ(file, SaveBytes(StoredValues{}));
+  EXPECT_EQ(file.size(), 512 + 1 + kLibraryNameLength);
+  const Bytes first17 = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                         0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 17), first17);
+  EXPECT_EQ(file[kEnd], 11);
+  EXPECT_EQ(file.size(), kEnd + 1);
+}
+
+TEST(SaveFormat, ClipperSevenRemovedKeepsLengthSixteen) {
+  PlayerData data = DefaultPlayerData();
+  data.mouse.Remove(7);
+  StoredValues want;
+  want.mouse = {{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 0, 0}, 14, 16};
+  EXPECT_EQ(EncodePlayerData(data), SaveBytes(want));
+}
+
+TEST(SaveFormat, ReadingAndWritingBackGivesTheSameBytes) {
+  StoredValues odd;
+  odd.coin = -7;
+  odd.loveStar = std::numeric_limits<std::int32_t>::max();
+  odd.levelNum = 12;
+  odd.leveldotNum = 3;
+  odd.firstGetSkin = false;
+  odd.mouse = {{9, 4, 77, 0, -5, 0, 0, 3}, 3, 123456};  // a tail that is not zero
+  odd.library = std::string(200, 'x');                  // any library name, two-byte prefix
+  Bytes file = SaveBytes(odd);
+
+  DecodedSave read = DecodePlayerData(file);
+  ASSERT_TRUE(read.data) << read.error;
+  EXPECT_EQ(read.data->coin, -7);
+  EXPECT_EQ(read.data->loveStar, odd.loveStar);
+  EXPECT_EQ(read.data->levelNum, 12);
+  EXPECT_EQ(read.data->leveldotNum, 3);
+  EXPECT_FALSE(read.data->firstGetSkin);
+  EXPECT_EQ(std::vector<std::int32_t>(read.data->mouse.begin(), read.data->mouse.end()),
+            (std::vector<std::int32_t>{9, 4, 77}));
+  EXPECT_EQ(read.data->mouse.Capacity(), 8);
+  EXPECT_EQ(read.data->mouse.Version(), 123456);
+  EXPECT_EQ(read.libraryName, odd.library);
+  EXPECT_EQ(EncodePlayerData(*read.data, read.libraryName), file);
+}
+
+TEST(SaveFormat, ReadingStopsAtTheEndRecord) {
+  StoredValues stored;
+  stored.coin = 99;
+  Bytes file = SaveBytes(stored);
+  const std::size_t good = file.size();
+  file.insert(file.end(), {0x0B, 0xFF, 0x00, 0x05, 0x42});
+  DecodedSave read = DecodePlayerData(file);
+  ASSERT_TRUE(read.data) << read.error;
+  EXPECT_EQ(read.data->coin, 99);
+  EXPECT_EQ(read.length, good);
+}
+
+TEST(SaveFormat, EveryCutOfAGoodFileIsUnreadable) {
+  Bytes file = SaveBytes(StoredValues{});
+  for (std::size_t n = 0; n < file.size(); ++n) {
+    DecodedSave read = DecodePlayerData(std::span(file.data(), n));
+    EXPECT_FALSE(read.data) << "cut at " << n;
+    EXPECT_FALSE(read.error.empty());
+  }
+}
+
+TEST(SaveFormat, DamagedFilesAreUnreadableWithAReason) {
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* reason;
+  };
+  auto byteAt = [](std::size_t at, std::uint8_t v) { return [=](Bytes& b) { b[at] = v; }; };
+  auto i32At = [](std::size_t at, std::int32_t v) { return [=](Bytes& b) { SetI32(b, at, v); }; };
+  const Case cases[] = {
+      {"empty", [](Bytes& b) { b.clear(); }, "empty"},
+      {"header record type", byteAt(0, 1), "record type of the stream header"},
+      {"root id in header", i32At(1, 2), "root id"},
+      {"major version", i32At(9, 2), "major version"},
+      {"library record type", byteAt(17, 13), "library record"},
+      {"library id", i32At(18, 3), "library id"},
+      {"root record type", byteAt(kRoot, 1), "root object"},
+      {"root object id", i32At(kRoot + 1, 5), "root object id"},
+      {"root of another class", byteAt(kRoot + 15, 'b'), "root object is of class \"PlayerDatb\""},
+      {"member name", byteAt(kRoot + 21, 'C'), "member name"},
+      {"member type", byteAt(kRoot + 75, 0), "member type"},
+      {"mouse reference record type", byteAt(kRoot + 220, 10), "mouse reference"},
+      {"mouse reference id", i32At(kRoot + 221, 4), "mouse reference id"},
+      {"boolean not 0 or 1", byteAt(kRoot + 237, 2), "firstGetSkin"},
+      {"list record type", byteAt(kList, 5), "list object"},
+      {"list object id", i32At(kList + 1, 9), "list object id"},
+      {"list class", byteAt(kList + 20, 'X'), "list class"},
+      {"items reference id", i32At(kList + 165, 3), "_items reference id"},
+      {"negative _size", i32At(kList + 169, -1), "_size -1"},
+      {"_size above storage", i32At(kList + 169, 17), "_size 17"},
+      {"array record type", byteAt(kArray, 16), "list storage"},
+      {"array id", i32At(kArray + 1, 3), "list storage id"},
+      {"array element type", byteAt(kArray + 9, 1), "element type"},
+      {"huge array length", i32At(kArray + 5, std::numeric_limits<std::int32_t>::max()), "runs past the end"},
+      {"array length times 4 wraps", i32At(kArray + 5, 0x40000001), "runs past the end"},
+      {"negative array length", i32At(kArray + 5, -1), "negative"},
+      {"array length below its elements", i32At(kArray + 5, 15), "end record"},
+      {"end record type", byteAt(kEnd, 12), "end record"},
+      {"huge library name length",
+       [](Bytes& b) {
+         b.erase(b.begin() + 22);
+         b.insert(b.begin() + 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x07});
+       },
+       "cut short"},
+      {"length prefix over 31 bits",
+       [](Bytes& b) {
+         b.erase(b.begin() + 22);
+         b.insert(b.begin() + 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
+       },
+       "too large"},
+      {"length prefix not shortest",
+       [](Bytes& b) {
+         b.insert(b.begin() + kRoot + 5, 0x8A);  // 10 as 8A 00
+         b[kRoot + 6] = 0;
+       },
+       "shortest"},
+      {"some other stream", [](Bytes& b) { b.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}); },
+       "stream header"},
+  };
+  for (const Case& c : cases) {
+    Bytes file = SaveBytes(StoredValues{});
+    c.damage(file);
+    DecodedSave read = DecodePlayerData(file);
+    EXPECT_FALSE(read.data) << c.name;
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
+  }
+}
+
+}  // namespace
+}  // namespace game
