@@ -1,0 +1,258 @@
+// The hook order later code relies on.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Records every hook as "<name>.<hook>".
+class Probe : public Copyable<Probe> {
+public:
+  std::string label;
+  std::function<void(Probe&)> onAwake, onStart, onUpdate;
+  explicit Probe(std::string l = "") : label(std::move(l)) {}
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override {
+    Note("Start");
+    if (onStart) onStart(*this);
+  }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+  void Note(const char* hook) {
+    if (gLog) gLog->push_back(label + "." + hook);
+  }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+  std::vector<std::string> log;
+  Engine engine;
+};
+
+TEST_F(Lifecycle, SubtreeActivationRunsAllCreationHooksBeforeAnyActivationInPreOrder) {
+  SceneObject* root;
+  {
+    Engine::BuildScope scope(engine);
+    root = &engine.CreateObject("root");
+    root->Add<Probe>("root");
+    SceneObject& a = engine.CreateObject("a", root);
+    a.Add<Probe>("a");
+    engine.CreateObject("a1", &a).Add<Probe>("a1");
+    engine.CreateObject("b", root).Add<Probe>("b");
+    EXPECT_TRUE(log.empty()) << "no hooks while building";
+  }
+  EXPECT_EQ(Take(), (std::vector<std::string>{"root.Awake", "a.Awake", "a1.Awake", "b.Awake", "root.OnEnable",
+                                              "a.OnEnable", "a1.OnEnable", "b.OnEnable"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectGetsCreationAtFirstActivationAndOnlyOnce) {
+  SceneObject& o = engine.CreateObject("o");
+  o.SetActive(false);
+  o.Add<Probe>("o");
+  EXPECT_TRUE(Take().empty());
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.Awake", "o.OnEnable"}));
+  o.SetActive(false);
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnDisable", "o.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ObjectDeactivatedByAnEarlierAwakeGetsNoHooks) {
+  SceneObject* b;
+  {
+    Engine::BuildScope scope(engine);
+    SceneObject& root = engine.CreateObject("root");
+    b = &engine.CreateObject("b", &root);
+    root.Add<Probe>("root").onAwake = [&](Probe&) { b->SetActive(false); };
+    b->Add<Probe>("b");
+  }
+  EXPECT_EQ(Take(), (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DeactivationRunsChildrenBeforeParents) {
+  SceneObject& root = engine.CreateObject("root");
+  root.Add<Probe>("root");
+  SceneObject& a = engine.CreateObject("a", &root);
+  a.Add<Probe>("a");
+  engine.CreateObject("a1", &a).Add<Probe>("a1");
+  Take();
+  root.SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a1.OnDisable", "a.OnDisable", "root.OnDisable"}));
+  EXPECT_FALSE(a.activeInTree());
+  EXPECT_TRUE(a.activeSelf());
+}
+
+TEST_F(Lifecycle, StartDrainLoopCoversComponentsCreatedByStart) {
+  SceneObject& spawner = engine.CreateObject("spawner");
+  spawner.Add<Probe>("spawner").onStart = [&](Probe&) {
+    engine.CreateObject("child").Add<Probe>("child");
+  };
+  Take();
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Start", "child.Awake", "child.OnEnable", "child.Start",
+                                              "spawner.Update", "child.Update"}));
+}
+
+TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
+  bool spawned = false;
+  engine.CreateObject("spawner").Add<Probe>("spawner").onUpdate = [&](Probe&) {
+    if (!spawned) engine.CreateObject("late").Add<Probe>("late");
+    spawned = true;
+  };
+  engine.Step(1 / 60.f);
+  Take();
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"late.Start", "spawner.Update", "late.Update"}));
+}
+
+TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadGone) {
+  SceneObject& o = engine.CreateObject("o");
+  Probe& p = o.Add<Probe>("o");
+  SceneObject& child = engine.CreateObject("child", &o);
+  child.Add<Probe>("child");
+  Ref<SceneObject> objRef(o);
+  Ref<Probe> compRef(p);
+  Ref<SceneObject> childRef(child);
+  p.onUpdate = [&](Probe& self) {
+    engine.Destroy(self.object());
+    EXPECT_TRUE(objRef) << "still alive until the end of the frame";
+  };
+  engine.Step(1 / 60.f);
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(compRef.get(), nullptr);
+  std::vector<std::string> l = Take();
+  auto at = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) - l.begin(); };
+  EXPECT_LT(at("child.OnDisable"), at("o.OnDisable"));
+  EXPECT_LT(at("o.OnDisable"), at("o.OnDestroy"));
+  EXPECT_LT(at("o.OnDisable"), at("child.OnDestroy"));
+  EXPECT_EQ(engine.Roots().size(), 0u);
+}
+
+TEST_F(Lifecycle, TimedDestroyHappensWhenDueEvenIfTheCallerIsGone) {
+  SceneObject& caller = engine.CreateObject("caller");
+  SceneObject& victim = engine.CreateObject("victim");
+  Ref<SceneObject> victimRef(victim);
+  engine.Destroy(victim, 0.5f);
+  engine.Destroy(caller);
+  int frames = 0;
+  while (victimRef && frames < 100) {
+    engine.Step(1 / 60.f);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);  // 0.5 s of 1/60 s frames
+}
+
+TEST_F(Lifecycle, CopiesAreDeepAndReferencesPointIntoTheCopy) {
+  struct Linked : Copyable<Linked> {
+    Ref<SceneObject> target;
+    void RemapReferences(const CopyMap& map) override { map.Remap(target); }
+  };
+  SceneObject& original = engine.CreateObject("dot");
+  SceneObject& inner = engine.CreateObject("inner", &original);
+  original.Add<Linked>().target = inner;
+  original.SetAnchoredPosition({3, 4});
+  SceneObject& parent = engine.CreateObject("parent");
+  parent.SetAnchoredPosition({1, 1});
+  SceneObject& copy = engine.Copy(original, &parent);
+  EXPECT_EQ(copy.name(), "dot");
+  ASSERT_EQ(copy.childCount(), 1u);
+  EXPECT_EQ(copy.Get<Linked>()->target.get(), &copy.Child(0));
+  EXPECT_NEAR(copy.position().x, 3, 1e-5);
+  EXPECT_NEAR(copy.position().y, 4, 1e-5);
+  EXPECT_NEAR(copy.anchoredPosition().x, 2, 1e-5);
+}
+
+TEST_F(Lifecycle, SearchesSkipInactiveObjectsUnlessAsked) {
+  SceneObject& root = engine.CreateObject("root");
+  engine.CreateObject("on", &root).Add<Probe>("on");
+  SceneObject& off = engine.CreateObject("off", &root);
+  off.Add<Probe>("off");
+  off.SetActive(false);
+  engine.CreateObject("deep", &off).Add<Probe>("deep");
+  EXPECT_EQ(root.GetInChildren<Probe>().size(), 1u);
+  EXPECT_EQ(root.GetInChildren<Probe>(true).size(), 3u);
+  EXPECT_EQ(engine.Find("deep"), nullptr);
+  EXPECT_EQ(engine.Find("on"), &root.Child(0));
+  EXPECT_EQ(off.Child(0).GetInParents<Probe>(), nullptr);
+  EXPECT_NE(off.Child(0).GetInParents<Probe>(true), nullptr);
+}
+
+TEST_F(Lifecycle, SiblingOrderAndChildLookup) {
+  SceneObject& root = engine.CreateObject("root");
+  for (const char* n : {"a", "b", "c"}) engine.CreateObject(n, &root);
+  root.Child(2).SetSiblingIndex(1);  // a c b
+  root.Child(2).SetAsFirstSibling();  // b a c
+  EXPECT_EQ(root.Child(0).name(), "b");
+  EXPECT_EQ(root.Child(1).name(), "a");
+  EXPECT_EQ(root.FindChild("c"), &root.Child(2));
+  engine.CreateObject("x", root.FindChild("a"));
+  EXPECT_EQ(root.FindChild("a/x")->Path(), "root/a/x");
+  EXPECT_EQ(root.FindChild("missing"), nullptr);
+}
+
+TEST_F(Lifecycle, ScenesReplaceEverythingButKeptObjects) {
+  engine.RegisterScene(0, [](Engine& e) {
+    SceneObject& keep = e.CreateObject("receiver");
+    keep.Add<Probe>("receiver");
+    e.KeepAcrossLoads(keep);
+    e.CreateObject("splash").Add<Probe>("splash");
+  });
+  engine.RegisterScene(1, [](Engine& e) { e.CreateObject("game").Add<Probe>("game"); });
+  engine.LoadSceneNow(0);
+  engine.LoadScene(1);
+  Take();
+  engine.Step(1 / 60.f);
+  EXPECT_NE(engine.Find("receiver"), nullptr);
+  EXPECT_EQ(engine.Find("splash"), nullptr);
+  EXPECT_NE(engine.Find("game"), nullptr);
+  EXPECT_EQ(engine.currentScene(), 1);
+}
+
+TEST_F(Lifecycle, TemplatesInstantiateUnderAParentWithHooksAfterTheBuild) {
+  engine.RegisterTemplate("Hair/Hair3", [](SceneObject& root) {
+    root.Add<Probe>("hair");
+    root.engine().CreateObject("group", &root);
+  });
+  SceneObject& head = engine.CreateObject("head");
+  SceneObject* hair = engine.Instantiate("Hair/Hair3", &head);
+  ASSERT_NE(hair, nullptr);
+  EXPECT_EQ(hair->name(), "Hair3");
+  EXPECT_EQ(hair->parent(), &head);
+  EXPECT_EQ(hair->templatePath(), "Hair/Hair3");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"hair.Awake", "hair.OnEnable"}));
+  EXPECT_EQ(engine.Instantiate("Hair/Hair99", &head), nullptr);
+}
+
+TEST(MainThreadQueueTest, WorkPostedFromOtherThreadsRunsInOrderOnTheMainThread) {
+  Engine engine;
+  std::vector<int> seen;
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i) engine.mainThread().Post([&seen, i] { seen.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(seen.empty());
+  engine.Step(1 / 60.f);
+  ASSERT_EQ(seen.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+}
+
+}  // namespace
