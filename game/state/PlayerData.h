@@ -3,6 +3,8 @@
 // in their file order.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/state/IntList.h"
 
@@ -18,5 +20,14 @@ struct PlayerData {
 
   bool operator==(const PlayerData&) const = default;
 };
+
+/// The six values of a new player.
+PlayerData DefaultPlayerData();
+
+/// Brings loaded values into the range later code indexes with: loveStar and
+/// levelNum at least 0, leveldotNum 0 to 4, list entries 1 to 15 without
+/// repeats (others are removed from the list, by the list's own removal).
+/// Returns one line per change.
+std::vector<std::string> MendPlayerData(PlayerData& data);
 
 }  // namespace game

@@ -15,15 +15,6 @@ namespace game {
 namespace files = engine::files;
 namespace log = engine::log;
 
-namespace {
-
-// Locked-clipper numbers are shop positions; clipper 0 is always unlocked.
-constexpr std::int32_t kFirstLockable = 1;
-constexpr std::int32_t kLastLockable = 15;
-constexpr std::int32_t kLastDot = 4;
-
-}  // namespace
-
 std::string_view ToString(FileStatus status) {
   switch (status) {
     case FileStatus::Ok: return "ok";
@@ -37,17 +28,6 @@ std::string_view ToString(FileStatus status) {
 std::string SaveFilePath() { return SaveFilePath(files::DataDir()); }
 std::string SaveFilePath(const std::string& dataDir) { return dataDir + "/playerInfo.bin"; }
 std::string PhotoPath(std::int32_t n) { return files::DataDir() + "/" + std::to_string(n) + ".png"; }
-
-PlayerData DefaultPlayerData() {
-  PlayerData data;
-  data.coin = 30;
-  data.mouse = DefaultMouse();
-  data.loveStar = 0;
-  data.levelNum = 0;
-  data.leveldotNum = 0;
-  data.firstGetSkin = true;
-  return data;
-}
 
 PlayerData LivePlayerData() {
   PlayerData data;
@@ -67,37 +47,6 @@ void ApplyPlayerData(PlayerData data) {
   LevelManager::levelNum = data.levelNum;
   LevelManager::leveldotNum = data.leveldotNum;
   ScreenshotManager::firstGetSkin = data.firstGetSkin;
-}
-
-std::vector<std::string> MendPlayerData(PlayerData& data) {
-  std::vector<std::string> mends;
-  auto atLeast = [&](std::int32_t& value, std::int32_t low, std::string_view name) {
-    if (value >= low) return;
-    mends.push_back(std::string(name) + " " + std::to_string(value) + " raised to " + std::to_string(low));
-    value = low;
-  };
-  atLeast(data.loveStar, 0, "loveStar");
-  atLeast(data.levelNum, 0, "levelNum");
-  atLeast(data.leveldotNum, 0, "leveldotNum");
-  if (data.leveldotNum > kLastDot) {
-    mends.push_back("leveldotNum " + std::to_string(data.leveldotNum) + " lowered to " + std::to_string(kLastDot));
-    data.leveldotNum = kLastDot;
-  }
-
-  bool seen[kLastLockable + 1] = {};
-  for (std::int32_t i = 0; i < data.mouse.Count();) {
-    std::int32_t n = data.mouse[i];
-    bool inRange = n >= kFirstLockable && n <= kLastLockable;
-    if (inRange && !seen[n]) {
-      seen[n] = true;
-      ++i;
-      continue;
-    }
-    mends.push_back("mouse entry " + std::to_string(n) + (inRange ? " repeated" : " out of range 1 to 15") +
-                    ", removed");
-    data.mouse.RemoveAt(i);
-  }
-  return mends;
 }
 
 SaveInspection InspectSave(const std::string& path) {

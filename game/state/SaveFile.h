@@ -33,20 +33,12 @@ std::string SaveFilePath(const std::string& dataDir);
 /// Photo number n in the persistent data directory: DataDir() + "/" + n + ".png".
 std::string PhotoPath(std::int32_t n);
 
-/// The six values of a new player.
-PlayerData DefaultPlayerData();
 /// The six live values (Data, LevelManager, ScreenshotManager).
 PlayerData LivePlayerData();
 /// Makes `data` the live values; its list becomes Data::mouse.
 void ApplyPlayerData(PlayerData data);
 /// Puts the live values back to those of a new player (tests).
 inline void ResetProgress() { ApplyPlayerData(DefaultPlayerData()); }
-
-/// Brings loaded values into the range later code indexes with: loveStar and
-/// levelNum at least 0, leveldotNum 0 to 4, list entries 1 to 15 without
-/// repeats (others are removed from the list, by the list's own removal).
-/// Returns one line per change.
-std::vector<std::string> MendPlayerData(PlayerData& data);
 
 /// What loading a save file would give, without changing anything.
 struct SaveInspection {
