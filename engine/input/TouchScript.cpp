@@ -1,0 +1,103 @@
+#include "engine/input/TouchScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::vector<TouchEvent> ParseTouchScript(std::string_view text, int* errors) {
+  std::vector<TouchEvent> events;
+  int bad = 0;
+  int lineNo = 0;
+  while (!text.empty()) {
+    ++lineNo;
+    auto nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    auto w = Words(line);
+    if (w.empty()) continue;
+    TouchEvent e;
+    bool ok = w.size() == 4 && ParseNumber(w[0], e.frame) && e.frame >= 1 && ParseNumber(w[2], e.position.x) &&
+              ParseNumber(w[3], e.position.y) && std::isfinite(e.position.x) && std::isfinite(e.position.y);
+    if (ok) {
+      if (w[1] == "down") e.kind = TouchEvent::Kind::Down;
+      else if (w[1] == "move") e.kind = TouchEvent::Kind::Move;
+      else if (w[1] == "up") e.kind = TouchEvent::Kind::Up;
+      else ok = false;
+    }
+    if (!ok) {
+      ++bad;
+      log::Warn("touch script line " + std::to_string(lineNo) + " skipped: expected \"FRAME down|move|up X Y\"");
+      continue;
+    }
+    events.push_back(e);
+  }
+  // Frames play in order; events of one frame keep their file order.
+  std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+  if (errors) *errors = bad;
+  return events;
+}
+
+std::optional<std::vector<TouchEvent>> LoadTouchScript(const std::string& path) {
+  std::error_code ec;
+  auto bytes = files::ReadAll(path, ec);
+  if (!bytes) {
+    log::Error("cannot read touch script " + path + ": " + ec.message());
+    return std::nullopt;
+  }
+  return ParseTouchScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string FormatTouchScript(const std::vector<TouchEvent>& events) {
+  std::ostringstream out;
+  for (auto& e : events) {
+    const char* kind = e.kind == TouchEvent::Kind::Down ? "down" : e.kind == TouchEvent::Kind::Move ? "move" : "up";
+    out << e.frame << ' ' << kind << ' ' << e.position.x << ' ' << e.position.y << '\n';
+  }
+  return out.str();
+}
+
+TouchReplay::TouchReplay(std::vector<TouchEvent> events) : events_(std::move(events)) {}
+
+void TouchReplay::Run(Phase phase, Engine& engine) {
+  if (phase != Phase::Input) return;
+  std::uint64_t frame = engine.frameCount();
+  Input& in = engine.input();
+  while (next_ < events_.size() && events_[next_].frame <= frame) {
+    const TouchEvent& e = events_[next_++];
+    switch (e.kind) {
+      case TouchEvent::Kind::Down: in.PointerDown(e.position); break;
+      case TouchEvent::Kind::Move: in.PointerMove(e.position); break;
+      case TouchEvent::Kind::Up: in.PointerUp(e.position); break;
+    }
+  }
+}
+
+}  // namespace engine
