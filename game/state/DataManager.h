@@ -1,0 +1,43 @@
+#pragma once
+// Player progress in the game scene: loads the save file (or creates it) when
+// the scene is created, and stores progress and photos when asked.
+//
+// Every operation reports a status and writes a log line when it fails; no
+// failure is thrown, so a caller's own sequence always goes on.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/state/SaveFile.h"
+
+namespace game {
+
+class DataManager : public engine::Component {
+public:
+  /// Loads the progress from the save file, or creates the file from the
+  /// current (default) progress when there is none. Runs at creation, so the
+  /// values are in place before any component of the scene reaches Start.
+  void Awake() override;
+
+  /// Writes the six live progress values over the save file. NotFound, with
+  /// nothing written, when the file has gone missing.
+  static FileStatus SaveGameInfo();
+
+  /// Stores `texture` as photo number n (n.png in the data directory),
+  /// replacing an earlier photo n.
+  static FileStatus Save(const engine::Texture& texture, std::int32_t n);
+
+  /// Photo number n as a sprite of (0.7 x screen width - 2) pixels square,
+  /// pivot at its bottom-left corner; the rectangle is clamped to the picture
+  /// when the photo is smaller (taken on a smaller screen). Null, with a log
+  /// line and `status` set, when the photo is missing (NotFound) or not a
+  /// readable PNG (Unreadable).
+  static std::shared_ptr<engine::Sprite> LoadTexture(std::int32_t n, engine::Vec2 screenSize,
+                                                     FileStatus* status = nullptr);
+};
+
+}  // namespace game

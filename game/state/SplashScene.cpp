@@ -1,0 +1,19 @@
+#include "game/state/SplashScene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/io/Files.h"
+#include "game/state/SaveFile.h"
+
+namespace game {
+
+void SplashScene::Start() { StartRoutine(StartUp()); }
+
+engine::Routine SplashScene::StartUp() {
+  co_await engine::WaitSeconds(kShowSeconds);
+  // The save file appears at the first start of the game scene, so the very
+  // first start of the app asks for no advertisement.
+  if (engine::files::Exists(SaveFilePath()) && showSplash) showSplash();
+  engine().LoadScene(kGameScene);
+}
+
+}  // namespace game
