@@ -1,0 +1,198 @@
+"""The shared screen layout written to assets/art/layout.json."""
+
+from art_common import *  # noqa: F403
+
+
+def up(y_svg):
+    """svg y (down) to layout y (up)."""
+    return round(H - y_svg, 1)
+
+
+def centre(rect_):
+    x, y, w, h = rect_
+    return [round(x + w / 2, 1), up(y + h / 2)]
+
+
+def el(sprite, pos, **kw):
+    d = {"sprite": sprite, "pos": [round(pos[0], 1), round(pos[1], 1)]}
+    d.update(kw)
+    return d
+
+
+def build(sprites):
+    lid_c = (LID_RECT[0] + LID_RECT[2] / 2, LID_RECT[1] + LID_RECT[3] / 2)
+    customer = {
+        "headCentre": [HEAD_C[0], up(HEAD_C[1])],
+        "order": "head group children: Head, the hair layout (sibling 1), Body, Face. Face children: Nose, Cloth, "
+                 "EyeL, EyeR, the moustache layout (sibling 4), Eyebrows (BrowL, BrowR), Eyelids (LidL, EyeShineL, "
+                 "LidR, EyeShineR), Mouth",
+        "Head": el("customer/head0", centre(HEAD_RECT)),
+        "Body": el("customer/body0_0", centre(BODY_RECT)),
+        "Face": el("customer/face0_0", centre(FACE_RECT)),
+        "Nose": el("customer/nose0_0", [NOSE_C[0], up(NOSE_C[1])]),
+        "Cloth": el("customer/cloth_woman0", centre(CLOTH_RECT)),
+        "EyeL": el("customer/eye0", [EYE_X[0], up(EYE_Y)]),
+        "EyeR": el("customer/eye0", [EYE_X[1], up(EYE_Y)]),
+        "BrowL": el("customer/eyebrow1_3", [EYE_X[0], up(BROWS_Y)]),
+        "BrowR": el("customer/eyebrow1_3", [EYE_X[1], up(BROWS_Y)], mirror=True),
+        "LidL": el("customer/eyelid1_3", [lid_c[0], up(lid_c[1])]),
+        "LidR": el("customer/eyelid1_3", [W - lid_c[0], up(lid_c[1])], mirror=True),
+        "EyeShineL": el("customer/EyeShine", [EYE_X[0] + 14, up(EYE_Y - 14)]),
+        "EyeShineR": el("customer/EyeShine", [EYE_X[1] + 14, up(EYE_Y - 14)]),
+        "Mouth": el("customer/mouth1_3", [MOUTH_C[0], up(MOUTH_C[1])]),
+        "moustacheCentre": [540, up(MOUSTACHE_Y)],
+        "faceTop": up(BROW_Y),
+        "note": "All customer parts are drawn in screen pixels of the reference screen; each pos is where the "
+                "sprite's pivot (its centre) goes when the head group stands at headCentre. 'mirror' means "
+                "local scale x = -1. The Face sprite covers everything below faceTop inside the jaw, and Body "
+                "covers the neck and shoulders, so hair pictures keep their dots out of both.",
+    }
+    photo = {"x": PHOTO_SCREEN[0], "y": PHOTO_SCREEN[1], "w": PHOTO_SCREEN[2], "h": PHOTO_SCREEN[3]}
+
+    meter_y = 1830
+    meter = {
+        "root": {"pos": [540, meter_y], "scale": 2},
+        "frame": el("play/meter_frame", [540, meter_y], child=0),
+        "sadIcon": el("play/meter_icon_sad", [178, meter_y], progress="Left"),
+        "happyIcon": el("play/meter_icon_happy", [902, meter_y], progress="Right"),
+        "bar": el("play/meter_bar", [238, meter_y], child="2/0", localPos=[-151, 0], holderScale=0.36,
+                  fullWidthOnScreen=round(835 * 0.36 * 2, 1)),
+        "note": "root scale 2; the bar holder (child 2) has scale 0.36 so a bar width of 835 units spans "
+                "835 x 0.36 x 2 = 601.2 screen pixels from the bar's left pivot; the frame's track fits it.",
+    }
+    dots_x = [560, 660, 760]
+    level_row = {
+        "levelParents": {"pos": [735, 1690]},
+        "children": [el("play/level_track", [735, 1690])] +
+                    [el("play/dot_small_off", [x, 1690], lit="play/dot_small_on") for x in dots_x] +
+                    [el("play/dot_big_off", [900, 1690], lit="play/dot_big_on")],
+        "label": el("play/level_label", [250, 1690], text=[250, 1694], textSize=44),
+    }
+    play = {
+        "background": el("play/background", [540, 960]),
+        "meter": meter,
+        "levelRow": level_row,
+        "touchpad": el("play/touchpad", [540, 290], dot=el("play/touchpad_dot", [540, 290])),
+        "touchpadZoneTop": 0.3 * H,
+        "clipperStart": [0.2 * W, 0.8 * H],
+        "loseText": el("play/lose_panel", [540, 1330], text=[540, 1330], textSize=64,
+                       suggested="Oops! Try again"),
+        "coin": el("hud/coin_pulse", [905, 1290]),
+        "customer": customer,
+        "photoRect": photo,
+        "hairSafeTop": up(330),
+        "splash": el("play/splash", [540, 960]),
+    }
+    hud = {
+        "btnShop": el("hud/btn_shop", [100, 1560]),
+        "btnCollection": el("hud/btn_collection", [100, 1410], loveFill=el("hud/love_fill", [100, 1408])),
+        "btnSettings": el("hud/btn_settings", [100, 1260]),
+        "vibrationBtn": el("hud/vibration_off", [235, 1260], note="starts inactive; slides in from x - 100"),
+        "soundBtn": el("hud/sound_on", [365, 1260], note="starts inactive; slides in from x - 100"),
+        "goldPanel": el("hud/gold_panel", [890, 1560], coin=el("hud/coin", [745, 1560]),
+                        text=[910, 1560], textSize=46,
+                        note="rests at the right edge so that +500 and +0.8 W both take it off screen"),
+    }
+    win = {
+        "root": {"pos": [540, 960]},
+        "mask": el("win/mask", [540, 960], size=[W, H]),
+        "body": el("win/panel_body", [540, 960]),
+        "ribbon": el("win/ribbon", [540, 1600], text=[540, 1610], textSize=58, suggested="Great cut!"),
+        "photoFrame": el("win/photo_frame", [540, 1180]),
+        "photo": {"pos": [540, 1200], "size": [600, 600]},
+        "starCounter": el("win/star_counter", [420, 770], text=[450, 770], textSize=54),
+        "heartTarget": el("win/heart_target", [700, 770]),
+        "heart": el("win/heart", [540, 960], note="template, inactive"),
+        "skinIcon": el("win/skin_icon_frame", [300, 560], icon={"pos": [300, 560], "size": [150, 150]}),
+        "firstADSBtn": el("win/btn_free_skin", [670, 560], text=[705, 566], textSize=46, suggested="Free!"),
+        "nextADSBtn": el("win/btn_watch_ad", [670, 560], text=[705, 566], textSize=46, suggested="Get it"),
+        "nextLevelBtn": el("win/btn_next", [540, 400], text=[500, 406], textSize=50, suggested="Next"),
+        "getSkinPanel": el("win/get_skin_panel", [540, 1200], icon={"pos": [540, 1190], "size": [150, 150]},
+                           text=[540, 1110], textSize=44, suggested="New clipper!"),
+    }
+
+    # Shop: the epic page is the left one (normalized position 0, where the shop first settles),
+    # the common page the right one (1). Clipper k is child k of layoutOne; 0-7 common, 8-15 epic.
+    page_w, cols = 900, [127.5, 342.5, 557.5, 772.5]
+    rows = [1070, 770]
+    entries = []
+    for k in range(16):
+        page = 1 if k < 8 else 0
+        i = k % 8
+        x_in_page = cols[i % 4]
+        entries.append({
+            "clipper": k, "page": "common" if page == 1 else "epic",
+            "contentX": round(page * page_w + x_in_page, 1),
+            "posWhenShown": [round(90 + x_in_page, 1), rows[i // 4]],
+            "bg": "shop/entry_bg" if page == 1 else "shop/entry_bg_epic",
+            "icon": f"shop/icon{k}",
+        })
+    shop = {
+        "panel": el("shop/panel", [540, 960]),
+        "title": {"text": [540, 1626], "textSize": 52, "suggested": "Clippers"},
+        "close": el("common/btn_close", [990, 1640]),
+        "tabEpic": el("shop/tab_off", [370, 1470], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1474]),
+                      text=[390, 1474], suggested="Epic", calls="ChangeToEpicShop"),
+        "tabCommon": el("shop/tab_off", [710, 1470], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1474]),
+                        text=[730, 1474], suggested="Common", calls="ChangeToCommonShop"),
+        "viewport": {"pos": [540, 920], "size": [900, 1000], "content": [1800, 1000]},
+        "entries": entries,
+        "entryParts": {
+            "icon": {"localPos": [0, 15], "size": [100, 100], "locked": "shop/entry_locked"},
+            "highlight": el("shop/highlight", [0, 0]),
+            "check": el("shop/entry_check", [70, 80]),
+        },
+        "pageDots": [el("shop/page_dot_off", [510, 450], on="shop/page_dot_on"),
+                     el("shop/page_dot_off", [570, 450], on="shop/page_dot_on")],
+        "buy": el("shop/btn_buy", [540, 330], text=[575, 336], textSize=46, suggested="Watch & unlock"),
+        "mask": el("win/mask", [540, 960], size=[W, H], note="covers the shop but not the close button"),
+    }
+    coll_entries = [{"index": i, "pos": [590, round(160 + 117.5 + 235 * i, 1)]} for i in range(12)]
+    collection = {
+        "bg": el("collection/bg", [540, 960]),
+        "title": el("collection/title_ribbon", [540, 1740], text=[540, 1746], textSize=56, suggested="My Salon"),
+        "close": el("common/btn_close", [990, 1740]),
+        "loveNum": el("collection/love_badge", [540, 1545], text=[570, 1545], textSize=50),
+        "viewport": {"pos": [540, 800], "size": [960, 1320], "content": [960, 235 * 12 + 40]},
+        "progress": {"track": el("collection/progress_track", [110, 160], size=[64, 235 * 12 + 20]),
+                     "bar": el("collection/progress_fill", [110, 160], size=[40, 35]),
+                     "nodes": [el("collection/progress_node", [110, 160 + 235 * k]) for k in range(1, 13)]},
+        "entries": coll_entries,
+        "entryParts": {
+            "bg": el("collection/entry_bg", [0, 0], lockedColor="#D9D3E0", unLockColor="#FFE3EE"),
+            "frame": el("collection/entry_frame", [0, 0], child=0),
+            "photo": el("collection/photo_placeholder", [-271, 0], child="0/0", size=[170, 170]),
+            "photoLocks": [el("collection/lock_question", [0, 8]), el("collection/lock_padlock", [52, -50]),
+                           el("collection/lock_stars", [0, 66])],
+            "name": {"localPos": [90, 13.5], "child": "0/1", "textSize": 44,
+                     "note": "unlocking sets its anchored position to (0, -50), onto the plate at (90, -36.5)"},
+            "namePlate": el("collection/name_plate", [90, -36.5]),
+            "nameLock": el("collection/name_lock", [0, -50], note="child of the name"),
+        },
+        "note": "entry i sits 235 i + 117.5 above the column's bottom, so the bar (pivot at its bottom, "
+                "235 units per threshold) passes an entry exactly when its threshold is reached.",
+    }
+    vip = {
+        "root": {"pos": [540, 1100]},
+        "children": [el("vip/rays", [540, 1100]), el("vip/crown", [540, 1330]), el("vip/badge", [540, 1120]),
+                     el("vip/sparkles", [540, 1120]),
+                     el("vip/streak1", [0, 700], anchored=[-540, -400], rotation=30),
+                     el("vip/streak2", [0, 480], anchored=[-540, -620], rotation=30)],
+        "note": "children 0-3 start inactive; the streaks rest at the anchored positions (relative to the root) "
+                "and sweep in to (0, y0 + 623.5) on a 1080-wide screen",
+    }
+    return {
+        "about": "Positions of the main elements, in layout units of the 1080 x 1920 reference canvas (matched "
+                 "by width). Origin bottom-left, x right, y up. 'pos' is where the sprite's pivot (see "
+                 "manifest.json) lands on the screen; 'size' overrides the sprite's native size; 'text' is the "
+                 "centre of a text label drawn by the engine; 'localPos' is relative to the parent's centre.",
+        "font": "WenQuanYi Micro Hei",
+        "textColor": OUT,
+        "screen": [W, H],
+        "play": play,
+        "hud": hud,
+        "winPanel": win,
+        "shop": shop,
+        "collection": collection,
+        "vip": vip,
+    }
