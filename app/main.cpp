@@ -1,0 +1,57 @@
+// snip-salon: the game, its tools and its checks in one program.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "game/scenes/Scenes.h"
+#include "game/state/ProgressCommand.h"
+
+namespace {
+
+int Play(const app::Options& options) {
+  engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
+                                            : engine::files::DefaultDataDir());
+  engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
+
+  std::uint64_t seed = options.seed.value_or(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::log::Info("seed " + std::to_string(seed) + " (replay a run with --seed)");
+
+  engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
+  engine::runtime::InstallStandardSystems(engine);
+  game::RegisterScenes(engine);
+  engine.LoadSceneNow(0);
+
+  engine::runtime::RunOptions run;
+  run.frames = options.frames;
+  run.screenshot = options.screenshot;
+  run.replay = options.replay;
+  return engine::runtime::Run(engine, run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = app::ParseCommandLine(args, error);
+  if (!options) {
+    std::fprintf(stderr, "snip-salon: %s\n\n%s", error.c_str(), app::HelpText().c_str());
+    return 2;
+  }
+  if (options->help && options->command.empty()) {
+    std::fputs(app::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options->command.empty()) return Play(*options);
+  if (options->command == "progress") return game::RunProgressCommand(argc, argv);
+  std::fprintf(stderr, "snip-salon: unknown command %s\n\n%s", options->command.c_str(), app::HelpText().c_str());
+  return 2;
+}

@@ -1,0 +1,78 @@
+#include "engine/runtime/Runtime.h"
+
+#include <chrono>
+
+#include "engine/input/TouchScript.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Png.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/tween/Tween.h"
+
+namespace engine::runtime {
+
+void InstallStandardSystems(Engine& engine) {
+  TweenSystem::Of(engine);
+  engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+}
+
+bool WriteScreenshot(Engine& engine, const std::string& path) {
+  RenderSystem* render = engine.Get<RenderSystem>();
+  if (!render || !render->hasFrame()) {
+    log::Error("no frame to write to " + path);
+    return false;
+  }
+  Vec2 size = engine.screenSize();
+  Texture frame = render->CaptureScreen({{0, 0}, size});
+  std::vector<std::uint8_t> png = EncodePng(frame);
+  std::error_code ec;
+  if (png.empty() || !files::WriteAtomic(path, png, ec)) {
+    log::Error("cannot write screenshot " + path + (ec ? ": " + ec.message() : ""));
+    return false;
+  }
+  log::Info("screenshot written to " + path);
+  return true;
+}
+
+int Run(Engine& engine, const RunOptions& options) {
+  if (options.replay) {
+    auto events = LoadTouchScript(*options.replay);
+    if (!events) return 1;
+    engine.EmplaceSystem<TouchReplay>(std::move(*events));
+  }
+  SdlWindow* window = nullptr;
+  if (!engine.headless()) {
+    auto* render = engine.Get<RenderSystem>();
+    auto* backend = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
+    if (!backend) {
+      log::Error("a window needs the software renderer");
+      return 1;
+    }
+    auto opened = SdlWindow::Open(*backend, engine.screenSize(), options.windowTitle);
+    if (!opened) return 1;  // Open logged why
+    window = &engine.AddSystem(std::move(opened));
+  }
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  std::uint64_t frame = 0;
+  while (!engine.quitRequested() && !(window && window->quitRequested())) {
+    bool lastFrame = options.frames && frame + 1 >= *options.frames;
+    float dt = 1.0f / 60.0f;
+    if (window) {
+      auto now = Clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    if (lastFrame && options.screenshot) engine.RequestPicture();
+    engine.Step(dt);
+    ++frame;
+    if (options.afterFrame) options.afterFrame(engine);
+    if (lastFrame) break;
+  }
+  if (options.screenshot && !WriteScreenshot(engine, *options.screenshot)) return 1;
+  return 0;
+}
+
+}  // namespace engine::runtime

@@ -1,0 +1,36 @@
+#pragma once
+// Puts an engine together and runs it: the standard systems, the window loop
+// and the headless loop.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace engine::runtime {
+
+/// Adds the systems every run uses, in their phase order: touch replay (when
+/// given), UI events, physics, tweens, audio and the software renderer. The
+/// window (when not headless) is added by Run.
+void InstallStandardSystems(Engine& engine);
+
+struct RunOptions {
+  std::optional<std::uint64_t> frames;  // stop after this many frames
+  std::optional<std::string> screenshot;  // write the last frame here as a PNG
+  std::optional<std::string> replay;      // touch script fed instead of the pointer
+  std::string windowTitle = "Snip Salon";
+  /// Called after every frame (tests and tools watch the run through it).
+  std::function<void(Engine&)> afterFrame;
+};
+
+/// Runs frames until the engine asks to quit, the window closes or the frame
+/// limit is reached. Headless engines step by 1/60 s; a window measures its
+/// frames, capped at 0.1 s. Returns the process exit code.
+int Run(Engine& engine, const RunOptions& options);
+
+/// Writes the last drawn frame as a PNG file (atomically); false with a log line on failure.
+bool WriteScreenshot(Engine& engine, const std::string& path);
+
+}  // namespace engine::runtime
