@@ -20,10 +20,9 @@ constexpr std::string_view kUsage =
 
 int RunProgressCommand(int argc, char** argv) {
   std::string dataDir;
-  int i = 1;
-  if (i < argc && std::string_view(argv[i]) == "progress") ++i;
-  for (; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "progress") continue;  // the command's own name
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;

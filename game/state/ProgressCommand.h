@@ -5,9 +5,10 @@
 
 namespace game {
 
-/// Runs the command. `argv[0]` is the program or command name; when argv[1]
-/// is "progress" it is skipped too. Returns the process exit code: 0 when the
-/// progress was printed, 2 for a bad command line.
+/// Runs the command on main()'s arguments: argv[0] is the program, the word
+/// "progress" is skipped wherever it stands, and the options may come before
+/// or after it. Returns the process exit code: 0 when the progress was
+/// printed, 2 for a bad command line.
 int RunProgressCommand(int argc, char** argv);
 
 }  // namespace game

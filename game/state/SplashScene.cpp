@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
+#include "game/platform/AdControl.h"
 #include "game/state/SaveFile.h"
 
 namespace game {
@@ -12,7 +13,7 @@ engine::Routine SplashScene::StartUp() {
   co_await engine::WaitSeconds(kShowSeconds);
   // The save file appears at the first start of the game scene, so the very
   // first start of the app asks for no advertisement.
-  if (engine::files::Exists(SaveFilePath()) && showSplash) showSplash();
+  if (engine::files::Exists(SaveFilePath())) AdControl::Instance().ShowSplash();
   engine().LoadScene(kGameScene);
 }
 

@@ -3,8 +3,6 @@
 // time, asks the host for a splash advertisement when a save file exists
 // (so never on the very first start), then loads the game scene (index 1).
 
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -16,11 +14,6 @@ public:
   static constexpr int kGameScene = 1;
   /// Seconds the start-up screen stays.
   static constexpr float kShowSeconds = 1.5f;
-
-  // Seam until the advertisement facade exists: the splash request goes
-  // through this hook (unset: nothing happens, as off Android). Replace its
-  // use in SplashScene.cpp with AdControl::Instance().ShowSplash() then.
-  static inline std::function<void()> showSplash;
 
   void Start() override;
 

@@ -22,8 +22,9 @@ struct CommandRun {
   std::string out;
 };
 
+// Runs `snip-salon <args>`.
 CommandRun RunCommand(std::vector<std::string> args) {
-  args.insert(args.begin(), {"snip-salon", "progress"});
+  args.insert(args.begin(), "snip-salon");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   std::ostringstream out;
@@ -41,7 +42,7 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 TEST(ProgressCommand, MissingFolderPrintsTheDefaultsAndCreatesNothing) {
   ScratchDir dir;
   std::string missing = dir.path() + "/not-yet";
-  CommandRun run = RunCommand({"--data-dir", missing});
+  CommandRun run = RunCommand({"progress", "--data-dir", missing});
   ASSERT_EQ(run.code, 0);
   auto json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["source"], "defaults");
@@ -61,7 +62,7 @@ TEST(ProgressCommand, PrintsStoredValuesWithTheirRepairsAndLeavesTheFile) {
   auto bytes = SaveBytes(stored);
   WriteFile(SaveFilePath(dir.path()), bytes);
 
-  CommandRun run = RunCommand({"--data-dir=" + dir.path() + "/"});
+  CommandRun run = RunCommand({"progress", "--data-dir=" + dir.path() + "/"});
   ASSERT_EQ(run.code, 0);
   auto json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["source"], "file");
@@ -82,7 +83,7 @@ TEST(ProgressCommand, UnreadableFileGivesTheDefaultsAndWhy) {
   StoredValues other;
   other.rootClass = "Other";
   WriteFile(SaveFilePath(dir.path()), SaveBytes(other));
-  auto json = nlohmann::json::parse(RunCommand({"--data-dir", dir.path()}).out);
+  auto json = nlohmann::json::parse(RunCommand({"--data-dir", dir.path(), "progress"}).out);
   EXPECT_EQ(json["source"], "defaults");
   EXPECT_EQ(json["status"], "unreadable");
   EXPECT_NE(json["reason"].get<std::string>().find("\"Other\""), std::string::npos);
@@ -90,8 +91,8 @@ TEST(ProgressCommand, UnreadableFileGivesTheDefaultsAndWhy) {
 }
 
 TEST(ProgressCommand, RejectsUnknownArguments) {
-  EXPECT_EQ(RunCommand({"--frobnicate"}).code, 2);
-  EXPECT_EQ(RunCommand({"--data-dir"}).code, 2);
+  EXPECT_EQ(RunCommand({"progress", "--frobnicate"}).code, 2);
+  EXPECT_EQ(RunCommand({"progress", "--data-dir"}).code, 2);
 }
 
 }  // namespace

@@ -7,11 +7,21 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/platform/jni/HostActivity.h"
 #include "game/state/SaveFile.h"
 #include "tests/game/state/SaveBytes.h"
 
 namespace game {
 namespace {
+
+// A host that counts the advertisement requests it is asked for.
+struct CountingHost : engine::HostActivity {
+  std::vector<std::string> calls;
+  void Call(std::string_view method, std::string_view arg) override {
+    calls.push_back(std::string(method) + "(" + std::string(arg) + ")");
+  }
+  void Call(std::string_view method) override { calls.emplace_back(method); }
+};
 
 struct Frame {
   double time;
@@ -23,17 +33,18 @@ struct Frame {
 // frame, the scene shown after it and the advertisement requests so far.
 std::vector<Frame> RunStartUp() {
   engine::Engine engine;
-  int requests = 0;
-  SplashScene::showSplash = [&] { ++requests; };
+  auto host = std::make_shared<CountingHost>();
+  engine::SetCurrentHostActivity(host);
   engine.RegisterScene(0, [](engine::Engine& e) { e.CreateObject("Splash").Add<SplashScene>(); });
   engine.RegisterScene(SplashScene::kGameScene, [](engine::Engine& e) { e.CreateObject("Game"); });
   engine.LoadSceneNow(0);
   std::vector<Frame> frames;
   for (int i = 0; i < 120; ++i) {
     engine.Step(1.0f / 60);
-    frames.push_back({engine.time().time(), engine.currentScene(), requests});
+    for (const auto& call : host->calls) EXPECT_EQ(call, "showSplash");
+    frames.push_back({engine.time().time(), engine.currentScene(), static_cast<int>(host->calls.size())});
   }
-  SplashScene::showSplash = nullptr;
+  engine::SetCurrentHostActivity(nullptr);
   return frames;
 }
 
