@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <chrono>
+#include <thread>
 
 #include "engine/input/TouchScript.h"
 #include "engine/io/Files.h"
@@ -70,6 +71,11 @@ int Run(Engine& engine, const RunOptions& options) {
     ++frame;
     if (options.afterFrame) options.afterFrame(engine);
     if (lastFrame) break;
+    if (window) {
+      // About 60 frames a second when the display does not pace presents itself.
+      auto next = last + std::chrono::microseconds(16667);
+      if (Clock::now() < next) std::this_thread::sleep_until(next);
+    }
   }
   if (options.screenshot && !WriteScreenshot(engine, *options.screenshot)) return 1;
   return 0;
