@@ -95,9 +95,11 @@ TEST(SaveCrash, KilledSavesLeaveThePreviousOrTheNewProgress) {
   }
   RecordProperty("kills", rounds);
   RecordProperty("saves", reportedTotal);
+  int leftovers = 0;
+  for (const auto& name : dir.Names()) leftovers += name != "playerInfo.bin";
   std::printf("%d kills, %d finished saves; after a kill the file held the last finished save %d times, "
-              "the one in progress %d times\n",
-              rounds, reportedTotal, sawPrevious, sawNew);
+              "the one in progress %d times; %d temporary files left behind\n",
+              rounds, reportedTotal, sawPrevious, sawNew, leftovers);
   ResetProgress();
   engine::log::SetStderr(true);
 }
