@@ -1,0 +1,73 @@
+#include "game/platform/ControlsBase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace game {
+namespace {
+
+// Each test uses its own type, so each sees a first use.
+class Counted : public ControlsBase<Counted> {
+public:
+  static inline std::atomic<int> made{0};
+  int value = 0;
+
+private:
+  friend class ControlsBase<Counted>;
+  Counted() {
+    ++made;
+    // A slow constructor keeps the other threads at the lock.
+    for (int i = 0; i < 100; ++i) std::this_thread::yield();
+    value = 42;
+  }
+};
+
+TEST(ControlsBaseTest, ConcurrentFirstUseMakesOneInstanceThatEveryThreadSeesWhole) {
+  constexpr int kThreads = 16;
+  std::latch go(kThreads);
+  std::vector<Counted*> seen(kThreads, nullptr);
+  std::vector<int> values(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      go.arrive_and_wait();
+      Counted& c = Counted::Instance();
+      seen[t] = &c;
+      values[t] = c.value;
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(Counted::made.load(), 1);
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(seen[t], seen[0]);
+    EXPECT_EQ(values[t], 42);
+  }
+  EXPECT_EQ(&Counted::Instance(), seen[0]);
+}
+
+class FailsOnce : public ControlsBase<FailsOnce> {
+public:
+  static inline int attempts = 0;
+
+private:
+  friend class ControlsBase<FailsOnce>;
+  FailsOnce() {
+    if (++attempts == 1) throw std::runtime_error("first creation fails");
+  }
+};
+
+TEST(ControlsBaseTest, FailedCreationReachesTheCallerReleasesTheLockAndIsRetried) {
+  EXPECT_THROW(FailsOnce::Instance(), std::runtime_error);
+  // Were the lock still held, this would deadlock rather than retry.
+  FailsOnce& made = FailsOnce::Instance();
+  EXPECT_EQ(&FailsOnce::Instance(), &made);
+  EXPECT_EQ(FailsOnce::attempts, 2);
+}
+
+}  // namespace
+}  // namespace game
