@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/TriggerSpace.h"
+
+// Counts heap allocations, to show a warm step makes none.
+static std::size_t gAllocations = 0;
+__attribute__((noinline)) void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -250,6 +261,15 @@ void CheckSameContacts() {
   }
   std::printf("same contacts on one pass: %d begins over %zu steps, %d dots\n", Total(reference), reference.size(),
               kDots);
+  // Warm passes (the first above) leave every buffer at its size: none allocates.
+  for (std::size_t k = 0; k < reference.size(); ++k) ours.Step(TheLayout(), nullptr);
+  std::size_t before = gAllocations;
+  for (std::size_t k = 0; k < 2 * reference.size(); ++k) {
+    ours.Step(TheLayout(), nullptr);
+    inEngine.Step(TheLayout(), nullptr);
+  }
+  std::printf("heap allocations in %zu warm steps of the grid and the engine: %zu\n", 4 * reference.size(),
+              gAllocations - before);
   std::printf("(%d dots that only a swept test meets were drawn again off the path: Box2D's sensors miss them)\n",
               gMovedOffPath);
 }
@@ -276,8 +296,10 @@ class Reporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ns;
   void ReportRuns(const std::vector<Run>& runs) override {
+    // A single run, or the median of repetitions.
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+        ns[r.run_name.function_name] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
