@@ -1,0 +1,209 @@
+#include "engine/platform/sdl/SdlRenderBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/io/Log.h"
+#include "engine/platform/sdl/SdlText.h"
+
+namespace engine {
+
+namespace {
+// Uploaded textures and rendered texts not used for this many frames are freed.
+constexpr std::uint64_t kIdleFrames = 120;
+// Above this many cached texts, those not used in the last frame go at once
+// (a counter that changes every frame would otherwise pile up).
+constexpr std::size_t kMaxTexts = 256;
+}  // namespace
+
+struct SdlRenderBackend::Scratch {
+  std::vector<SDL_Vertex> vertices;
+};
+
+SdlRenderBackend::SdlRenderBackend() : fonts_(std::make_unique<FontLibrary>()), scratch_(std::make_unique<Scratch>()) {}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  DropTextures();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderBackend::DropTextures() {
+  for (auto& [id, up] : textures_) SDL_DestroyTexture(up.texture);
+  textures_.clear();
+}
+
+void SdlRenderBackend::EvictUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastFrame + kIdleFrames < frame_) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const bool crowded = texts_.size() > kMaxTexts;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    const std::uint64_t idle = frame_ - it->second.lastFrame;
+    if (idle > kIdleFrames || (crowded && idle > 1)) {
+      // Its uploaded copy is keyed by the texture's id: free that too.
+      if (it->second.texture) {
+        if (auto up = textures_.find(it->second.texture->id()); up != textures_.end()) {
+          SDL_DestroyTexture(up->second.texture);
+          textures_.erase(up);
+        }
+      }
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  ++frame_;
+  if (!surface_ || surface_->w != width || surface_->h != height) {
+    DropTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+      log::Error(std::string("render: cannot create the software renderer: ") + SDL_GetError());
+      if (surface_) SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+      inFrame_ = false;
+      return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  EvictUnused();
+  inFrame_ = true;
+  Rgba8 c = ToRgba8(clear);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  // Clearing ignores the blend mode: the frame is opaque.
+  SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
+  Uploaded& up = textures_[texture.id()];
+  up.lastFrame = frame_;
+  if (up.texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
+    if (w != texture.width() || h != texture.height()) {
+      SDL_DestroyTexture(up.texture);
+      up.texture = nullptr;
+    }
+  }
+  if (!up.texture) {
+    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                   texture.height());
+    if (!up.texture) {
+      log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
+      textures_.erase(texture.id());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+    up.version = 0;
+  }
+  if (up.version != texture.version()) {
+    SDL_UpdateTexture(up.texture, nullptr, texture.pixels().data(), texture.width() * 4);
+    up.version = texture.version();
+  }
+  return up.texture;
+}
+
+void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                                    std::span<const int> indices, const PixelRect* clip) {
+  if (!inFrame_ || vertices.empty() || indices.empty()) return;
+  SDL_Texture* sdlTexture = nullptr;
+  if (texture && !texture->empty()) {
+    sdlTexture = Upload(*texture);
+    if (!sdlTexture) return;
+  }
+  const float h = static_cast<float>(surface_->h);
+  auto& out = scratch_->vertices;
+  out.resize(vertices.size());
+  // Screen space has y up and uv from the bottom; SDL has both from the top.
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
+    out[i].position = {v.position.x, h - v.position.y};
+    out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
+    out[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
+  }
+  for (int index : indices)
+    if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) {
+      log::Error("render: a triangle index is out of range; the element is not drawn");
+      return;
+    }
+  if (clip) {
+    if (clip->empty()) return;
+    SDL_Rect r{clip->x, surface_->h - (clip->y + clip->height), clip->width, clip->height};
+    SDL_RenderSetClipRect(renderer_, &r);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  SDL_RenderGeometry(renderer_, sdlTexture, out.data(), static_cast<int>(out.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void SdlRenderBackend::EndFrame() {
+  if (!inFrame_) return;
+  SDL_RenderFlush(renderer_);  // the software renderer draws queued commands now
+  inFrame_ = false;
+}
+
+PixelRect SdlRenderBackend::frameRect() const {
+  if (!surface_) return {};
+  return {0, 0, surface_->w, surface_->h};
+}
+
+bool SdlRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const {
+  if (!surface_) {
+    log::Error("ReadPixels: no frame has been drawn");
+    return false;
+  }
+  // Clip the source to the frame and, shifted, to the destination.
+  PixelRect src = Intersect(source, frameRect());
+  int dx = destX + (src.x - source.x), dy = destY + (src.y - source.y);
+  PixelRect dst = Intersect({dx, dy, src.width, src.height}, {0, 0, dest.width(), dest.height()});
+  src = {src.x + (dst.x - dx), src.y + (dst.y - dy), dst.width, dst.height};
+  if (src.empty()) {
+    log::Error("ReadPixels: the rectangle lies outside the frame or the texture");
+    return false;
+  }
+  auto pixels = dest.MutablePixels();
+  SDL_LockSurface(surface_);
+  for (int row = 0; row < src.height; ++row) {
+    const int sy = surface_->h - 1 - (src.y + row);
+    const int ty = dest.height() - 1 - (dst.y + row);
+    const auto* in =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + sy * surface_->pitch);
+    std::uint8_t* o = &pixels[(static_cast<std::size_t>(ty) * dest.width() + dst.x) * 4];
+    for (int col = 0; col < src.width; ++col, o += 4) {
+      const Uint32 p = in[src.x + col];  // RGB888: 0x00RRGGBB
+      o[0] = static_cast<std::uint8_t>(p >> 16);
+      o[1] = static_cast<std::uint8_t>(p >> 8);
+      o[2] = static_cast<std::uint8_t>(p);
+      o[3] = 255;  // the frame is opaque
+    }
+  }
+  SDL_UnlockSurface(surface_);
+  return true;
+}
+
+const Texture* SdlRenderBackend::RasterizeText(const TextRequest& request) {
+  auto it = texts_.find(request);
+  if (it == texts_.end()) it = texts_.emplace(request, CachedText{fonts_->Render(request), 0}).first;
+  it->second.lastFrame = frame_;
+  return it->second.texture.get();
+}
+
+}  // namespace engine

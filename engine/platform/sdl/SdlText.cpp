@@ -1,0 +1,102 @@
+#include "engine/platform/sdl/SdlText.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <cstring>
+
+#include "engine/io/Log.h"
+
+namespace engine {
+
+FontMatch FindFont(const std::string& family) {
+  FontMatch out;
+  if (!FcInit()) return out;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pattern) return out;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return out;
+  FcChar8* file = nullptr;
+  FcChar8* name = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) out.path = reinterpret_cast<char*>(file);
+  if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+    out.family = reinterpret_cast<char*>(name);
+  if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+  // A font can list several family names (translations); any one counts.
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (strcasecmp(reinterpret_cast<char*>(name), family.c_str()) == 0) out.exact = true;
+  FcPatternDestroy(match);
+  return out;
+}
+
+FontLibrary::FontLibrary() {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) log::Error(std::string("text: SDL2_ttf does not start: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+  if (font_) TTF_CloseFont(font_);
+  if (ttfReady_) TTF_Quit();
+}
+
+bool FontLibrary::Open() {
+  if (tried_) return font_ != nullptr;
+  tried_ = true;
+  if (!ttfReady_) return false;
+  FontMatch match = FindFont(kPreferredFamily);
+  if (!match.exact) {
+    FontMatch fallback = FindFont("sans-serif");
+    log::Warn(std::string("text: font \"") + kPreferredFamily + "\" not found through fontconfig; using \"" +
+              fallback.family + "\" (" + fallback.path + "); Chinese glyphs may be missing");
+    match = fallback;
+  }
+  if (match.path.empty()) {
+    log::Error("text: fontconfig finds no font at all; text is not drawn");
+    return false;
+  }
+  font_ = TTF_OpenFontIndex(match.path.c_str(), 32, match.index);
+  if (!font_) {
+    log::Error("text: cannot open font " + match.path + ": " + TTF_GetError());
+    return false;
+  }
+  path_ = match.path;
+  return true;
+}
+
+std::unique_ptr<Texture> FontLibrary::Render(const TextRequest& request) {
+  if (request.text.empty() || request.pixelSize < 1 || !Open()) return nullptr;
+  TTF_SetFontSize(font_, request.pixelSize);
+  TTF_SetFontStyle(font_, request.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  TTF_SetFontWrappedAlign(font_, request.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                 : request.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                      : TTF_WRAPPED_ALIGN_LEFT);
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* rendered =
+      TTF_RenderUTF8_Blended_Wrapped(font_, request.text.c_str(), white, static_cast<Uint32>(request.wrapWidth));
+  if (!rendered) {
+    log::Warn("text: cannot render \"" + request.text + "\": " + TTF_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return nullptr;
+  auto texture = std::make_unique<Texture>(rgba->w, rgba->h, TextureFormat::RGBA32);
+  auto pixels = texture->MutablePixels();
+  SDL_LockSurface(rgba);
+  for (int row = 0; row < rgba->h; ++row)
+    std::memcpy(&pixels[static_cast<std::size_t>(row) * rgba->w * 4],
+                static_cast<const Uint8*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return texture;
+}
+
+}  // namespace engine

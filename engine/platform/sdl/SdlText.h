@@ -1,0 +1,49 @@
+#pragma once
+// Text rasterization with SDL2_ttf and a font found through fontconfig.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class FontLibrary {
+ public:
+  /// The family asked of fontconfig first; it has the game's Chinese glyphs.
+  static constexpr const char* kPreferredFamily = "WenQuanYi Micro Hei";
+
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  /// `request` as white glyphs with alpha (RGBA32); nullptr when no font can
+  /// be opened or the text does not render (each with a log line).
+  std::unique_ptr<Texture> Render(const TextRequest& request);
+  /// The font file in use (empty until the first Render, or when none opened).
+  const std::string& fontPath() const { return path_; }
+
+ private:
+  bool Open();
+
+  TTF_Font* font_ = nullptr;
+  bool ttfReady_ = false;
+  bool tried_ = false;
+  std::string path_;
+};
+
+/// The font file and face index fontconfig picks for `family`; an empty path
+/// when fontconfig finds nothing at all. `exact` tells whether the match has
+/// the asked family (otherwise it is fontconfig's fallback).
+struct FontMatch {
+  std::string path;
+  int index = 0;
+  std::string family;
+  bool exact = false;
+};
+FontMatch FindFont(const std::string& family);
+
+}  // namespace engine

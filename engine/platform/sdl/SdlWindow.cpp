@@ -1,0 +1,197 @@
+#include "engine/platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/io/Log.h"
+#include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
+
+namespace engine {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlRenderBackend& backend, Vec2 logical, const std::string& title) {
+  // The first click on an unfocused window is a touch like any other.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    log::Error(std::string("window: no display (") + SDL_GetError() + "); run with --headless");
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  w->backend_ = &backend;
+  w->logical_ = logical;
+
+  // A portrait window as tall as the desktop comfortably allows.
+  int height = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = static_cast<int>(usable.h * 0.9f);
+  height = std::clamp(height, 200, static_cast<int>(logical.y));
+  int width = std::max(1, static_cast<int>(std::lround(height * logical.x / logical.y)));
+
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    log::Error(std::string("window: cannot open (") + SDL_GetError() + ")");
+    SDL_QuitSubSystem(kSubsystems);
+    return nullptr;
+  }
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    log::Error(std::string("window: no renderer (") + SDL_GetError() + ")");
+    return nullptr;  // the destructor closes the window
+  }
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSubsystems);
+  }
+}
+
+void SdlWindow::Run(Phase phase, Engine& engine) {
+  if (phase == Phase::Input) {
+    if (!PollEvents(engine.input())) engine.Quit();
+  } else if (phase == Phase::EndOfFrame) {
+    Present();
+  }
+}
+
+Vec2 SdlWindow::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool SdlWindow::PollEvents(Input& input) {
+  const Vec2 win = windowSize();
+  auto toScreen = [&](float x, float y) { return WindowToScreen({x, y}, win, logical_); };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
+        break;
+      // Touch screens send both finger and mouse events; the mouse copies
+      // (SDL_TOUCH_MOUSEID) are skipped so that a touch counts once.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT) input.PointerDown(toScreen(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_RIGHT) input.RightButtonDown();
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp(toScreen(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
+        input.PointerMove(toScreen(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ >= 0) break;  // one finger drives the pointer
+        finger_ = e.tfinger.fingerId;
+        fingerTouch_ = e.tfinger.touchId;
+        input.PointerDown(toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (e.tfinger.fingerId != finger_ || e.tfinger.touchId != fingerTouch_) break;
+        input.PointerMove(toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y));
+        break;
+      case SDL_FINGERUP:
+        if (e.tfinger.fingerId != finger_ || e.tfinger.touchId != fingerTouch_) break;
+        finger_ = -1;
+        input.PointerUp(toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y));
+        break;
+      default:
+        break;
+    }
+  }
+  return !quit_;
+}
+
+void SdlWindow::Present() {
+  SDL_Surface* surface = backend_->surface();
+  if (!surface || !renderer_) return;
+  int tw = 0, th = 0;
+  if (frame_) SDL_QueryTexture(frame_, nullptr, nullptr, &tw, &th);
+  if (!frame_ || tw != surface->w || th != surface->h) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (!frame_) {
+      log::Error(std::string("window: cannot create the frame texture (") + SDL_GetError() + ")");
+      return;
+    }
+  }
+  SDL_UpdateTexture(frame_, nullptr, surface->pixels, surface->pitch);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  PixelRect fit = FitRect({static_cast<float>(ow), static_cast<float>(oh)},
+                          {static_cast<float>(surface->w), static_cast<float>(surface->h)});
+  SDL_Rect dst{fit.x, fit.y, fit.width, fit.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::Simulate(Simulated kind, Vec2 p) {
+  SDL_Event e{};
+  const Vec2 win = windowSize();
+  const Uint32 id = SDL_GetWindowID(window_);
+  switch (kind) {
+    case Simulated::MouseDown:
+    case Simulated::MouseUp:
+    case Simulated::RightDown:
+      e.type = kind == Simulated::MouseUp ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+      e.button.windowID = id;
+      e.button.button = kind == Simulated::RightDown ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+      e.button.state = kind == Simulated::MouseUp ? SDL_RELEASED : SDL_PRESSED;
+      e.button.x = static_cast<Sint32>(p.x);
+      e.button.y = static_cast<Sint32>(p.y);
+      break;
+    case Simulated::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = id;
+      e.motion.x = static_cast<Sint32>(p.x);
+      e.motion.y = static_cast<Sint32>(p.y);
+      break;
+    case Simulated::FingerDown:
+    case Simulated::FingerMove:
+    case Simulated::FingerUp:
+      e.type = kind == Simulated::FingerDown ? SDL_FINGERDOWN
+               : kind == Simulated::FingerUp ? SDL_FINGERUP
+                                             : SDL_FINGERMOTION;
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = 1;
+      e.tfinger.x = win.x > 0 ? p.x / win.x : 0;
+      e.tfinger.y = win.y > 0 ? p.y / win.y : 0;
+      e.tfinger.windowID = id;
+      break;
+    case Simulated::Escape:
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = id;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_ESCAPE;
+      e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      break;
+    case Simulated::Quit:
+      e.type = SDL_QUIT;
+      break;
+  }
+  SDL_PushEvent(&e);
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// The desktop window: shows the frames the software backend draws, scaled to
+// fit and letterboxed, and feeds the engine's input from SDL events.
+//
+// As an engine system it polls events in the input phase (mouse and touch
+// become the primary pointer in logical screen pixels from the bottom-left;
+// the right button, Escape as the back key, closing the window as Quit) and
+// presents the finished frame in the end-of-frame phase.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderBackend;
+
+class SdlWindow : public System {
+ public:
+  /// Opens a resizable portrait window for a `logical`-sized screen drawn by
+  /// `backend` (which must outlive the window). nullptr with a log line when
+  /// no display can be opened.
+  static std::unique_ptr<SdlWindow> Open(const SdlRenderBackend& backend, Vec2 logical,
+                                         const std::string& title = "Snip Salon");
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void Run(Phase phase, Engine& engine) override;
+  /// Feeds every pending SDL event to `input`; returns false once the window was closed.
+  bool PollEvents(Input& input);
+  /// Shows the backend's last frame.
+  void Present();
+  /// True once the user closed the window.
+  bool quitRequested() const { return quit_; }
+  /// Changes the logical screen size shown.
+  void SetLogicalSize(Vec2 logical) { logical_ = logical; }
+  /// The window's size in window coordinates (what pointer events use).
+  Vec2 windowSize() const;
+
+  enum class Simulated { MouseDown, MouseMove, MouseUp, RightDown, FingerDown, FingerMove, FingerUp, Escape, Quit };
+  /// Queues an SDL event as a device would send it, at a window point (for
+  /// tests of the event path without a person at the mouse).
+  void Simulate(Simulated kind, Vec2 windowPoint = {});
+
+ private:
+  SdlWindow() = default;
+
+  const SdlRenderBackend* backend_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  Vec2 logical_;
+  std::int64_t finger_ = -1;  // the finger that is the primary pointer
+  std::int64_t fingerTouch_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace engine

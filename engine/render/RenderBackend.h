@@ -1,0 +1,64 @@
+#pragma once
+// The seam between the scene's drawables and a rasterizer. The render system
+// turns every drawable into triangles in screen pixels and hands them here;
+// the SDL seam implements it (engine/platform/sdl/SdlRenderBackend.h).
+
+#include <span>
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+/// A rectangle of whole screen pixels, from the bottom-left.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  constexpr bool operator==(const PixelRect&) const = default;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// The overlap of two pixel rectangles (empty when they do not meet).
+PixelRect Intersect(PixelRect a, PixelRect b);
+
+/// A triangle corner: screen pixels and texture coordinates, both from the
+/// bottom-left; the colour multiplies the texture.
+struct Vertex {
+  Vec2 position;
+  Vec2 uv;
+  Rgba8 color;
+};
+
+/// A line of text to rasterize.
+struct TextRequest {
+  std::string text;   // utf-8
+  int pixelSize = 0;  // em size in screen pixels
+  bool bold = false;
+  int wrapWidth = 0;  // pixels; 0: break only at '\n'
+  int align = 0;      // lines within the block: 0 left, 1 centre, 2 right
+  bool operator<(const TextRequest& o) const;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  /// Starts a frame of `width` x `height` pixels cleared to `clear`.
+  virtual void BeginFrame(int width, int height, Color clear) = 0;
+  /// Draws indexed triangles, blended over the frame, with `texture` (null:
+  /// plain colour) and optionally clipped to `clip`.
+  virtual void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                            const PixelRect* clip) = 0;
+  /// Ends the frame; its pixels stay readable until the next BeginFrame.
+  virtual void EndFrame() = 0;
+  /// Copies `source` of the last frame into `dest` with its bottom-left
+  /// corner at (destX, destY). Parts outside the frame or the texture are
+  /// skipped; false (with a log line) when no frame exists or nothing overlaps.
+  virtual bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const = 0;
+  /// The size of the last frame (0 x 0 before the first).
+  virtual PixelRect frameRect() const = 0;
+  /// `request` rasterized as white glyphs with alpha, or nullptr when no
+  /// font is available. The texture lives until the next few frames at least.
+  virtual const Texture* RasterizeText(const TextRequest& request) = 0;
+};
+
+}  // namespace engine

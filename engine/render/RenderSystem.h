@@ -1,0 +1,75 @@
+#pragma once
+// Draws the scene and keeps the last frame for captures.
+//
+// In the render phase of every frame that needs a picture (a window, an
+// end-of-frame waiter, a capture request: Engine::NeedsPicture), the system
+// walks the scene from the roots in tree order, skipping inactive objects and
+// disabled components, and draws every Graphic through the backend: a later
+// sibling covers an earlier one, a child covers its parent. Each object's
+// layout rectangle reaches the screen through its world transform and the
+// camera that sees it (engine::CameraOf; none for an overlay canvas, where
+// world = screen pixels).
+//
+// Screen capture: the frame stays readable after the render phase until the
+// next frame is drawn, so a routine that waits for the end of the frame
+// (co_await EndOfFrame()) reads exactly what the frame showed:
+//
+//   co_await EndOfFrame();
+//   Texture photo = render.CaptureScreen({x, y, w, h});  // 24-bit RGB
+//
+// Captures read the logical frame (the window only shows it scaled).
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+class RenderSystem : public System {
+ public:
+  explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+
+  /// The colour behind everything.
+  Color clearColor = Color::Black();
+
+  void Run(Phase phase, Engine& engine) override;
+  /// Draws the scene now, whether or not the frame needs a picture.
+  void Render(Engine& engine);
+
+  /// True once a frame has been drawn.
+  bool hasFrame() const { return framesDrawn_ > 0; }
+  /// Frames drawn so far.
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+  /// A new texture holding `screenRect` of the last frame (screen pixels from
+  /// the bottom-left; x, y, width and height are truncated to whole pixels).
+  /// Parts outside the frame stay black; before the first frame the whole
+  /// texture is black, with a log line.
+  Texture CaptureScreen(Rect screenRect, TextureFormat format = TextureFormat::RGB24) const;
+  /// Copies `screenRect` of the last frame into `dest` at (destX, destY)
+  /// (from its bottom-left), truncating to whole pixels like CaptureScreen.
+  /// False with a log line when there is no frame or nothing overlaps.
+  bool ReadPixels(Rect screenRect, Texture& dest, int destX = 0, int destY = 0) const;
+  /// The colour of the last frame's pixel under `screen` (channels = byte / 255);
+  /// transparent black outside the frame or before the first frame.
+  Color ReadPixel(Vec2 screen) const;
+
+  RenderBackend& backend() { return *backend_; }
+  /// Textures and sprites loaded from PNG files.
+  TextureCache& textures() { return textures_; }
+
+ private:
+  void DrawObject(const SceneObject& object, const PixelRect* clip);
+
+  std::unique_ptr<RenderBackend> backend_;
+  TextureCache textures_;
+  std::uint64_t framesDrawn_ = 0;
+};
+
+/// The affine map from `object`'s local space to screen pixels.
+Affine2 LocalToScreen(const SceneObject& object);
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::uint64_t NextTextureId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+}  // namespace
+
+Texture::Texture() : id_(NextTextureId()) {}
+
+Texture::Texture(int width, int height, TextureFormat format) : id_(NextTextureId()) {
+  Reinitialize(width, height, format);
+}
+
+Texture::Texture(const Texture& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      pixels_(other.pixels_),
+      id_(NextTextureId()) {}
+
+Texture& Texture::operator=(const Texture& other) {
+  if (this != &other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    pixels_ = other.pixels_;
+    ++version_;
+  }
+  return *this;
+}
+
+// A moved-from texture is left empty with a fresh identity, so two live
+// textures never share an id.
+Texture::Texture(Texture&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      pixels_(std::move(other.pixels_)),
+      id_(other.id_),
+      version_(other.version_) {
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+  other.id_ = NextTextureId();
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+  if (this != &other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    pixels_ = std::move(other.pixels_);
+    ++version_;
+    other.width_ = other.height_ = 0;
+    other.pixels_.clear();
+    ++other.version_;
+  }
+  return *this;
+}
+
+Rgba8 Texture::GetPixel32(int x, int y) const {
+  if (empty()) return {};
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const std::uint8_t* p = &pixels_[Offset(x, y)];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture::SetPixel32(int x, int y, Rgba8 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  std::uint8_t* p = &pixels_[Offset(x, y)];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = format_ == TextureFormat::RGB24 ? 255 : c.a;
+  ++version_;
+}
+
+void Texture::Fill(Color c) {
+  Rgba8 p = ToRgba8(c);
+  if (format_ == TextureFormat::RGB24) p.a = 255;
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+    pixels_[i] = p.r;
+    pixels_[i + 1] = p.g;
+    pixels_[i + 2] = p.b;
+    pixels_[i + 3] = p.a;
+  }
+  ++version_;
+}
+
+void Texture::Reinitialize(int width, int height, TextureFormat format) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  format_ = format;
+  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  if (format_ == TextureFormat::RGB24)
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+  ++version_;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// Textures: CPU pixel buffers of 8-bit RGBA that sprites, raw images and
+// captures share. Pixel coordinates count from the bottom-left corner, like
+// the screen. Every change bumps a version so that a backend that keeps a copy
+// of the pixels (on a GPU or in a renderer) knows to upload them again.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+/// What the pixels mean: RGB24 textures are opaque (alpha always 255) and
+/// encode as 24-bit PNG; RGBA32 ones keep their alpha.
+enum class TextureFormat { RGBA32, RGB24 };
+
+/// One pixel as four bytes.
+struct Rgba8 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  constexpr bool operator==(const Rgba8&) const = default;
+};
+
+/// A colour channel 0..1 as a byte (rounded, clamped).
+inline std::uint8_t ToByte(float c) { return static_cast<std::uint8_t>(Clamp01(c) * 255.0f + 0.5f); }
+inline Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+inline Color ToColor(Rgba8 p) { return Color::Bytes(p.r, p.g, p.b, p.a); }
+
+class Texture {
+ public:
+  /// An empty 0 x 0 texture.
+  Texture();
+  /// A texture of the given size, transparent black (opaque black for RGB24).
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  /// A copy has the same pixels but its own identity.
+  Texture(const Texture& other);
+  Texture& operator=(const Texture& other);
+  Texture(Texture&& other) noexcept;
+  Texture& operator=(Texture&& other) noexcept;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+
+  /// The colour of pixel (x, y) from the bottom-left; coordinates outside are
+  /// clamped to the edge; an empty texture reads transparent black.
+  Color GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
+  Rgba8 GetPixel32(int x, int y) const;
+  /// Sets pixel (x, y) from the bottom-left; ignored outside the texture.
+  /// RGB24 textures keep alpha at 255.
+  void SetPixel(int x, int y, Color c) { SetPixel32(x, y, ToRgba8(c)); }
+  void SetPixel32(int x, int y, Rgba8 p);
+  /// Sets every pixel.
+  void Fill(Color c);
+  /// Changes the size (and format); the pixels become transparent black.
+  void Reinitialize(int width, int height, TextureFormat format);
+  void Reinitialize(int width, int height) { Reinitialize(width, height, format_); }
+  /// Marks the pixels changed (writes through the setters already do).
+  void Apply() { ++version_; }
+
+  /// The raw pixels, RGBA8, rows from the TOP row down (the order image files
+  /// and renderers use), `width * 4` bytes a row.
+  std::span<const std::uint8_t> pixels() const { return pixels_; }
+  /// Writable raw pixels (same layout); counts as a change.
+  std::span<std::uint8_t> MutablePixels() {
+    ++version_;
+    return pixels_;
+  }
+
+  /// A process-unique identity, never reused.
+  std::uint64_t id() const { return id_; }
+  /// Bumped by every change of the pixels or the size.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  std::size_t Offset(int x, int y) const { return (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4; }
+
+  int width_ = 0, height_ = 0;
+  TextureFormat format_ = TextureFormat::RGBA32;
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t id_;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace engine
