@@ -12,8 +12,13 @@ namespace engine {
 
 namespace {
 
+// Far beyond any view (world units are camera units, or pixels on an overlay
+// canvas); also keeps the grid's extent finite.
+constexpr float kFarthest = 1e7f;
+
 bool Usable(const Circle& c) {
-  return std::isfinite(c.center.x) && std::isfinite(c.center.y) && std::isfinite(c.radius) && c.radius >= 0;
+  return std::fabs(c.center.x) <= kFarthest && std::fabs(c.center.y) <= kFarthest && std::isfinite(c.radius) &&
+         c.radius >= 0;
 }
 
 bool SameAffine(const Affine2& x, const Affine2& y) {

@@ -128,7 +128,7 @@ void TriggerSpace::RebuildGrid() {
   auto fits = [&](float c) {
     return (std::floor(extent.x / c) + 1) * (std::floor(extent.y / c) + 1) <= static_cast<float>(kMaxCells);
   };
-  while (!fits(cell)) cell *= 2;
+  for (int i = 0; i < 128 && !fits(cell); ++i) cell *= 2;
   cellSize_ = cell;
   invCell_ = 1 / cell;
   gridMin_ = lo;

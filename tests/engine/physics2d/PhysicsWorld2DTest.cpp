@@ -222,16 +222,22 @@ TEST(PhysicsWorld2D, BadCircleIsLoggedAndDetectsNothing) {
   struct Case {
     const char* what;
     float radius;
+    Vec2 at;
   };
-  const Case cases[] = {{"negative radius", -1}, {"radius not a number", std::numeric_limits<float>::quiet_NaN()}};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{"negative radius", -1, {3, 0}},
+                        {"radius not a number", nan, {3, 0}},
+                        {"position not a number", 0.1f, {nan, 0}},
+                        {"position out of all reach", 0.1f, {3e30f, 0}}};
   for (const Case& c : cases) {
     log::Capture capture;
     Scene s(4, {-1, 0});
     s.clip().radius = c.radius;
-    s.MoveTo({3, 0});
+    s.MoveTo(c.at);
     EXPECT_EQ(s.Frame(), Lines{}) << c.what;
     EXPECT_TRUE(capture.Contains("CircleCollider2D on 'Clipper'")) << c.what;
     s.clip().radius = 0.1f;  // fixed: it starts where it is, like a teleport
+    s.MoveTo({3, 0});
     EXPECT_EQ(s.Frame(), (Lines{"Clipper <- Dot3", "Dot3 <- Clipper"})) << c.what;
   }
 }
