@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -19,6 +20,7 @@ int Play(const app::Options& options) {
   engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
                                             : engine::files::DefaultDataDir());
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
+  engine::assets::SetRoot(SNIP_DEFAULT_ASSET_DIR);
 
   std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

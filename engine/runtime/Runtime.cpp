@@ -7,6 +7,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Png.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
@@ -15,6 +16,7 @@
 namespace engine::runtime {
 
 void InstallStandardSystems(Engine& engine) {
+  engine.EmplaceSystem<PhysicsWorld2D>();
   TweenSystem::Of(engine);
   engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
 }

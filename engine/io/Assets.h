@@ -1,0 +1,16 @@
+#pragma once
+// Where the built assets are (PNG art, sounds, data, hair layouts, clips).
+// The program sets the root at start; SNIP_ASSETS in the environment wins.
+
+#include <string>
+
+namespace engine::assets {
+
+/// Sets the asset root folder.
+void SetRoot(std::string root);
+/// The asset root folder (no trailing separator).
+const std::string& Root();
+/// The full path of an asset given relative to the root ("art/play/splash.png").
+std::string Path(std::string_view relative);
+
+}  // namespace engine::assets
