@@ -40,6 +40,7 @@ public final class AdHost {
   private boolean answerOnWorker = true;
   private long delayMs;
   private final StringBuilder calls = new StringBuilder();
+  private volatile String lastAnswerThread = "";
   private final ExecutorService worker =
       Executors.newSingleThreadExecutor(
           r -> {
@@ -139,6 +140,11 @@ public final class AdHost {
     }
   }
 
+  /** The name of the thread that sent the latest answer ("" before any). */
+  public String lastAnswerThread() {
+    return lastAnswerThread;
+  }
+
   /** Returns once every answer queued on the worker so far has been sent. */
   public void flush() {
     try {
@@ -220,7 +226,8 @@ public final class AdHost {
     return out;
   }
 
-  private static void send(String to, String message, String arg) {
+  private void send(String to, String message, String arg) {
+    lastAnswerThread = Thread.currentThread().getName();
     try {
       HostMessages.send(to, message, arg);
     } catch (Throwable t) {
