@@ -1,15 +1,15 @@
-#include "engine/testing/Driver.h"
+#include "engine/testing/TestDriver.h"
 
 #include <deque>
 
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
 
-namespace engine::testing {
+namespace engine {
 
 // Applies queued pointer events in the input phase: everything queued before
 // a Step lands at the start of that frame.
-class Driver::Feeder : public System {
+class TestDriver::Feeder : public System {
 public:
   struct Event {
     enum Kind { Down, Move, Up, Back, FrameBreak } kind;
@@ -35,16 +35,16 @@ public:
   }
 };
 
-Driver::Driver(EngineConfig config) : engine_(config) {
+TestDriver::TestDriver(EngineConfig config) : engine_(config) {
   feeder_ = &engine_.EmplaceSystem<Feeder>();
   runtime::InstallStandardSystems(engine_);
 }
 
-void Driver::Step(int frames) {
+void TestDriver::Step(int frames) {
   for (int i = 0; i < frames; ++i) engine_.Step(1.0f / 60.0f);
 }
 
-bool Driver::StepUntil(const std::function<bool()>& done, int maxFrames) {
+bool TestDriver::StepUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     Step();
@@ -52,19 +52,19 @@ bool Driver::StepUntil(const std::function<bool()>& done, int maxFrames) {
   return done();
 }
 
-void Driver::Down(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Down, s}); }
-void Driver::Move(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Move, s}); }
-void Driver::Up(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Up, s}); }
-void Driver::Back() { feeder_->queue.push_back({Feeder::Event::Back, {}}); }
+void TestDriver::Down(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Down, s}); }
+void TestDriver::Move(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Move, s}); }
+void TestDriver::Up(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Up, s}); }
+void TestDriver::Back() { feeder_->queue.push_back({Feeder::Event::Back, {}}); }
 
-void Driver::Tap(Vec2 s) {
+void TestDriver::Tap(Vec2 s) {
   Down(s);
   Step();
   Up(s);
   Step();
 }
 
-void Driver::Drag(Vec2 from, Vec2 to, int frames) {
+void TestDriver::Drag(Vec2 from, Vec2 to, int frames) {
   Down(from);
   Step();
   for (int i = 1; i <= frames; ++i) {
@@ -75,7 +75,7 @@ void Driver::Drag(Vec2 from, Vec2 to, int frames) {
   Step();
 }
 
-SceneObject* Driver::Find(std::string_view path) const {
+SceneObject* TestDriver::Find(std::string_view path) const {
   auto slash = path.find('/');
   std::string_view rootName = path.substr(0, slash);
   for (SceneObject* root : engine_.Roots()) {
@@ -86,11 +86,11 @@ SceneObject* Driver::Find(std::string_view path) const {
   return nullptr;
 }
 
-Texture Driver::Capture() {
+Texture TestDriver::Capture() {
   engine_.RequestPicture();
   Step();
   RenderSystem* render = engine_.Get<RenderSystem>();
   return render->CaptureScreen({{0, 0}, engine_.screenSize()});
 }
 
-}  // namespace engine::testing
+}  // namespace engine

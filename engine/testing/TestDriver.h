@@ -2,7 +2,7 @@
 // A headless engine for tests: build a scene, step frames, inject pointer
 // events at screen points, find objects by path, capture the frame.
 //
-//   engine::testing::Driver d;            // 1080 x 1920, standard systems
+//   engine::TestDriver d;            // 1080 x 1920, standard systems
 //   d.engine().RegisterScene(0, Build);
 //   d.engine().LoadSceneNow(0);
 //   d.Tap({540, 960});
@@ -14,11 +14,11 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Texture.h"
 
-namespace engine::testing {
+namespace engine {
 
-class Driver {
+class TestDriver {
 public:
-  explicit Driver(EngineConfig config = {});
+  explicit TestDriver(EngineConfig config = {});
   Engine& engine() { return engine_; }
 
   /// Runs `frames` frames of 1/60 s.
@@ -50,4 +50,4 @@ private:
   Feeder* feeder_;
 };
 
-}  // namespace engine::testing
+}  // namespace engine

@@ -1,0 +1,94 @@
+// Touch scripts: parsing, and a replayed script driving the demo scene.
+#include <gtest/gtest.h>
+
+#include "engine/demo/DemoScene.h"
+#include "engine/input/TouchScript.h"
+#include "engine/io/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/testing/TestDriver.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(TouchScriptTest, ParsesEventsCommentsAndSkipsBadLines) {
+  log::Capture capture;
+  int errors = -1;
+  auto events = ParseTouchScript(
+      "# a tap, then a drag\n"
+      "3 down 10 20\n"
+      "3 up 10.5 20   # same frame\n"
+      "\n"
+      "2 move 1 1\n"     // out of order: sorted by frame
+      "4 hover 1 1\n"    // unknown kind
+      "0 down 1 1\n"     // frames count from 1
+      "5 down 1\n"       // missing y
+      "6 down 1 nan\n",  // not a finite number
+      &errors);
+  EXPECT_EQ(errors, 4);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].frame, 2u);
+  EXPECT_EQ(events[1].kind, TouchEvent::Kind::Down);
+  EXPECT_EQ(events[2].kind, TouchEvent::Kind::Up);
+  EXPECT_EQ(events[2].position, (Vec2{10.5f, 20}));
+  EXPECT_TRUE(capture.Contains("line 6"));
+  auto again = ParseTouchScript(FormatTouchScript(events));
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[2].position, events[2].position);
+}
+
+TEST(TouchScriptTest, MissingFileIsAnError) {
+  log::Capture capture;
+  EXPECT_FALSE(LoadTouchScript("/nonexistent/script.txt"));
+  EXPECT_TRUE(capture.Contains("cannot read touch script"));
+}
+
+TEST(ReplayTest, ReplayedDragMovesTheDemoFollowerAndTheFrameShowsIt) {
+  Engine engine;
+  engine.EmplaceSystem<TouchReplay>(ParseTouchScript(
+      "1 down 540 810\n"
+      "2 move 700 1000\n"
+      "3 move 860 1400\n"
+      "4 up 860 1400\n"));
+  runtime::InstallStandardSystems(engine);
+  engine.RegisterScene(0, demo::BuildDemoScene);
+  engine.LoadSceneNow(0);
+  runtime::RunOptions run;
+  run.frames = 10;
+  std::vector<Vec2> path;
+  run.afterFrame = [&](Engine& e) {
+    SceneObject* f = e.Find("Follower");
+    path.push_back(e.mainCamera().WorldToScreen(f->position()).xy());
+  };
+  engine.RequestPicture();
+  ASSERT_EQ(runtime::Run(engine, run), 0);
+  ASSERT_EQ(path.size(), 10u);
+  EXPECT_NEAR(path[2].x, 860, 0.5);
+  EXPECT_NEAR(path[2].y, 1400, 0.5);
+  EXPECT_NEAR(path[9].x, 860, 0.5) << "stays after the finger lifts";
+
+  engine.RequestPicture();
+  engine.Step(1 / 60.f);
+  Color under = engine.Get<RenderSystem>()->ReadPixel({860, 1400});
+  EXPECT_NEAR(under.r, 60 / 255.f, 0.02);
+  EXPECT_NEAR(under.b, 90 / 255.f, 0.02);
+}
+
+TEST(DriverTest, InjectsPointerEventsAndFindsObjectsByPath) {
+  TestDriver d;
+  d.engine().RegisterScene(0, demo::BuildDemoScene);
+  d.engine().LoadSceneNow(0);
+  ASSERT_NE(d.Find("Canvas/Follower"), nullptr);
+  EXPECT_EQ(d.Find("Canvas/Nope"), nullptr);
+  d.Drag({540, 810}, {200, 300}, 5);
+  Vec2 at = d.engine().mainCamera().WorldToScreen(d.Find("Canvas/Follower")->position()).xy();
+  EXPECT_NEAR(at.x, 200, 0.5);
+  EXPECT_NEAR(at.y, 300, 0.5);
+  Texture frame = d.Capture();
+  EXPECT_EQ(frame.width(), 1080);
+  EXPECT_EQ(frame.height(), 1920);
+  EXPECT_NEAR(frame.GetPixel(200, 300).g, 70 / 255.f, 0.02);
+}
+
+}  // namespace
