@@ -11,6 +11,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "game/platform/JvmAdHost.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/ProgressCommand.h"
 
@@ -28,6 +29,9 @@ int Play(const app::Options& options) {
 
   engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
   engine::runtime::InstallStandardSystems(engine);
+  // Kept for the whole run: the host answers through it until the engine ends.
+  std::shared_ptr<void> adHost;
+  if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
   game::RegisterScenes(engine);
   engine.LoadSceneNow(0);
 
