@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Canvas.h"
 #include "engine/io/Log.h"
@@ -64,6 +65,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   SceneObject& ref = *object;
   AttachToParent(std::move(object), parent);
   ref.activeInTree_ = ref.activeSelf_ && (parent ? parent->activeInTree_ : true);
+  if (buildDepth_ > 0) TouchDuringBuild(ref);
   return ref;
 }
 
@@ -126,21 +128,28 @@ void Engine::UpdateActiveInTree(SceneObject& root) {
 }
 
 void Engine::Reconcile(SceneObject& subtreeRoot) {
-  if (buildDepth_ > 0 || !subtreeRoot.activeInTree_) return;
-  Ref<SceneObject> rootRef(subtreeRoot);
-  // Creation hooks first, for the whole subtree, in pre-order.
+  if (buildDepth_ > 0) {
+    TouchDuringBuild(subtreeRoot);
+    return;
+  }
+  ReconcileMany({&subtreeRoot});
+}
+
+void Engine::ReconcileMany(const std::vector<SceneObject*>& roots) {
+  std::vector<Ref<SceneObject>> rootRefs(roots.begin(), roots.end());
+  // Creation hooks first, for every subtree, in pre-order.
   std::vector<Ref<Component>> pending;
-  CollectPreOrder(subtreeRoot, pending);
+  for (SceneObject* r : roots) CollectPreOrder(*r, pending);
   for (auto& ref : pending) {
     Component* c = ref.get();
     if (!c || c->awoken_ || c->doomed_ || !c->object_->activeInTree_) continue;
     c->awoken_ = true;
     c->Awake();
   }
-  if (!rootRef || !subtreeRoot.activeInTree_) return;
-  // Then activation hooks, in pre-order.
+  // Then activation hooks, in pre-order, for what is still active.
   pending.clear();
-  CollectPreOrder(subtreeRoot, pending);
+  for (auto& r : rootRefs)
+    if (r) CollectPreOrder(*r, pending);
   for (auto& ref : pending) {
     Component* c = ref.get();
     if (!c || !c->awoken_ || c->doomed_ || !c->enabled_ || c->enableDispatched_ || !c->object_->activeInTree_) continue;
@@ -204,7 +213,22 @@ Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.bui
 
 Engine::BuildScope::~BuildScope() {
   if (--engine_.buildDepth_ > 0) return;
-  for (SceneObject* root : engine_.Roots()) engine_.Reconcile(*root);
+  // Hooks run for the top-most touched objects only; their subtrees cover the rest.
+  std::vector<Ref<SceneObject>> touched;
+  touched.swap(engine_.buildTouched_);
+  std::unordered_set<const SceneObject*> set;
+  for (auto& ref : touched)
+    if (ref) set.insert(ref.get());
+  std::vector<SceneObject*> tops;
+  std::unordered_set<const SceneObject*> seen;
+  for (auto& ref : touched) {
+    SceneObject* o = ref.get();
+    if (!o || !seen.insert(o).second) continue;
+    bool covered = false;
+    for (SceneObject* a = o->parent_; a && !covered; a = a->parent_) covered = set.count(a) > 0;
+    if (!covered && o->activeInTree_) tops.push_back(o);
+  }
+  if (!tops.empty()) engine_.ReconcileMany(tops);
 }
 
 // ---------------------------------------------------------------- destruction

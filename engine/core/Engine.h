@@ -197,6 +197,8 @@ private:
 
   // Hook dispatch.
   void Reconcile(SceneObject& subtreeRoot);
+  void ReconcileMany(const std::vector<SceneObject*>& roots);
+  void TouchDuringBuild(SceneObject& object) { buildTouched_.emplace_back(object); }
   void DeactivateSubtree(SceneObject& root);
   void DispatchEnable(Component& c);
   void DispatchDisable(Component& c);
@@ -234,6 +236,7 @@ private:
   std::map<RoutineId, std::unique_ptr<RoutineEntry>> routines_;
   RoutineId nextRoutineId_ = 1;
   int buildDepth_ = 0;
+  std::vector<Ref<SceneObject>> buildTouched_;  // objects whose hooks wait for the build's end
   bool inDestruction_ = false;
 
   std::map<std::string, TemplateBuilder, std::less<>> templates_;

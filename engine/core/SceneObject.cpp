@@ -122,7 +122,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
-  if (activeInTree_ && engine_->buildDepth_ == 0) {
+  if (engine_->buildDepth_ > 0) {
+    engine_->TouchDuringBuild(*this);
+  } else if (activeInTree_) {
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && !c.enableDispatched_ && c.object_->activeInTree_ && !c.doomed_) engine_->DispatchEnable(c);
