@@ -14,11 +14,13 @@ xvfb=$!
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-SDL_AUDIODRIVER=dummy "$bin" --frames 240 --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
+SDL_AUDIODRIVER=dummy "$bin" --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
   >"$work/game.log" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
-sleep 0.5
+# The start-up screen comes first; the demo follows it.
+for _ in $(seq 100); do grep -q "demo scene built" "$work/game.log" && break; sleep 0.1; done
+sleep 0.3
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 
 # Logical 1080 x 1920 fitted into the window, letterboxed.
@@ -35,6 +37,8 @@ for i in $(seq 1 10); do
   sleep 0.03
 done
 xdotool mouseup 1
+sleep 0.5
+kill -TERM "$game"  # SDL turns it into a quit: the run ends and writes its screenshot
 wait "$game"
 game=
 
