@@ -11,7 +11,7 @@
 namespace game {
 
 class AdControl : public ControlsBase<AdControl> {
-public:
+ public:
   using Callback = AndroidControl::Callback;
 
   /// Asks the host for the banner ("showBanner"); does nothing with no host.
@@ -23,7 +23,7 @@ public:
   /// Asks for a rewarded advertisement ("showRwAd" with `id`); grant the reward only in `complete`.
   void ShowRwAd(std::string_view id, Callback complete, Callback close, Callback fail);
 
-private:
+ private:
   friend class ControlsBase<AdControl>;
   AdControl() = default;
 };

@@ -16,7 +16,7 @@
 namespace game {
 
 class AndroidControl : public ControlsBase<AndroidControl> {
-public:
+ public:
   /// A result of the bridge; may be empty.
   using Callback = std::function<void()>;
 
@@ -44,7 +44,7 @@ public:
   /// Logs a text the host sent; an empty one gets two more lines.
   void GerExcString(std::string_view message);
 
-private:
+ private:
   friend class ControlsBase<AndroidControl>;
   AndroidControl() = default;
 

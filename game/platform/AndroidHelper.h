@@ -21,7 +21,7 @@ namespace game {
 inline constexpr std::string_view kAndroidHelperObjectName = "AndroidHelper";
 
 class AndroidHelper : public engine::Component, public engine::HostReceiver {
-public:
+ public:
   /// Keeps the receiver object across scene loads.
   void Awake() override;
 

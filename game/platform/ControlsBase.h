@@ -12,7 +12,7 @@ namespace game {
 
 template <class T>
 class ControlsBase {
-public:
+ public:
   /// The single T, created on the first call. If T's constructor throws, the
   /// lock is released, the exception reaches the caller and a later call tries again.
   static T& Instance() {
@@ -29,10 +29,10 @@ public:
     return *made;
   }
 
-protected:
+ protected:
   ControlsBase() = default;
 
-private:
+ private:
   static inline std::atomic<T*> _instance{nullptr};
   static inline std::mutex _objLock;
 };

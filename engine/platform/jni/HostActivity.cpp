@@ -20,7 +20,7 @@ std::shared_ptr<HostActivity>& CurrentSlot() {
 
 // Lets host threads post into one engine until that engine goes away.
 class Gate {
-public:
+ public:
   explicit Gate(Engine& engine) : engine_(&engine) {}
 
   void Post(HostMessage message) {
@@ -39,14 +39,14 @@ public:
     engine_ = nullptr;
   }
 
-private:
+ private:
   std::mutex mutex_;
   Engine* engine_;
 };
 
 // Owned by the engine: closes the gate and drops the attached host when the engine is destroyed.
 class HostLink : public System {
-public:
+ public:
   explicit HostLink(Engine& engine) : gate_(std::make_shared<Gate>(engine)) {}
   ~HostLink() override {
     gate_->Close();
@@ -59,7 +59,7 @@ public:
   std::shared_ptr<Gate> gate() const { return gate_; }
   void Keep(std::shared_ptr<HostActivity> host) { hosts_.push_back(std::move(host)); }
 
-private:
+ private:
   std::shared_ptr<Gate> gate_;
   std::vector<std::shared_ptr<HostActivity>> hosts_;
 };

@@ -21,7 +21,7 @@ class Engine;
 
 /// The host application's current activity.
 class HostActivity {
-public:
+ public:
   virtual ~HostActivity() = default;
   /// Calls the host method `method` with one string argument.
   virtual void Call(std::string_view method, std::string_view arg) = 0;
@@ -41,7 +41,7 @@ using HostMessageSink = std::function<void(HostMessage)>;
 
 /// Implemented by the component that accepts host messages on its object.
 class HostReceiver {
-public:
+ public:
   virtual ~HostReceiver() = default;
   /// Handles one message on the main thread; false when the name is unknown.
   virtual bool OnHostMessage(std::string_view message, const std::string& arg) = 0;

@@ -131,7 +131,7 @@ void JNICALL NativeSend(JNIEnv* env, jclass, jstring receiver, jstring message, 
 
 // Keeps the local references of one call from piling up on a long-lived thread.
 class LocalFrame {
-public:
+ public:
   explicit LocalFrame(JNIEnv* env) : env_(env), ok_(env->PushLocalFrame(16) == JNI_OK) {
     if (!ok_) env_->ExceptionClear();
   }
@@ -140,7 +140,7 @@ public:
   }
   bool ok() const { return ok_; }
 
-private:
+ private:
   JNIEnv* env_;
   bool ok_;
 };

@@ -35,7 +35,7 @@ struct JvmHostConfig {
 };
 
 class JniHostActivity final : public HostActivity {
-public:
+ public:
   /// Binds a new host object; nullptr, with a log line, when the JVM, the
   /// classes or the object cannot be had.
   static std::shared_ptr<JniHostActivity> Start(const JvmHostConfig& config, HostMessageSink sink);
@@ -53,7 +53,7 @@ public:
 
   struct Impl;
 
-private:
+ private:
   explicit JniHostActivity(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -1,10 +1,9 @@
-#include "engine/platform/jni/HostActivity.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/platform/jni/HostActivity.h"
 
 namespace engine {
 namespace {
@@ -12,7 +11,7 @@ namespace {
 using testing::IsEmpty;
 
 class Recorder : public Component, public HostReceiver {
-public:
+ public:
   bool OnHostMessage(std::string_view message, const std::string& arg) override {
     if (message != "Known") return false;
     got.push_back(arg);
@@ -22,7 +21,7 @@ public:
 };
 
 class NoHost : public HostActivity {
-public:
+ public:
   void Call(std::string_view, std::string_view) override {}
   void Call(std::string_view) override {}
 };

@@ -1,5 +1,3 @@
-#include "engine/platform/jni/JniHostActivity.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "engine/io/Log.h"
+#include "engine/platform/jni/JniHostActivity.h"
 
 namespace engine {
 namespace {
@@ -21,7 +20,7 @@ struct Received {
 
 // Binds a fresh snip.host.AdHost whose answers land in `received`.
 class JniHostTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     log::SetStderr(false);
     JvmHostConfig config{SNIP_JAVA_CLASSPATH, "snip/host/AdHost"};

@@ -1,6 +1,6 @@
-#include "engine/platform/jni/Utf16.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/platform/jni/Utf16.h"
 
 namespace engine {
 namespace {
@@ -21,13 +21,17 @@ TEST(Utf16Test, WellFormedTextRoundTrips) {
 
 TEST(Utf16Test, MalformedInputBecomesReplacementCharacters) {
   const std::pair<std::string, std::u16string> cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},
       {"\x80", u"\uFFFD"},
-      {"\xE6\x89", u"\uFFFD"},           // truncated at the end
-      {"\xE6\x89" "a", u"\uFFFDa"},      // truncated before an ASCII byte
-      {"\xC0\x80", u"\uFFFD"},           // overlong NUL
-      {"\xED\xA0\x80", u"\uFFFD"},       // an encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD"},   // past U+10FFFF
+      {"\xE6\x89", u"\uFFFD"},  // truncated at the end
+      {"\xE6\x89"
+       "a",
+       u"\uFFFDa"},                     // truncated before an ASCII byte
+      {"\xC0\x80", u"\uFFFD"},          // overlong NUL
+      {"\xED\xA0\x80", u"\uFFFD"},      // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD"},  // past U+10FFFF
   };
   for (const auto& [utf8, utf16] : cases) EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");

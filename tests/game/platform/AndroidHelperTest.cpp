@@ -1,5 +1,3 @@
-#include "game/platform/AndroidHelper.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include "FakeHost.h"
 #include "engine/core/Engine.h"
 #include "game/platform/AdControl.h"
+#include "game/platform/AndroidHelper.h"
 
 namespace game {
 namespace {
@@ -17,7 +16,7 @@ using Strings = std::vector<std::string>;
 const std::string kReceiver(kAndroidHelperObjectName);
 
 class AndroidHelperTest : public BridgeTest {
-protected:
+ protected:
   void SetUp() override {
     BridgeTest::SetUp();
     CreateAndroidHelperObject(engine);
@@ -123,8 +122,16 @@ TEST_F(AndroidHelperTest, AnswersPostedFromAnotherThreadRunInOrderOnTheMainThrea
   const auto mainThread = std::this_thread::get_id();
   std::vector<std::thread::id> ranOn;
   AdControl::Instance().ShowRwAd(
-      "skin_video", [&] { ranOn.push_back(std::this_thread::get_id()); ran.push_back("complete"); },
-      [&] { ranOn.push_back(std::this_thread::get_id()); ran.push_back("close"); }, nullptr);
+      "skin_video",
+      [&] {
+        ranOn.push_back(std::this_thread::get_id());
+        ran.push_back("complete");
+      },
+      [&] {
+        ranOn.push_back(std::this_thread::get_id());
+        ran.push_back("close");
+      },
+      nullptr);
   engine::HostMessageSink sink = engine::PostToMainThread(engine);
   std::thread host([&] {
     sink({kReceiver, "AdCompleteCallback", ""});

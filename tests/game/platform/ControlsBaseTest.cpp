@@ -1,5 +1,3 @@
-#include "game/platform/ControlsBase.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,27 +6,33 @@
 #include <thread>
 #include <vector>
 
+#include "game/platform/ControlsBase.h"
+
 namespace game {
 namespace {
 
 // Each test uses its own type, so each sees a first use.
 class Counted : public ControlsBase<Counted> {
-public:
+ public:
   static inline std::atomic<int> made{0};
+  static inline std::atomic<int> callers{0};  // threads about to call Instance()
+  static constexpr int kThreads = 16;
   int value = 0;
 
-private:
+ private:
   friend class ControlsBase<Counted>;
   Counted() {
     ++made;
-    // A slow constructor keeps the other threads at the lock.
-    for (int i = 0; i < 100; ++i) std::this_thread::yield();
+    // Stay in the constructor until every thread is inside Instance(), so
+    // they all race the creation (bounded, in case some thread is slow to start).
+    for (int i = 0; i < 1'000'000 && callers.load() < kThreads; ++i) std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
     value = 42;
   }
 };
 
 TEST(ControlsBaseTest, ConcurrentFirstUseMakesOneInstanceThatEveryThreadSeesWhole) {
-  constexpr int kThreads = 16;
+  constexpr int kThreads = Counted::kThreads;
   std::latch go(kThreads);
   std::vector<Counted*> seen(kThreads, nullptr);
   std::vector<int> values(kThreads, 0);
@@ -36,6 +40,7 @@ TEST(ControlsBaseTest, ConcurrentFirstUseMakesOneInstanceThatEveryThreadSeesWhol
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       go.arrive_and_wait();
+      ++Counted::callers;
       Counted& c = Counted::Instance();
       seen[t] = &c;
       values[t] = c.value;
@@ -51,10 +56,10 @@ TEST(ControlsBaseTest, ConcurrentFirstUseMakesOneInstanceThatEveryThreadSeesWhol
 }
 
 class FailsOnce : public ControlsBase<FailsOnce> {
-public:
+ public:
   static inline int attempts = 0;
 
-private:
+ private:
   friend class ControlsBase<FailsOnce>;
   FailsOnce() {
     if (++attempts == 1) throw std::runtime_error("first creation fails");

@@ -22,7 +22,7 @@ struct HostCall {
 };
 
 class FakeHost : public engine::HostActivity {
-public:
+ public:
   void Call(std::string_view method, std::string_view arg) override {
     calls.push_back({std::string(method), std::string(arg)});
   }
@@ -33,7 +33,7 @@ public:
 inline void PrintTo(const HostCall& c, std::ostream* os) { *os << c.method << "(" << c.arg.value_or("<none>") << ")"; }
 
 class BridgeTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     engine::log::SetStderr(false);
     engine::SetCurrentHostActivity(nullptr);

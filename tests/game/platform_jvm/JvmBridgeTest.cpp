@@ -20,7 +20,7 @@ constexpr const char* kSucc = "AndroidControl call succ";
 constexpr const char* kFail = "AndroidControl call Fail";
 
 class JvmBridgeTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     engine::log::SetStderr(false);
     auto& bridge = AndroidControl::Instance();
