@@ -48,12 +48,18 @@ std::optional<Format> ReadFormat(const std::uint8_t* p, std::uint32_t size, std:
   const std::uint32_t rate = U32(p + 4);
   const int blockAlign = U16(p + 12);
   const int bits = U16(p + 14);
-  if (tag != 1) why = "format code " + std::to_string(tag) + " is not PCM";
-  else if (bits != 16) why = std::to_string(bits) + "-bit samples (16 expected)";
-  else if (channels != 1 && channels != 2) why = std::to_string(channels) + " channels (1 or 2 expected)";
-  else if (rate == 0 || rate > kMaxSampleRate) why = "sample rate " + std::to_string(rate);
-  else if (blockAlign != channels * 2) why = "block size " + std::to_string(blockAlign);
-  else return Format{channels, static_cast<int>(rate)};
+  if (tag != 1)
+    why = "format code " + std::to_string(tag) + " is not PCM";
+  else if (bits != 16)
+    why = std::to_string(bits) + "-bit samples (16 expected)";
+  else if (channels != 1 && channels != 2)
+    why = std::to_string(channels) + " channels (1 or 2 expected)";
+  else if (rate == 0 || rate > kMaxSampleRate)
+    why = "sample rate " + std::to_string(rate);
+  else if (blockAlign != channels * 2)
+    why = "block size " + std::to_string(blockAlign);
+  else
+    return Format{channels, static_cast<int>(rate)};
   return std::nullopt;
 }
 

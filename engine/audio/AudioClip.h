@@ -14,7 +14,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+ public:
   /// Loads a WAV file (RIFF, 16-bit PCM, 1 or 2 channels); nullptr with a
   /// log line when it cannot be read or is malformed.
   static std::shared_ptr<AudioClip> Load(const std::string& path);
@@ -36,7 +36,7 @@ public:
   /// Unique for the life of the process (not reused like addresses).
   std::uint64_t id() const { return id_; }
 
-private:
+ private:
   AudioClip() = default;
 
   std::string name_;

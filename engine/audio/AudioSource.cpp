@@ -18,7 +18,7 @@ std::string Number(float v) {
   return s.str();
 }
 
-// NaN never equals itself, so compare bit-for-bit sameness loosely.
+// True for equal values and for two NaNs (which never compare equal).
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace

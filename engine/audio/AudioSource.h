@@ -23,7 +23,7 @@ namespace engine {
 class AudioSystem;
 
 class AudioSource : public Copyable<AudioSource> {
-public:
+ public:
   /// Playback-rate factor; must be > 0 (anything else plays at 1, with a log line).
   float pitch = 1;
   /// Amplitude factor, 0 = silent; negative or not a number plays silent, with a log line.
@@ -52,7 +52,7 @@ public:
 
   void OnDisable() override { Stop(); }
 
-private:
+ private:
   friend class AudioSystem;
 
   AudioSystem* system() const;

@@ -21,7 +21,7 @@ class AudioClip;
 class AudioSource;
 
 class AudioSystem : public System {
-public:
+ public:
   /// Plays through `device`; nullptr plays muted.
   explicit AudioSystem(std::unique_ptr<openal::Device> device);
   ~AudioSystem() override;
@@ -51,7 +51,7 @@ public:
   /// The device's playing state of the source, or nullopt when it has no working voice.
   std::optional<bool> IsPlaying(const AudioSource& source) const;
 
-private:
+ private:
   struct Voice {
     openal::VoiceId id = 0;
     std::uint64_t clip = 0;  // id of the bound clip, 0 for none

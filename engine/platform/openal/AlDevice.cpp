@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/io/Log.h"
 
@@ -65,10 +64,9 @@ std::unique_ptr<Device> Device::OpenLoopback(LoopbackOptions options) {
   }
   auto openLoopback =
       reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-      alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-  auto renderSamples =
-      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  auto formatSupported =
+      reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!openLoopback || !formatSupported || !renderSamples) {
     log::Warn("audio: ALC_SOFT_loopback functions are missing; no loopback device");
     return nullptr;
@@ -89,8 +87,7 @@ std::unique_ptr<Device> Device::OpenLoopback(LoopbackOptions options) {
   d->name_ = DeviceName(device);
   d->sampleRate_ = options.sampleRate;
   if (!formatSupported(device, options.sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-    log::Warn("audio: the loopback device cannot render stereo float at " + std::to_string(options.sampleRate) +
-              " Hz");
+    log::Warn("audio: the loopback device cannot render stereo float at " + std::to_string(options.sampleRate) + " Hz");
     return nullptr;
   }
   // Float frames do not clip, and neither HRTF nor the limiter reshapes what
@@ -113,8 +110,8 @@ std::unique_ptr<Device> Device::OpenLoopback(LoopbackOptions options) {
 bool Device::Init(const int* attributes, bool useGainClampExtension) {
   handles_->context = alcCreateContext(handles_->device, attributes);
   if (!handles_->context) {
-    log::Warn("audio: no context on \"" + name_ + "\" (ALC error " +
-              std::to_string(alcGetError(handles_->device)) + ")");
+    log::Warn("audio: no context on \"" + name_ + "\" (ALC error " + std::to_string(alcGetError(handles_->device)) +
+              ")");
     return false;
   }
   Bind();

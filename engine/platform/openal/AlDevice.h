@@ -34,7 +34,7 @@ struct LoopbackOptions {
 };
 
 class Device {
-public:
+ public:
   /// Opens the default output device; nullptr (with a log line) when none opens.
   static std::unique_ptr<Device> OpenDefault();
   /// Opens a loopback device that renders stereo float frames on request;
@@ -82,7 +82,7 @@ public:
   /// True while the voice is playing.
   bool IsPlaying(VoiceId voice) const;
 
-private:
+ private:
   struct Handles;
   Device();
   /// Creates the context and reads the gain limit; false on failure.

@@ -10,7 +10,7 @@ namespace engine::vibration {
 
 /// A device that can vibrate.
 class Vibrator {
-public:
+ public:
   virtual ~Vibrator() = default;
   /// The platform's default short vibration.
   virtual void Vibrate() = 0;
@@ -18,12 +18,12 @@ public:
 
 /// The desktop backend: counts the calls and logs "vibrate".
 class DesktopVibrator : public Vibrator {
-public:
+ public:
   void Vibrate() override;
   /// Calls so far.
   std::uint64_t count() const { return count_; }
 
-private:
+ private:
   std::uint64_t count_ = 0;
 };
 
@@ -38,13 +38,13 @@ inline void Vibrate() { Current().Vibrate(); }
 
 /// Installs a backend for its own lifetime, then restores the previous one.
 class ScopedVibrator {
-public:
+ public:
   explicit ScopedVibrator(Vibrator& vibrator) : previous_(Install(&vibrator)) {}
   ~ScopedVibrator() { Install(previous_); }
   ScopedVibrator(const ScopedVibrator&) = delete;
   ScopedVibrator& operator=(const ScopedVibrator&) = delete;
 
-private:
+ private:
   Vibrator* previous_;
 };
 

@@ -65,8 +65,18 @@ TEST(AudioClip, RefusesMalformedFilesWithALogLine) {
       {"short fmt", [](Bytes& b) { Put32(b, 16, 8); }, "format chunk is 8 bytes"},
       {"truncated data", [](Bytes& b) { b.resize(b.size() - 2); }, "past the end"},
       {"huge chunk", [](Bytes& b) { Put32(b, 16, 0xFFFFFFFF); }, "past the end"},
-      {"no samples", [](Bytes& b) { Put32(b, 40, 0); b.resize(44); }, "no samples"},
-      {"partial frame", [](Bytes& b) { Put32(b, 40, 7); b.resize(51); }, "inside a frame"},
+      {"no samples",
+       [](Bytes& b) {
+         Put32(b, 40, 0);
+         b.resize(44);
+       },
+       "no samples"},
+      {"partial frame",
+       [](Bytes& b) {
+         Put32(b, 40, 7);
+         b.resize(51);
+       },
+       "inside a frame"},
       {"no data", [](Bytes& b) { b.resize(36); }, "no data chunk"},
       {"data first", [](Bytes& b) { b[12] = 'x'; }, "before the format chunk"},
   };

@@ -16,7 +16,7 @@ namespace {
 using test::kRate;
 
 class Loopback : public ::testing::TestWithParam<bool> {
-protected:
+ protected:
   void SetUp() override {
     log::SetStderr(false);
     auto device = openal::Device::OpenLoopback({.sampleRate = kRate, .useGainClampExtension = GetParam()});

@@ -29,7 +29,7 @@ int PlayingFrames(Engine& engine, AudioSource& source) {
 enum class Setup { NoSystem, MutedSystem };
 
 class Muted : public ::testing::TestWithParam<Setup> {
-protected:
+ protected:
   void SetUp() override {
     if (GetParam() == Setup::MutedSystem) engine.AddSystem(AudioSystem::Muted());
     source = &engine.CreateObject("Sound").Add<AudioSource>();
