@@ -19,8 +19,76 @@ constexpr std::size_t kMaxTexts = 256;
 }  // namespace
 
 struct SdlRenderBackend::Scratch {
-  std::vector<SDL_Vertex> vertices;
+  std::vector<SDL_Vertex> triangles;  // expanded input
+  std::vector<SDL_Vertex> vertices;   // what SDL gets
 };
+
+namespace {
+
+// SDL's software renderer draws two consecutive triangles that make an
+// axis-aligned rectangle as a rectangle copy. That copy reads the texture
+// rectangle off the corners assuming the shared diagonal runs from the
+// top-left to the bottom-right, and cannot show a rotated texture. So such
+// pairs are rewritten here: as the same rectangle with that diagonal when the
+// texture is not turned, and otherwise as four triangles about the centre,
+// which no longer look like a rectangle.
+bool AsRectangle(const SDL_Vertex* t, SDL_Vertex corner[4]) {
+  float xs[2] = {t[0].position.x, t[0].position.x}, ys[2] = {t[0].position.y, t[0].position.y};
+  for (int i = 1; i < 6; ++i) {
+    const SDL_FPoint p = t[i].position;
+    if (p.x != xs[0] && p.x != xs[1]) {
+      if (xs[0] != xs[1]) return false;
+      xs[1] = p.x;
+    }
+    if (p.y != ys[0] && p.y != ys[1]) {
+      if (ys[0] != ys[1]) return false;
+      ys[1] = p.y;
+    }
+  }
+  if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+  if (xs[0] > xs[1]) std::swap(xs[0], xs[1]);
+  if (ys[0] > ys[1]) std::swap(ys[0], ys[1]);
+  // corner: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
+  bool seen[4] = {};
+  for (int i = 0; i < 6; ++i) {
+    const SDL_FPoint p = t[i].position;
+    const int k = p.y == ys[0] ? (p.x == xs[0] ? 0 : 1) : (p.x == xs[1] ? 2 : 3);
+    corner[k] = t[i];
+    seen[k] = true;
+  }
+  // Each triangle must be proper, and both together cover the rectangle.
+  auto area = [](const SDL_Vertex* v) {
+    return (v[1].position.x - v[0].position.x) * (v[2].position.y - v[0].position.y) -
+           (v[2].position.x - v[0].position.x) * (v[1].position.y - v[0].position.y);
+  };
+  return seen[0] && seen[1] && seen[2] && seen[3] && area(t) != 0 && area(t + 3) != 0;
+}
+
+void AvoidRectShortcut(const std::vector<SDL_Vertex>& in, std::vector<SDL_Vertex>& out) {
+  out.clear();
+  const std::size_t n = in.size() / 3;
+  for (std::size_t i = 0; i < n;) {
+    SDL_Vertex c[4];
+    if (i + 1 < n && AsRectangle(&in[i * 3], c)) {
+      const bool straight = c[0].tex_coord.x == c[3].tex_coord.x && c[1].tex_coord.x == c[2].tex_coord.x &&
+                            c[0].tex_coord.y == c[1].tex_coord.y && c[3].tex_coord.y == c[2].tex_coord.y;
+      if (straight) {
+        out.insert(out.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
+      } else {
+        SDL_Vertex m = c[0];
+        m.position = {(c[0].position.x + c[2].position.x) * 0.5f, (c[0].position.y + c[2].position.y) * 0.5f};
+        m.tex_coord = {(c[0].tex_coord.x + c[2].tex_coord.x) * 0.5f, (c[0].tex_coord.y + c[2].tex_coord.y) * 0.5f};
+        for (int k = 0; k < 4; ++k) out.insert(out.end(), {m, c[k], c[(k + 1) % 4]});
+      }
+      i += 2;
+    } else {
+      out.insert(out.end(), in.begin() + static_cast<long>(i * 3), in.begin() + static_cast<long>(i * 3 + 3));
+      i += 1;
+    }
+  }
+}
+
+}  // namespace
 
 SdlRenderBackend::SdlRenderBackend() : fonts_(std::make_unique<FontLibrary>()), scratch_(std::make_unique<Scratch>()) {}
 
@@ -128,21 +196,22 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
     sdlTexture = Upload(*texture);
     if (!sdlTexture) return;
   }
-  const float h = static_cast<float>(surface_->h);
-  auto& out = scratch_->vertices;
-  out.resize(vertices.size());
-  // Screen space has y up and uv from the bottom; SDL has both from the top.
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex& v = vertices[i];
-    out[i].position = {v.position.x, h - v.position.y};
-    out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
-    out[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
-  }
   for (int index : indices)
     if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) {
       log::Error("render: a triangle index is out of range; the element is not drawn");
       return;
     }
+  const float h = static_cast<float>(surface_->h);
+  auto& in = scratch_->triangles;
+  in.resize(indices.size() / 3 * 3);
+  // Screen space has y up and uv from the bottom; SDL has both from the top.
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const Vertex& v = vertices[indices[i]];
+    in[i].position = {v.position.x, h - v.position.y};
+    in[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
+    in[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
+  }
+  AvoidRectShortcut(in, scratch_->vertices);
   if (clip) {
     if (clip->empty()) return;
     SDL_Rect r{clip->x, surface_->h - (clip->y + clip->height), clip->width, clip->height};
@@ -150,8 +219,8 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  SDL_RenderGeometry(renderer_, sdlTexture, out.data(), static_cast<int>(out.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  const auto& out = scratch_->vertices;
+  SDL_RenderGeometry(renderer_, sdlTexture, out.data(), static_cast<int>(out.size()), nullptr, 0);
 }
 
 void SdlRenderBackend::EndFrame() {
