@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/TouchScript.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
@@ -18,6 +19,8 @@ namespace engine::runtime {
 void InstallStandardSystems(Engine& engine) {
   engine.EmplaceSystem<PhysicsWorld2D>();
   TweenSystem::Of(engine);
+  // Fixed-step headless runs stay silent; a window plays through the sound card when there is one.
+  engine.AddSystem(engine.headless() ? AudioSystem::Muted() : AudioSystem::OpenDefault());
   engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
 }
 
