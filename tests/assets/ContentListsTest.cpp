@@ -152,3 +152,26 @@ TEST_F(Manifest, EveryListedAndLaidOutSpriteIsInTheManifest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HairPictures, EveryLayoutHasAFullScreenCrispPicture) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 14; ++n) names.push_back("Hair" + std::to_string(n));
+  for (int n = 1; n <= 5; ++n) names.push_back("Moustache" + std::to_string(n));
+  for (int n = 0; n <= 4; ++n) names.push_back("Tutorial" + std::to_string(n));
+  std::set<std::string> bodies;
+  for (const auto& name : names) {
+    const std::string text = ReadText("hair/pictures/" + name + ".svg");
+    ASSERT_FALSE(text.empty()) << name;
+    EXPECT_EQ(SvgSize(text), std::make_pair(1080, 1920)) << name;
+    EXPECT_NE(text.find(R"(shape-rendering="crispEdges")"), std::string::npos) << name << " would be antialiased";
+    EXPECT_NE(text.find(R"(fill="#0000FF")"), std::string::npos) << name << " has no backdrop";
+    EXPECT_NE(text.find(R"("#F0F0F0")"), std::string::npos) << name << " has no hair to cut";
+    EXPECT_NE(text.find(R"("#2A1F2B")"), std::string::npos) << name << " has no hair to keep";
+    bodies.insert(text.substr(text.find("</title>")));
+  }
+  EXPECT_EQ(bodies.size(), names.size()) << "two pictures are the same";
+}
+
+}  // namespace
