@@ -95,7 +95,9 @@ std::string HelpText() {
     --replay FILE                       feed a touch script instead of the mouse:
                                         one event a line, "FRAME down|move|up X Y",
                                         screen pixels from the bottom-left, # comments
-    --ad-host jvm                       attach the Java test host (advertisement outcomes by hand)
+    --ad-host jvm                       attach the Java test host (advertisement outcomes by hand):
+                                        SNIP_AD_OUTCOMES=completed_closed,closed,error,never cycles the
+                                        outcomes, SNIP_AD_DELAY_MS=1500 delays the answers
 
   snip-salon progress [--data-dir DIR]  print, as JSON, the progress the game would load
   snip-salon hair-layouts ...           the hair-layout generator (see: snip-salon hair-layouts --help)
