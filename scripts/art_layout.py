@@ -80,7 +80,13 @@ def build(sprites):
         "coin": el("hud/coin_pulse", [905, 1290]),
         "customer": customer,
         "photoRect": photo,
-        "hairSafeTop": up(330),
+        "hairSafeTop": up(320),
+        "hairPictures": "assets/hair/pictures/*.svg are whole 1080 x 1920 screens in this layout, with the head "
+                        "group at customer.headCentre; generated dot positions are screen pixels, so a stored "
+                        "layout subtracts headCentre to get head-group-local positions. Moustache pictures are "
+                        "drawn at their true place and size over the mouth too; the game scales the moustache "
+                        "layout by 4 and anchors it at (0, 700) in Face, so their dots need dividing by 4 about "
+                        "that anchor when stored.",
         "splash": el("play/splash", [540, 960]),
     }
     hud = {
@@ -97,18 +103,18 @@ def build(sprites):
         "root": {"pos": [540, 960]},
         "mask": el("win/mask", [540, 960], size=[W, H]),
         "body": el("win/panel_body", [540, 960]),
-        "ribbon": el("win/ribbon", [540, 1600], text=[540, 1610], textSize=58, suggested="Great cut!"),
-        "photoFrame": el("win/photo_frame", [540, 1180]),
-        "photo": {"pos": [540, 1200], "size": [600, 600]},
-        "starCounter": el("win/star_counter", [420, 770], text=[450, 770], textSize=54),
-        "heartTarget": el("win/heart_target", [700, 770]),
+        "ribbon": el("win/ribbon", [540, 1700], text=[540, 1710], textSize=58, suggested="Great cut!"),
+        "photoFrame": el("win/photo_frame", [540, 1290]),
+        "photo": {"pos": [540, 1310], "size": [600, 600]},
+        "starCounter": el("win/star_counter", [420, 850], text=[450, 850], textSize=54),
+        "heartTarget": el("win/heart_target", [700, 850]),
         "heart": el("win/heart", [540, 960], note="template, inactive"),
-        "skinIcon": el("win/skin_icon_frame", [300, 560], icon={"pos": [300, 560], "size": [150, 150]}),
-        "firstADSBtn": el("win/btn_free_skin", [670, 560], text=[705, 566], textSize=46, suggested="Free!"),
-        "nextADSBtn": el("win/btn_watch_ad", [670, 560], text=[705, 566], textSize=46, suggested="Get it"),
-        "nextLevelBtn": el("win/btn_next", [540, 400], text=[500, 406], textSize=50, suggested="Next"),
-        "getSkinPanel": el("win/get_skin_panel", [540, 1200], icon={"pos": [540, 1190], "size": [150, 150]},
-                           text=[540, 1110], textSize=44, suggested="New clipper!"),
+        "skinIcon": el("win/skin_icon_frame", [290, 640], icon={"pos": [290, 640], "size": [150, 150]}),
+        "firstADSBtn": el("win/btn_free_skin", [650, 640], text=[685, 646], textSize=46, suggested="Free!"),
+        "nextADSBtn": el("win/btn_watch_ad", [650, 640], text=[685, 646], textSize=46, suggested="Get it"),
+        "nextLevelBtn": el("win/btn_next", [540, 390], text=[500, 396], textSize=50, suggested="Next"),
+        "getSkinPanel": el("win/get_skin_panel", [540, 1290], icon={"pos": [540, 1280], "size": [150, 150]},
+                           text=[540, 1200], textSize=44, suggested="New clipper!"),
     }
 
     # Shop: the epic page is the left one (normalized position 0, where the shop first settles),
@@ -132,9 +138,9 @@ def build(sprites):
         "title": {"text": [540, 1626], "textSize": 52, "suggested": "Clippers"},
         "close": el("common/btn_close", [990, 1640]),
         "tabEpic": el("shop/tab_off", [370, 1470], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1474]),
-                      text=[390, 1474], suggested="Epic", calls="ChangeToEpicShop"),
+                      text=[400, 1474], suggested="Epic", calls="ChangeToEpicShop"),
         "tabCommon": el("shop/tab_off", [710, 1470], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1474]),
-                        text=[730, 1474], suggested="Common", calls="ChangeToCommonShop"),
+                        text=[745, 1474], suggested="Common", calls="ChangeToCommonShop"),
         "viewport": {"pos": [540, 920], "size": [900, 1000], "content": [1800, 1000]},
         "entries": entries,
         "entryParts": {
@@ -144,16 +150,16 @@ def build(sprites):
         },
         "pageDots": [el("shop/page_dot_off", [510, 450], on="shop/page_dot_on"),
                      el("shop/page_dot_off", [570, 450], on="shop/page_dot_on")],
-        "buy": el("shop/btn_buy", [540, 330], text=[575, 336], textSize=46, suggested="Watch & unlock"),
+        "buy": el("shop/btn_buy", [540, 330], text=[580, 336], textSize=46, suggested="Unlock"),
         "mask": el("win/mask", [540, 960], size=[W, H], note="covers the shop but not the close button"),
     }
     coll_entries = [{"index": i, "pos": [590, round(160 + 117.5 + 235 * i, 1)]} for i in range(12)]
     collection = {
         "bg": el("collection/bg", [540, 960]),
-        "title": el("collection/title_ribbon", [540, 1740], text=[540, 1746], textSize=56, suggested="My Salon"),
-        "close": el("common/btn_close", [990, 1740]),
-        "loveNum": el("collection/love_badge", [540, 1545], text=[570, 1545], textSize=50),
-        "viewport": {"pos": [540, 800], "size": [960, 1320], "content": [960, 235 * 12 + 40]},
+        "title": el("collection/title_ribbon", [540, 1770], text=[540, 1776], textSize=56, suggested="My Salon"),
+        "close": el("common/btn_close", [990, 1770]),
+        "loveNum": el("collection/love_badge", [540, 1620], text=[570, 1620], textSize=50),
+        "viewport": {"pos": [540, 850], "size": [960, 1380], "content": [960, 235 * 12 + 40]},
         "progress": {"track": el("collection/progress_track", [110, 160], size=[64, 235 * 12 + 20]),
                      "bar": el("collection/progress_fill", [110, 160], size=[40, 35]),
                      "nodes": [el("collection/progress_node", [110, 160 + 235 * k]) for k in range(1, 13)]},

@@ -290,11 +290,11 @@ def draw_hud():
 # --- win panel -----------------------------------------------------------------
 
 def draw_win():
-    b = rect(10, 60, 880, 1230, 70, CREAM, sw=10) + rect(40, 90, 820, 1170, 48, None, stroke=PINK_L, sw=6,
+    b = rect(10, 60, 880, 1430, 70, CREAM, sw=10) + rect(40, 90, 820, 1370, 48, None, stroke=PINK_L, sw=6,
                                                              extra='stroke-dasharray="24 18"')
-    for x, y in ((70, 120), (830, 120), (70, 1230), (830, 1230)):
+    for x, y in ((70, 120), (830, 120), (70, 1430), (830, 1430)):
         b += path(heart_d(x, y, 14), PINK_L, stroke=None)
-    S("win/panel_body", 900, 1300, b, note="card behind photo, stars and buttons")
+    S("win/panel_body", 900, 1500, b, note="card behind photo, stars and buttons")
     b = rect(8, 8, 664, 704, 20, WHITE, sw=8) + rect(40, 40, 600, 600, 6, None, sw=5)
     b += rect(240, -4, 200, 56, 10, "#FFE27A", stroke=None, extra='opacity="0.85" transform="rotate(-4 340 24)"')
     S("win/photo_frame", 680, 720, b, note="the photo (600 x 600) shows inside the window at (40, 40) from the top-left")
