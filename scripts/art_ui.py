@@ -350,8 +350,8 @@ CLIPPERS = [
 ]
 
 
-def clipper_body(spec, idx):
-    body, dark, blade, deco, extra = spec
+def clipper_body(look, idx):
+    body, dark, blade, deco, extra = look
     fill = "url(#rb%d)" % idx if body == "rainbow" else body
     d = ""
     if body == "rainbow":
@@ -418,10 +418,10 @@ def clipper_body(spec, idx):
 
 
 def draw_clippers():
-    for i, spec in enumerate(CLIPPERS):
-        S(f"clipper/clipper{i}", 150, 280, clipper_body(spec, i), pivot=(0.5, 0.9),
+    for i, look in enumerate(CLIPPERS):
+        S(f"clipper/clipper{i}", 150, 280, clipper_body(look, i), pivot=(0.5, 0.9),
           note="the comb end is up; the pivot sits on the blade")
-        inner = group(clipper_body(spec, i + 100), "translate(80,84) rotate(32) scale(0.5) translate(-75,-150)")
+        inner = group(clipper_body(look, i + 100), "translate(80,84) rotate(32) scale(0.5) translate(-75,-150)")
         bg = ""
         if i >= 8:
             bg = circle(80, 80, 70, GOLD_L, stroke=None, extra='opacity="0.8"')
