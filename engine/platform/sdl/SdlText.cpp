@@ -13,15 +13,23 @@ namespace engine {
 
 FontMatch FindFont(const std::string& family) {
   FontMatch out;
-  if (!FcInit()) return out;
+  // A private configuration, destroyed below: the process-wide one that
+  // FcInit makes is never freed.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return out;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (!pattern) return out;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return out;
+  FcPattern* match = nullptr;
+  if (pattern) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+  }
+  if (!match) {
+    FcConfigDestroy(config);
+    return out;
+  }
   FcChar8* file = nullptr;
   FcChar8* name = nullptr;
   int index = 0;
@@ -33,6 +41,7 @@ FontMatch FindFont(const std::string& family) {
   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
     if (strcasecmp(reinterpret_cast<char*>(name), family.c_str()) == 0) out.exact = true;
   FcPatternDestroy(match);
+  FcConfigDestroy(config);
   return out;
 }
 

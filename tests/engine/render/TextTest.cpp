@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "engine/io/Log.h"
+#include "engine/platform/sdl/SdlText.h"
 #include "engine/render/Text.h"
 
 namespace engine::test {
@@ -89,3 +90,18 @@ TEST(Text, WrapsAtTheRectangleWidth) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine {
+namespace {
+
+TEST(Fonts, FontconfigFindsThePreferredFamilyOrFallsBack) {
+  FontMatch preferred = FindFont(FontLibrary::kPreferredFamily);
+  EXPECT_TRUE(preferred.exact);
+  EXPECT_NE(preferred.path.find("wqy"), std::string::npos) << preferred.path;
+  FontMatch missing = FindFont("No Such Family 8472");
+  EXPECT_FALSE(missing.exact);
+  EXPECT_FALSE(missing.path.empty()) << "fontconfig always offers some font";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/platform/sdl/SdlWindow.h"
+
+namespace engine {
+namespace {
+
+struct FitCase {
+  Vec2 window;
+  PixelRect fit;
+};
+
+class Letterbox : public testing::TestWithParam<FitCase> {};
+
+TEST_P(Letterbox, FitsCentredAndMapsBack) {
+  const FitCase& c = GetParam();
+  const Vec2 logical{1080, 1920};
+  EXPECT_EQ(FitRect(c.window, logical), c.fit);
+  const PixelRect f = c.fit;
+  // The picture's top-left corner is the screen's top-left (y up), its centre the centre.
+  EXPECT_EQ(WindowToScreen({float(f.x), float(f.y)}, c.window, logical), (Vec2{0, 1920}));
+  EXPECT_EQ(WindowToScreen({f.x + f.width / 2.0f, f.y + f.height / 2.0f}, c.window, logical), (Vec2{540, 960}));
+  // On the bars the pointer stays at the screen's edge.
+  EXPECT_EQ(WindowToScreen({-50, c.window.y + 50}, c.window, logical), (Vec2{0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Letterbox,
+                         testing::Values(FitCase{{540, 960}, {0, 0, 540, 960}},
+                                         FitCase{{1000, 960}, {230, 0, 540, 960}},
+                                         FitCase{{540, 1200}, {0, 120, 540, 960}},
+                                         FitCase{{2160, 3840}, {0, 0, 2160, 3840}}));
+
+// The real SDL event path, on SDL's display-less video driver.
+class Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    window = SdlWindow::Open(backend, {1080, 1920}, "test");
+    ASSERT_TRUE(window);
+    size = window->windowSize();
+  }
+  // Window point of a screen point.
+  Vec2 At(Vec2 screen) const {
+    PixelRect f = FitRect(size, {1080, 1920});
+    return {f.x + screen.x * f.width / 1080, f.y + (1920 - screen.y) * f.height / 1920};
+  }
+
+  SdlRenderBackend backend;
+  std::unique_ptr<SdlWindow> window;
+  Vec2 size;
+  Input input;
+};
+
+TEST_F(Window, PortraitWindowAndItsFrame) {
+  EXPECT_GT(size.y, size.x);
+  EXPECT_NEAR(size.x / size.y, 1080.0f / 1920.0f, 0.01f);
+  backend.BeginFrame(1080, 1920, {1, 0, 0, 1});
+  backend.EndFrame();
+  window->Present();  // uploads and shows without complaint
+}
+
+TEST_F(Window, MouseBecomesThePointer) {
+  using S = SdlWindow::Simulated;
+  window->Simulate(S::MouseDown, At({100, 1800}));
+  input.BeginFrame();
+  window->PollEvents(input);
+  EXPECT_TRUE(input.pointerPressed());
+  EXPECT_TRUE(input.pointerHeld());
+  EXPECT_NEAR(input.pointerPosition().x, 100, 3);
+  EXPECT_NEAR(input.pointerPosition().y, 1800, 3);
+
+  window->Simulate(S::MouseMove, At({540, 960}));
+  input.BeginFrame();
+  window->PollEvents(input);
+  EXPECT_FALSE(input.pointerPressed());
+  EXPECT_NEAR(input.pointerPosition().x, 540, 3);
+  EXPECT_NEAR(input.pointerPosition().y, 960, 3);
+
+  window->Simulate(S::MouseUp, At({540, 100}));
+  window->Simulate(S::RightDown, At({540, 100}));
+  window->Simulate(S::Escape);
+  input.BeginFrame();
+  window->PollEvents(input);
+  EXPECT_TRUE(input.pointerReleased());
+  EXPECT_FALSE(input.pointerHeld());
+  EXPECT_NEAR(input.pointerPosition().y, 100, 3);
+  EXPECT_TRUE(input.rightButtonPressed());
+  EXPECT_TRUE(input.backPressed());
+  EXPECT_FALSE(window->quitRequested());
+}
+
+TEST_F(Window, FingerBecomesThePointerAndQuitEnds) {
+  using S = SdlWindow::Simulated;
+  window->Simulate(S::FingerDown, At({300, 400}));
+  window->Simulate(S::FingerMove, At({320, 500}));
+  input.BeginFrame();
+  window->PollEvents(input);
+  EXPECT_TRUE(input.pointerPressed());
+  EXPECT_NEAR(input.pointerPosition().x, 320, 3);
+  EXPECT_NEAR(input.pointerPosition().y, 500, 3);
+  window->Simulate(S::FingerUp, At({320, 500}));
+  window->Simulate(S::Quit);
+  input.BeginFrame();
+  EXPECT_FALSE(window->PollEvents(input));
+  EXPECT_TRUE(input.pointerReleased());
+  EXPECT_TRUE(window->quitRequested());
+}
+
+}  // namespace
+}  // namespace engine
