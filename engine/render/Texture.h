@@ -16,6 +16,9 @@ namespace engine {
 /// encode as 24-bit PNG; RGBA32 ones keep their alpha.
 enum class TextureFormat { RGBA32, RGB24 };
 
+/// How a texture is sampled when drawn larger or smaller than its pixels.
+enum class FilterMode { Point, Bilinear };
+
 /// One pixel as four bytes.
 struct Rgba8 {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -68,6 +71,10 @@ class Texture {
     ++version_;
     return pixels_;
   }
+
+  /// Bilinear by default; Point keeps texels sharp (and sprites of a shared
+  /// sheet from taking colour from their neighbours).
+  FilterMode filterMode = FilterMode::Bilinear;
 
   /// A process-unique identity, never reused.
   std::uint64_t id() const { return id_; }

@@ -180,6 +180,12 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
     }
     SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
     up.version = 0;
+    up.filter = -1;
+  }
+  if (up.filter != static_cast<int>(texture.filterMode)) {
+    up.filter = static_cast<int>(texture.filterMode);
+    SDL_SetTextureScaleMode(up.texture,
+                            texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
   if (up.version != texture.version()) {
     SDL_UpdateTexture(up.texture, nullptr, texture.pixels().data(), texture.width() * 4);

@@ -44,6 +44,7 @@ class SdlRenderBackend : public RenderBackend {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     std::uint64_t lastFrame = 0;
+    int filter = -1;
   };
   struct CachedText {
     std::unique_ptr<Texture> texture;

@@ -176,6 +176,7 @@ TEST(RectMask, ClipsDescendantsToItsRectangle) {
 // white top-right.
 std::shared_ptr<Texture> Quadrants() {
   auto t = std::make_shared<Texture>(2, 2);
+  t->filterMode = FilterMode::Point;
   t->SetPixel(0, 0, kRed);
   t->SetPixel(1, 0, kGreen);
   t->SetPixel(0, 1, {0, 0, 1, 1});
