@@ -14,6 +14,11 @@ xvfb=$!
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# Under ASan, the desktop libraries a real window pulls in (D-Bus, X11 and
+# sound plugins that are unloaded before exit) leave allocations that
+# LeakSanitizer reports without a module to suppress; our own code is
+# leak-checked by the unit tests, so the window run skips the leak check.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 SDL_AUDIODRIVER=dummy "$bin" --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
   >"$work/game.log" 2>&1 &
 game=$!
