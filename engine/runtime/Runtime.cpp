@@ -8,6 +8,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Png.h"
+#include "engine/particles/ParticleRandom.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -17,6 +18,8 @@
 namespace engine::runtime {
 
 void InstallStandardSystems(Engine& engine) {
+  // Created before the game draws anything, so that particle draws follow the seed alone.
+  ParticleRandom::Of(engine);
   engine.EmplaceSystem<PhysicsWorld2D>();
   TweenSystem::Of(engine);
   // Fixed-step headless runs stay silent; a window plays through the sound card when there is one.

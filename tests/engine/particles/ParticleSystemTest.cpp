@@ -1,0 +1,109 @@
+// Burst particles: count, colour, lifetime, their own random source, and an
+// owner that goes away.
+#include <gtest/gtest.h>
+
+#include "engine/core/Canvas.h"
+#include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/testing/TestDriver.h"
+
+using namespace engine;
+
+namespace {
+
+// Red pixels, however faded: what a red burst leaves on the black background.
+int RedPixels(const Texture& frame) {
+  int n = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      Rgba8 p = frame.GetPixel32(x, y);
+      n += p.r > 0 && p.g == 0 && p.b == 0;
+    }
+  return n;
+}
+
+// A red burst of 16 squares of 40 units on a small screen.
+struct Burst {
+  explicit Burst(std::uint64_t seed = 7) : driver(EngineConfig{{360, 640}, seed}) {}
+
+  TestDriver driver;
+  SceneObject& canvas = [this]() -> SceneObject& {
+    SceneObject& c = driver.engine().CreateObject("Canvas");
+    auto& layout = c.Add<Canvas>();
+    layout.referenceResolution = {360, 640};  // a layout unit is a pixel
+    layout.Layout();
+    return c;
+  }();
+  SceneObject& effect = driver.engine().CreateObject("Effect", &canvas);
+  ParticleSystem& particles = [this]() -> ParticleSystem& {
+    auto& p = effect.Add<ParticleSystem>();
+    p.startColor = {1, 0, 0, 1};
+    p.burstCount = 16;
+    p.lifetime = 0.5f;
+    p.minStartSize = p.maxStartSize = 40;
+    return p;
+  }();
+};
+
+struct ParticleSystemTest : ::testing::Test, Burst {};
+
+TEST_F(ParticleSystemTest, PlayEmitsOneBurstAndRestartsIt) {
+  EXPECT_FALSE(particles.IsPlaying());
+  particles.Play();
+  EXPECT_EQ(particles.particles().size(), 16u);
+  EXPECT_TRUE(particles.IsPlaying());
+  driver.Step(10);
+  particles.burstCount = 5;
+  particles.Play();
+  ASSERT_EQ(particles.particles().size(), 5u) << "a new burst replaces the old one";
+  for (auto& p : particles.particles()) EXPECT_EQ(p.age, 0);
+}
+
+TEST_F(ParticleSystemTest, TheStartColourIsWhatIsDrawn) {
+  particles.Play();
+  const Texture frame = driver.Capture();
+  EXPECT_GT(RedPixels(frame), 40 * 40) << "at least one whole square of 40 pixels";
+  // Nothing but red and the black background.
+  for (int y = 0; y < frame.height(); y += 3)
+    for (int x = 0; x < frame.width(); x += 3) {
+      Rgba8 p = frame.GetPixel32(x, y);
+      ASSERT_TRUE(p.g == 0 && p.b == 0) << x << "," << y;
+    }
+}
+
+TEST_F(ParticleSystemTest, ParticlesDieAfterTheirLifetime) {
+  particles.Play();
+  driver.Step(28);
+  EXPECT_EQ(particles.particles().size(), 16u);
+  EXPECT_GT(RedPixels(driver.Capture()), 0) << "29 frames old: faint but there";
+  EXPECT_EQ(RedPixels(driver.Capture()), 0) << "30 frames: half a second";
+  EXPECT_FALSE(particles.IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, BurstsDrawFromTheirOwnSourceAndFollowTheSeed) {
+  Random before = driver.engine().random();
+  for (int i = 0; i < 3; ++i) particles.Play();
+  EXPECT_EQ(driver.engine().random().Next(), before.Next()) << "the game's generator is untouched";
+
+  auto firstVelocity = [](std::uint64_t seed) {
+    Burst other(seed);
+    other.particles.Play();
+    return other.particles.particles().front().velocity;
+  };
+  const Vec2 seven = firstVelocity(7), again = firstVelocity(7), eight = firstVelocity(8);
+  EXPECT_EQ(seven.x, again.x);
+  EXPECT_EQ(seven.y, again.y);
+  EXPECT_NE(seven.x, eight.x);
+}
+
+TEST_F(ParticleSystemTest, ADestroyedOwnerTakesItsParticlesWithIt) {
+  Ref<ParticleSystem> ref = particles;
+  particles.Play();
+  driver.Step(5);
+  driver.engine().Destroy(effect);
+  driver.Step(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(RedPixels(driver.Capture()), 0);
+}
+
+}  // namespace
