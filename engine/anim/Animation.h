@@ -7,7 +7,7 @@
 // current time; Play() plays the default clip (the first one added unless
 // set). So to run a clip backwards from its end:
 //
-//   AnimationState& s = animation["dotAnimation"];
+//   AnimationState& s = animation["pop"];
 //   s.time = s.length();
 //   s.speed = -1;
 //   animation.Play();

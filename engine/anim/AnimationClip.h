@@ -5,7 +5,7 @@
 // A clip file (assets/clips/<name>.json):
 //
 //   {
-//     "name": "dotAnimation",        clip name, how an Animation plays it
+//     "name": "pop",                 clip name, how an Animation plays it
 //     "length": 0.45,                seconds, > 0
 //     "loop": false,                 optional; a looping clip wraps and never finishes
 //     "curves": [
