@@ -101,6 +101,7 @@ std::string HelpText() {
 
   snip-salon progress [--data-dir DIR]  print, as JSON, the progress the game would load
   snip-salon hair-layouts ...           the hair-layout generator (see: snip-salon hair-layouts --help)
+                                        --picture NAME | --all | --check | --preview NAME
   snip-salon file-test | line-test      the developer test screens
   snip-salon --help                     this text
 )";

@@ -1,0 +1,37 @@
+#pragma once
+// `snip-salon hair-layouts`: runs the hair-layout generator headless on the
+// hair pictures and turns its dots into the stored layouts the game loads.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/play/HairLayouts.h"
+#include "game/scenes/HairLayoutScene.h"
+
+namespace game {
+
+/// Seed of the generator's jitter when none is given.
+inline constexpr std::uint64_t kDefaultHairSeed = 13;
+
+/// Runs the generator's scene headless at 1080 x 1920 on the PNG picture
+/// with the given seed until its routine has ended, and returns the dots (in
+/// screen pixels). The capture file "texture" lands in the working directory.
+/// With `screenshot` set, also writes the frame after the dots are placed.
+/// nullopt with `error` set when the picture does not load or no dot was
+/// placed (a failed capture write, logged by the tool).
+std::optional<GeneratedHair> RunHairLayoutTool(const std::string& picturePng, std::uint64_t seed, std::string& error,
+                                               const std::string& screenshot = {});
+
+/// Generates the stored layout of the named picture from the built assets
+/// (engine::assets: hair/pictures/<name>.png, art/layout.json).
+std::optional<HairLayout> GenerateHairLayout(std::string_view name, std::uint64_t seed, std::string& error,
+                                             const std::string& screenshot = {});
+
+/// Runs the command on main()'s arguments (the word "hair-layouts" is
+/// skipped). Returns the exit code: 0 done, 1 a failed run or (with --check)
+/// a stored layout that differs, 2 a bad command line.
+int RunHairLayoutsCommand(int argc, char** argv);
+
+}  // namespace game
