@@ -69,11 +69,11 @@ struct Case {
 };
 
 TEST_F(HairSetToolsTest, EachColourGivesItsKindOfDot) {
+  // The last two: blue short of 1 still allows false hair; light red with one dark channel is neither.
   const std::vector<Case> cases = {
-      {{255, 255, 255, 255}, 't'}, {{128, 128, 128, 255}, 't'}, {{127, 127, 127, 255}, 'f'}, {{0, 0, 0, 255}, 'f'},
-      {{0, 0, 255, 255}, '-'},     {{255, 0, 0, 255}, '-'},     {{127, 127, 254, 255}, 'f'},  // blue just short of 1
-                                                                                              // still allows false hair
-      {{128, 255, 127, 255}, '-'},  // light red with one dark channel: neither
+      {{255, 255, 255, 255}, 't'}, {{128, 128, 128, 255}, 't'}, {{127, 127, 127, 255}, 'f'},
+      {{0, 0, 0, 255}, 'f'},       {{0, 0, 255, 255}, '-'},     {{255, 0, 0, 255}, '-'},
+      {{127, 127, 254, 255}, 'f'}, {{128, 255, 127, 255}, '-'},
   };
   // One texel a column, each 13 pixels wide and two samples high.
   const int columns = static_cast<int>(cases.size());
