@@ -14,12 +14,14 @@
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::runtime {
 
 void InstallStandardSystems(Engine& engine) {
   // Created before the game draws anything, so that particle draws follow the seed alone.
   ParticleRandom::Of(engine);
+  engine.EmplaceSystem<EventSystem>();
   engine.EmplaceSystem<PhysicsWorld2D>();
   TweenSystem::Of(engine);
   // Fixed-step headless runs stay silent; a window plays through the sound card when there is one.
