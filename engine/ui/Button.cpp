@@ -4,10 +4,6 @@
 
 namespace engine {
 
-void Button::Awake() {
-  if (!targetGraphic) targetGraphic = object().Get<Graphic>();
-}
-
 void Button::OnDisable() {
   pressed_ = armed_ = false;
   Untint();
@@ -17,11 +13,13 @@ void Button::OnPointerDown(const PointerEvent&) {
   armed_ = interactable;
   if (!armed_) return;
   pressed_ = true;
-  if (Graphic* g = targetGraphic.get(); g && pressTint && !tinted_) {
-    restColor_ = g->color;
-    g->color = Tinted(restColor_);
-    tinted_ = true;
-  }
+  if (!pressTint || tinted_) return;
+  // Looked up at the press, so the graphic may be added after the button.
+  Graphic* g = targetGraphic ? targetGraphic.get() : object().Get<Graphic>();
+  if (!g) return;
+  restColor_ = g->color;
+  g->color = Tinted(restColor_);
+  tinted_ = g;
 }
 
 void Button::OnPointerUp(const PointerEvent&) {
@@ -37,9 +35,8 @@ void Button::OnPointerClick(const PointerEvent&) {
 }
 
 void Button::Untint() {
-  if (!tinted_) return;
-  tinted_ = false;
-  Graphic* g = targetGraphic.get();
+  Graphic* g = tinted_.get();
+  tinted_.reset();
   if (!g) return;
   // A colour set by someone else while held (a fade, the game) is theirs to keep.
   if (g->color == Tinted(restColor_)) g->color = restColor_;

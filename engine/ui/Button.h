@@ -26,10 +26,20 @@ class Button : public Copyable<Button>, public PressHandler, public ClickHandler
   /// The graphic the tint applies to; null: the first Graphic on the button's object.
   Ref<Graphic> targetGraphic;
 
+  Button() = default;
+  /// Copies the settings, not the listeners or the state of a press.
+  Button(const Button& other)
+      : Copyable(other),
+        PressHandler(other),
+        ClickHandler(other),
+        interactable(other.interactable),
+        pressTint(other.pressTint),
+        pressedColor(other.pressedColor),
+        targetGraphic(other.targetGraphic) {}
+
   /// True while a press on this button is held.
   bool pressed() const { return pressed_; }
 
-  void Awake() override;
   void OnDisable() override;
   void RemapReferences(const CopyMap& map) override { map.Remap(targetGraphic); }
 
@@ -44,8 +54,8 @@ class Button : public Copyable<Button>, public PressHandler, public ClickHandler
   void Untint();
 
   bool pressed_ = false;
-  bool armed_ = false;  // the current press was accepted: its release may click
-  bool tinted_ = false;
+  bool armed_ = false;   // the current press was accepted: its release may click
+  Ref<Graphic> tinted_;  // the graphic tinted by the current press
   Color restColor_;
 };
 
