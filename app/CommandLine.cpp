@@ -100,6 +100,11 @@ std::string HelpText() {
                                         outcomes, SNIP_AD_DELAY_MS=1500 delays the answers
 
   snip-salon progress [--data-dir DIR]  print, as JSON, the progress the game would load
+  snip-salon contact-sheet [--out FILE] [--screen WxH]
+                                        every sprite with its name, on pages FILE-1.png, ... of the
+                                        screen size (default contact-sheet-1.png, ...; 1080x1920)
+  snip-salon mockups [--out-dir DIR]    the main screens composed from the art and its layout
+                                        (mockup-play/-win/-shop/-collection.png, 1080x1920)
   snip-salon hair-layouts ...           the hair-layout generator (see: snip-salon hair-layouts --help)
                                         --picture NAME | --all | --check | --preview NAME
   snip-salon file-test | line-test      the developer test screens

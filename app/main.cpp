@@ -12,6 +12,7 @@
 #include "engine/io/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/JvmAdHost.h"
+#include "game/scenes/ArtSheets.h"
 #include "game/scenes/HairLayoutsCommand.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/ProgressCommand.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   }
   if (options->command.empty()) return Play(*options);
   if (options->command == "progress") return game::RunProgressCommand(argc, argv);
+  if (options->command == "contact-sheet") return game::RunContactSheetCommand(argc, argv);
+  if (options->command == "mockups") return game::RunMockupsCommand(argc, argv);
   if (options->command == "hair-layouts") return game::RunHairLayoutsCommand(argc, argv);
   std::fprintf(stderr, "snip-salon: unknown command %s\n\n%s", options->command.c_str(), app::HelpText().c_str());
   return 2;

@@ -87,7 +87,8 @@ def build(sprites):
                         "drawn at their true place and size over the mouth too; the game scales the moustache "
                         "layout by 4 and anchors it at (0, 700) in Face, so their dots need dividing by 4 about "
                         "that anchor when stored.",
-        "splash": el("play/splash", [540, 960]),
+        "splash": el("play/splash", [540, 960], text=[540, 555], textSize=150, suggested="Snip Salon",
+                     textFill=WHITE, outline=8),
     }
     hud = {
         "btnShop": el("hud/btn_shop", [100, 1560]),
@@ -136,7 +137,8 @@ def build(sprites):
     shop = {
         "panel": el("shop/panel", [540, 960]),
         "title": {"text": [540, 1626], "textSize": 52, "suggested": "Clippers"},
-        "close": el("common/btn_close", [990, 1640]),
+        # clear of the level row's crown dot, which stays in view above the panel
+        "close": el("common/btn_close", [1000, 1628]),
         "tabEpic": el("shop/tab_off", [370, 1470], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1474]),
                       text=[400, 1474], suggested="Epic", calls="ChangeToEpicShop"),
         "tabCommon": el("shop/tab_off", [710, 1470], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1474]),

@@ -168,7 +168,9 @@ def draw_play():
     b += rect(-10, 1370, W + 20, 24, 0, "#F3B9C9", sw=6)
     S("play/background", W, H, b)
 
-    # start-up screen: sunburst, big scissors and comb, title lettering
+    # start-up screen: sunburst, big scissors and comb; the title is an engine label
+    # (layout.json play.splash.text), since SVG text depends on the fonts of the
+    # machine that renders it
     b = rect(0, 0, W, H, 0, TEAL, stroke=None)
     for i in range(16):
         a0, a1 = math.radians(i * 22.5), math.radians(i * 22.5 + 11)
@@ -188,11 +190,8 @@ def draw_play():
     b += group(teeth + rect(-170, -60, 340, 80, 30, YELLOW, sw=10), "translate(700,1070) rotate(24)")
     for x, y, r in ((200, 520, 40), (880, 480, 30), (170, 1160, 26), (900, 1200, 44), (760, 380, 20)):
         b += path(sparkle_d(x, y, r), WHITE, stroke=None)
-    b += f'<text x="540" y="1420" text-anchor="middle" font-family="WenQuanYi Micro Hei" font-weight="bold" ' \
-         f'font-size="150" fill="{WHITE}" stroke="{OUT}" stroke-width="16" paint-order="stroke" ' \
-         f'stroke-linejoin="round">Snip Salon</text>'
     b += rect(300, 1500, 480, 28, 14, CREAM, stroke=None, extra='opacity="0.8"')
-    S("play/splash", W, H, b, note="start-up screen; the title is part of the picture")
+    S("play/splash", W, H, b, note="start-up screen; the title is the engine label at play.splash.text")
 
     # satisfaction meter: frame with a dark track; the bar is stretched by width
     b = rect(6, 8, 708, 134, 67, CREAM, sw=8) + rect(56, 23, 608, 104, 52, "#6B5570", stroke=None)

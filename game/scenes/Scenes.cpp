@@ -3,9 +3,12 @@
 #include "engine/core/Canvas.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/io/Assets.h"
+#include "engine/io/HtmlColor.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "game/platform/AndroidHelper.h"
+#include "game/scenes/ArtSheets.h"
+#include "game/scenes/LayoutData.h"
 #include "game/state/DataManager.h"
 #include "game/state/SplashScene.h"
 
@@ -27,6 +30,17 @@ void BuildStartupScene(engine::Engine& e) {
   engine::Image& image = splash.Add<engine::Image>();
   image.sprite = LoadSprite(e, "art/play/splash.png");
   if (!image.sprite) image.color = engine::Color::Bytes(255, 214, 200);
+  // The title is drawn by the engine: the picture's own lettering would depend
+  // on the fonts of the machine that rendered it.
+  LayoutData layout = LayoutData::LoadBuilt();
+  auto title = layout.Element("play", "splash");
+  std::string text = title && !title->suggested.empty() ? title->suggested : "Snip Salon";
+  engine::Color fill;
+  if (!engine::ParseHtmlColor(layout.String("play", "splash/textFill"), fill)) fill = engine::Color::White();
+  AddOutlinedText(canvas, text, title && title->textSize > 0 ? title->textSize : 150,
+                  title && title->text ? *title->text : engine::Vec2{540, 555}, fill,
+                  layout.hasLayout() ? layout.textColor() : engine::Color::Bytes(85, 58, 92),
+                  layout.Number("play", "splash/outline").value_or(8), {0, 0});
   canvas.Add<SplashScene>();
   CreateAndroidHelperObject(e);
 }

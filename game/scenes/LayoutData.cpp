@@ -1,0 +1,228 @@
+#include "game/scenes/LayoutData.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/io/Assets.h"
+#include "engine/io/HtmlColor.h"
+#include "engine/io/Log.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+// The parsed file, or null after an error line naming it.
+std::shared_ptr<const json> ReadJson(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::log::Error("layout data: cannot read " + path);
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  json doc = json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::log::Error("layout data: " + path + " is not a JSON object");
+    return nullptr;
+  }
+  return std::make_shared<const json>(std::move(doc));
+}
+
+bool ReadPoint(const json& j, engine::Vec2& out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+
+// An optional point member; false when it is there but not [x, y].
+bool ReadPointMember(const json& j, const char* key, std::optional<engine::Vec2>& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  engine::Vec2 p;
+  if (!ReadPoint(*it, p)) return false;
+  out = p;
+  return true;
+}
+
+std::string StringMember(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+float NumberMember(const json& j, const char* key, float fallback) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// The sprites of a manifest; an entry without a proper size is left out with a line.
+std::vector<SpriteInfo> ReadSprites(const json& doc, const std::string& path) {
+  std::vector<SpriteInfo> out;
+  auto sprites = doc.find("sprites");
+  if (sprites == doc.end() || !sprites->is_object()) {
+    engine::log::Error("layout data: " + path + " has no \"sprites\" object");
+    return out;
+  }
+  for (const auto& [name, entry] : sprites->items()) {
+    SpriteInfo info;
+    info.name = name;
+    if (!entry.is_object() || !entry.value("w", json()).is_number() || !entry.value("h", json()).is_number()) {
+      engine::log::Error("layout data: " + path + ": sprite " + name + " has no w and h");
+      continue;
+    }
+    info.size = {entry["w"].get<float>(), entry["h"].get<float>()};
+    info.file =
+        entry.contains("file") && entry["file"].is_string() ? entry["file"].get<std::string>() : "art/" + name + ".png";
+    if (auto it = entry.find("pivot"); it != entry.end()) ReadPoint(*it, info.pivot);
+    if (auto it = entry.find("slice"); it != entry.end() && it->is_array() && it->size() == 4)
+      for (std::size_t i = 0; i < 4; ++i) info.slice[i] = (*it)[i].is_number() ? (*it)[i].get<float>() : 0;
+    info.note = StringMember(entry, "note");
+    out.push_back(std::move(info));
+  }
+  std::sort(out.begin(), out.end(), [](const SpriteInfo& a, const SpriteInfo& b) { return a.name < b.name; });
+  return out;
+}
+
+}  // namespace
+
+LayoutData::LayoutData() = default;
+
+LayoutData LayoutData::Load(const std::string& layoutPath, const std::string& manifestPath) {
+  LayoutData data;
+  data.layout_ = ReadJson(layoutPath);
+  if (auto manifest = ReadJson(manifestPath)) {
+    data.sprites_ = ReadSprites(*manifest, manifestPath);
+    if (auto it = manifest->find("lists"); it != manifest->end() && it->is_object())
+      data.lists_ = std::make_shared<const json>(*it);
+  }
+  return data;
+}
+
+LayoutData LayoutData::LoadBuilt() {
+  return Load(engine::assets::Path("art/layout.json"), engine::assets::Path("art/manifest.json"));
+}
+
+const json* LayoutData::Find(std::string_view screenName, std::string_view path) const {
+  if (!layout_) return nullptr;
+  const json* node = layout_.get();
+  std::string_view rest = path;
+  auto step = [&](std::string_view key) -> bool {
+    if (node->is_object()) {
+      auto it = node->find(key);
+      if (it == node->end()) return false;
+      node = &*it;
+      return true;
+    }
+    if (node->is_array()) {
+      std::size_t index = 0;
+      for (char c : key) {
+        if (c < '0' || c > '9') return false;
+        index = index * 10 + static_cast<std::size_t>(c - '0');
+      }
+      if (key.empty() || index >= node->size()) return false;
+      node = &(*node)[index];
+      return true;
+    }
+    return false;
+  };
+  if (!step(screenName)) return nullptr;
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    if (!step(rest.substr(0, slash))) return nullptr;
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  }
+  return node;
+}
+
+engine::Vec2 LayoutData::screen() const {
+  engine::Vec2 size{1080, 1920};
+  if (layout_ && layout_->contains("screen")) ReadPoint((*layout_)["screen"], size);
+  return size;
+}
+
+std::string LayoutData::font() const { return layout_ ? StringMember(*layout_, "font") : std::string(); }
+
+engine::Color LayoutData::textColor() const {
+  engine::Color c = engine::Color::Black();
+  if (layout_ && !engine::ParseHtmlColor(StringMember(*layout_, "textColor"), c)) c = engine::Color::Black();
+  return c;
+}
+
+std::optional<LayoutElement> LayoutData::Element(std::string_view screenName, std::string_view path) const {
+  const json* j = Find(screenName, path);
+  if (!j) return std::nullopt;
+  LayoutElement e;
+  bool ok = j->is_object() && ReadPointMember(*j, "pos", e.pos) && ReadPointMember(*j, "size", e.size) &&
+            ReadPointMember(*j, "localPos", e.localPos) && ReadPointMember(*j, "text", e.text);
+  if (!ok) {
+    engine::log::Warn("layout data: " + std::string(screenName) + "/" + std::string(path) +
+                      " is not an element with [x, y] points");
+    return std::nullopt;
+  }
+  e.sprite = StringMember(*j, "sprite");
+  e.alternate = StringMember(*j, "lit");
+  if (e.alternate.empty()) e.alternate = StringMember(*j, "on");
+  e.textSize = NumberMember(*j, "textSize", 0);
+  e.suggested = StringMember(*j, "suggested");
+  e.scale = NumberMember(*j, "scale", 1);
+  e.rotation = NumberMember(*j, "rotation", 0);
+  e.mirror = j->value("mirror", false);
+  return e;
+}
+
+std::optional<engine::Vec2> LayoutData::Point(std::string_view screenName, std::string_view path) const {
+  const json* j = Find(screenName, path);
+  engine::Vec2 p;
+  if (!j || !ReadPoint(*j, p)) return std::nullopt;
+  return p;
+}
+
+std::optional<float> LayoutData::Number(std::string_view screenName, std::string_view path) const {
+  const json* j = Find(screenName, path);
+  if (!j || !j->is_number()) return std::nullopt;
+  return j->get<float>();
+}
+
+std::optional<engine::Rect> LayoutData::Rectangle(std::string_view screenName, std::string_view path) const {
+  const json* j = Find(screenName, path);
+  if (!j || !j->is_object()) return std::nullopt;
+  for (const char* key : {"x", "y", "w", "h"})
+    if (!j->contains(key) || !(*j)[key].is_number()) return std::nullopt;
+  return engine::Rect{{(*j)["x"].get<float>(), (*j)["y"].get<float>()},
+                      {(*j)["w"].get<float>(), (*j)["h"].get<float>()}};
+}
+
+std::string LayoutData::String(std::string_view screenName, std::string_view path) const {
+  const json* j = Find(screenName, path);
+  return j && j->is_string() ? j->get<std::string>() : std::string();
+}
+
+std::size_t LayoutData::Count(std::string_view screenName, std::string_view path) const {
+  const json* j = Find(screenName, path);
+  return j && j->is_array() ? j->size() : 0;
+}
+
+const SpriteInfo* LayoutData::Sprite(std::string_view name) const {
+  auto it = std::lower_bound(sprites_.begin(), sprites_.end(), name,
+                             [](const SpriteInfo& s, std::string_view n) { return s.name < n; });
+  return it != sprites_.end() && it->name == name ? &*it : nullptr;
+}
+
+std::string LayoutData::SpriteFile(std::string_view name) const {
+  const SpriteInfo* s = Sprite(name);
+  return s ? engine::assets::Path(s->file) : std::string();
+}
+
+std::vector<std::string> LayoutData::List(std::string_view field) const {
+  std::vector<std::string> out;
+  if (!lists_) return out;
+  auto it = lists_->find(field);
+  if (it == lists_->end() || !it->is_array()) return out;
+  for (const json& name : *it)
+    if (name.is_string()) out.push_back(name.get<std::string>());
+  return out;
+}
+
+}  // namespace game
