@@ -107,7 +107,6 @@ LayoutData LayoutData::LoadBuilt() {
 const json* LayoutData::Find(std::string_view screenName, std::string_view path) const {
   if (!layout_) return nullptr;
   const json* node = layout_.get();
-  std::string_view rest = path;
   auto step = [&](std::string_view key) -> bool {
     if (node->is_object()) {
       auto it = node->find(key);
@@ -128,10 +127,14 @@ const json* LayoutData::Find(std::string_view screenName, std::string_view path)
     return false;
   };
   if (!step(screenName)) return nullptr;
-  while (!rest.empty()) {
-    std::size_t slash = rest.find('/');
-    if (!step(rest.substr(0, slash))) return nullptr;
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  if (path.empty()) return node;
+  // An empty segment ("list/") names nothing.
+  for (std::size_t begin = 0;;) {
+    std::size_t slash = path.find('/', begin);
+    std::string_view key = slash == std::string_view::npos ? path.substr(begin) : path.substr(begin, slash - begin);
+    if (!step(key)) return nullptr;
+    if (slash == std::string_view::npos) break;
+    begin = slash + 1;
   }
   return node;
 }
