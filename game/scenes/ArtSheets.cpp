@@ -590,8 +590,8 @@ void BuildWinPanel(Composer& c, SceneObject& canvas, const std::shared_ptr<engin
   }
 }
 
-// A clipped window onto the reference screen: children are placed by their
-// screen positions (the returned origin), drawn only inside `screenName`/`path`.
+// The screen's clipped "viewport" element; `origin` gets its lower-left corner
+// on the reference screen, so children are placed at (screen position - origin).
 SceneObject* Viewport(Composer& c, SceneObject& canvas, std::string_view screenName, Vec2& origin) {
   auto view = c.data().Element(screenName, "viewport");
   if (!view || !view->pos || !view->size) return nullptr;
