@@ -236,6 +236,16 @@ def draw_play():
     b = circle(42, 42, 34, TEAL, sw=6) + circle(32, 30, 10, WHITE, stroke=None, extra='opacity="0.6"')
     S("play/touchpad_dot", 84, 84, b)
 
+    # the tutorial hint's finger: an index finger pointing up from a loose fist,
+    # its pivot at the fingertip
+    hand = "#FFDDBF"
+    b = "".join(rect(x, 70, 24, 40, 12, hand, sw=5) for x in (44, 64, 84))
+    b += rect(12, 84, 96, 78, 28, hand, sw=6)
+    b += rect(38, 114, 58, 26, 13, hand, sw=5)
+    b += rect(14, 4, 32, 110, 16, hand, sw=6)
+    b += rect(22, 12, 10, 26, 5, WHITE, stroke=None, extra='opacity="0.55"')
+    S("play/hint_finger", 120, 170, b, pivot=(0.25, 0.965), note="tutorial hint: drawn with its fingertip at the pivot")
+
     # loss message: a cloud-like bubble, text from the engine
     puffs = ((170, 130, 95), (320, 105, 92), (500, 100, 92), (650, 125, 95), (410, 160, 80), (260, 165, 70),
              (580, 168, 70))

@@ -173,8 +173,7 @@ TEST_F(GameClipsTest, TheRowLightsForwardsAndPlaysBackToItsFirstPicture) {
 TEST_F(GameClipsTest, TheTutorialHintSweepsAcrossTheHeadAndLoops) {
   SceneObject& head = AddImage("Head", canvas, "customer/head0", {0, 1075 - 960}).object();
   SceneObject& hint = driver.engine().CreateObject("Hint", &head);
-  // No finger art yet: a small round sprite stands in for it.
-  Image& finger = AddImage("Finger", hint, "play/touchpad_dot");
+  Image& finger = AddImage("Finger", hint, "play/hint_finger");
   auto& animation = hint.Add<Animation>();
   animation.AddClip(GameClip("TutorialHint"));
   animation.playAutomatically = true;
