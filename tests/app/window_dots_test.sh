@@ -5,32 +5,7 @@
 #   window_dots_test.sh SNIP_SALON_BINARY
 set -euo pipefail
 bin="$1"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'kill ${game:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-# See window_drag_test.sh: the window run skips the leak check under ASan.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-SDL_AUDIODRIVER=dummy "$bin" --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
-  >"$work/game.log" 2>&1 &
-game=$!
-win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
-for _ in $(seq 100); do grep -q "demo scene built" "$work/game.log" && break; sleep 0.1; done
-sleep 0.3
-read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
-
-to_window() {  # logical x, y from the bottom -> window x y
-  python3 -c "
-w,h=$ww,$wh; s=min(w/1080,h/1920); ox=(w-1080*s)/2; oy=(h-1920*s)/2
-print(round(ox+$1*s), round(oy+(1920-$2)*s))"
-}
-fail() { echo "FAIL: $1"; cat "$work/game.log"; exit 1; }
+source "$(dirname "$0")/window_lib.sh"
 
 lit() { grep -c "demo dot lit" "$work/game.log" || true; }
 [ "$(lit)" -eq 0 ] || fail "dots lit before the drag"

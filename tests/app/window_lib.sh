@@ -1,0 +1,35 @@
+# Shared start of the window tests: sourced with the game binary as $bin.
+# Starts Xvfb and the game in a real window, waits for the demo scene, and
+# defines to_window (logical point -> window pixel) and fail.
+# Leaves: $work (a temporary folder, removed at exit), $win, $game, $ww, $wh.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+trap 'kill ${game:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Under ASan, the desktop libraries a real window pulls in (D-Bus, X11 and
+# sound plugins that are unloaded before exit) leave allocations that
+# LeakSanitizer reports without a module to suppress; our own code is
+# leak-checked by the unit tests, so the window run skips the leak check.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+SDL_AUDIODRIVER=dummy "$bin" --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
+  >"$work/game.log" 2>&1 &
+game=$!
+win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
+# The start-up screen comes first; the demo follows it.
+for _ in $(seq 100); do grep -q "demo scene built" "$work/game.log" && break; sleep 0.1; done
+sleep 0.3
+read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
+
+# Logical 1080 x 1920 fitted into the window, letterboxed.
+to_window() {  # logical x, y from the bottom -> window x y
+  python3 -c "
+w,h=$ww,$wh; s=min(w/1080,h/1920); ox=(w-1080*s)/2; oy=(h-1920*s)/2
+print(round(ox+$1*s), round(oy+(1920-$2)*s))"
+}
+fail() { echo "FAIL: $1"; cat "$work/game.log"; exit 1; }
