@@ -102,6 +102,26 @@ void BuildFill(UnitMesh& mesh, Image::FillMethod method, int origin, float amoun
   }
 }
 
+// Nine cells between the grid lines xs, ys (local units) showing the
+// texture between us, vs (normalized); cells of no size are left out.
+void DrawNineCells(DrawContext& context, const Texture* texture, const float xs[4], const float ys[4],
+                   const float us[4], const float vs[4], Color color, bool centre) {
+  std::vector<Vec2> local, uvs;
+  std::vector<int> indices;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (!centre && row == 1 && col == 1) continue;
+      if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+      const int base = static_cast<int>(local.size());
+      local.insert(local.end(),
+                   {{xs[col], ys[row]}, {xs[col + 1], ys[row]}, {xs[col + 1], ys[row + 1]}, {xs[col], ys[row + 1]}});
+      uvs.insert(uvs.end(),
+                 {{us[col], vs[row]}, {us[col + 1], vs[row]}, {us[col + 1], vs[row + 1]}, {us[col], vs[row + 1]}});
+      for (int k : kQuad) indices.push_back(base + k);
+    }
+  if (!indices.empty()) context.DrawMesh(texture, local, uvs, color, indices);
+}
+
 }  // namespace
 
 void Image::SetNativeSize() {
@@ -111,6 +131,10 @@ void Image::SetNativeSize() {
 void Image::Draw(DrawContext& context) const {
   if (color.a <= 0) return;
   if (type == Type::Filled && fillAmount <= 0) return;
+  if (type == Type::Sliced && sprite && !sprite->border.empty()) {
+    DrawSliced(context);
+    return;
+  }
   UnitMesh mesh;
   if (type == Type::Filled && fillAmount < 1)
     BuildFill(mesh, fillMethod, fillOrigin, fillAmount, fillClockwise);
@@ -126,6 +150,26 @@ void Image::Draw(DrawContext& context) const {
     uvs[i] = uv.min + uv.size * mesh.points[i];
   }
   context.DrawMesh(sprite ? sprite->texture().get() : nullptr, local, uvs, color, mesh.indices);
+}
+
+void Image::DrawSliced(DrawContext& context) const {
+  const Rect r = object().rect();
+  const SpriteBorder& b = sprite->border;
+  const Rect px = sprite->rect();
+  if (px.size.x <= 0 || px.size.y <= 0) return;
+  const Rect uv = sprite->uvRect();
+  const float left = std::clamp(b.left, 0.0f, px.size.x), right = std::clamp(b.right, 0.0f, px.size.x - left);
+  const float bottom = std::clamp(b.bottom, 0.0f, px.size.y), top = std::clamp(b.top, 0.0f, px.size.y - bottom);
+  // One layout unit per texture pixel, as at native size.
+  const float sx = left + right > r.size.x ? r.size.x / (left + right) : 1.0f;
+  const float sy = bottom + top > r.size.y ? r.size.y / (bottom + top) : 1.0f;
+  const float xs[4] = {r.min.x, r.min.x + left * sx, r.max().x - right * sx, r.max().x};
+  const float ys[4] = {r.min.y, r.min.y + bottom * sy, r.max().y - top * sy, r.max().y};
+  const float us[4] = {uv.min.x, uv.min.x + uv.size.x * left / px.size.x, uv.max().x - uv.size.x * right / px.size.x,
+                       uv.max().x};
+  const float vs[4] = {uv.min.y, uv.min.y + uv.size.y * bottom / px.size.y, uv.max().y - uv.size.y * top / px.size.y,
+                       uv.max().y};
+  DrawNineCells(context, sprite->texture().get(), xs, ys, us, vs, color, fillCenter);
 }
 
 void RawImage::Draw(DrawContext& context) const {

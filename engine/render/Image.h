@@ -11,7 +11,11 @@ namespace engine {
 
 class Image : public Copyable<Image, Graphic> {
  public:
-  enum class Type { Simple, Filled };
+  /// Simple stretches the sprite over the rectangle; Filled shows a part of it
+  /// (fillMethod, fillOrigin, fillAmount); Sliced keeps the sprite's border at
+  /// its size and stretches the middle (borders shrink together, keeping
+  /// their proportions, when the rectangle is smaller than they are).
+  enum class Type { Simple, Filled, Sliced };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
   // fillOrigin values per method:
   //   Horizontal: 0 left, 1 right.           Vertical: 0 bottom, 1 top.
@@ -28,11 +32,16 @@ class Image : public Copyable<Image, Graphic> {
   int fillOrigin = 0;
   float fillAmount = 1;  // 0..1
   bool fillClockwise = true;
+  /// Sliced only: whether the middle part is drawn.
+  bool fillCenter = true;
 
   /// Sizes the rectangle to the sprite's native size (nothing without a sprite).
   void SetNativeSize();
 
   void Draw(DrawContext& context) const override;
+
+ private:
+  void DrawSliced(DrawContext& context) const;
 };
 
 class RawImage : public Copyable<RawImage, Graphic> {

@@ -11,6 +11,14 @@
 
 namespace engine {
 
+/// The edges of a sprite (texture pixels) that a sliced image keeps at their
+/// size while it stretches the middle: rounded ends of bars, panel corners.
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+
+  bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+};
+
 class Sprite {
  public:
   /// A sprite showing `rect` (texture pixels, from the bottom-left) of
@@ -31,6 +39,8 @@ class Sprite {
   Rect uvRect() const;
 
   std::string name;
+  /// Used by sliced image elements; none by default.
+  SpriteBorder border;
 
  private:
   Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot)

@@ -141,36 +141,16 @@ class Composer {
     return o;
   }
 
-  // Replaces a stretched image by up to nine parts, so that the borders the
-  // manifest names keep their size (the rounded ends of bars and tracks).
+  // A stretched image keeps the borders the manifest names at their size
+  // (the rounded ends of bars and tracks).
   void Slice(SceneObject& o, const SpriteInfo& info) {
     const auto [left, bottom, right, top] = info.slice;
     if (left + bottom + right + top <= 0) return;
-    engine::Image& whole = o.Require<engine::Image>();
-    std::shared_ptr<engine::Texture> texture = whole.sprite->texture();
-    const Vec2 to = o.sizeDelta();
-    // Borders shrink together when the image is smaller than both of them.
-    const float sx = std::min(1.0f, to.x / std::max(1.0f, left + right));
-    const float sy = std::min(1.0f, to.y / std::max(1.0f, bottom + top));
-    const float srcX[4] = {0, left, info.size.x - right, info.size.x};
-    const float srcY[4] = {0, bottom, info.size.y - top, info.size.y};
-    const float dstX[4] = {0, left * sx, to.x - right * sx, to.x};
-    const float dstY[4] = {0, bottom * sy, to.y - top * sy, to.y};
-    for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 3; ++col) {
-        Vec2 srcMin{srcX[col], srcY[row]}, srcSize{srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
-        Vec2 dstMin{dstX[col], dstY[row]}, dstSize{dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
-        if (srcSize.x <= 0 || srcSize.y <= 0 || dstSize.x <= 0 || dstSize.y <= 0) continue;
-        SceneObject& part = e_.CreateObject("Slice", &o);
-        part.SetAnchors({0, 0}, {0, 0});
-        part.SetPivot({0, 0});
-        part.SetSizeDelta(dstSize);
-        part.SetAnchoredPosition(dstMin);
-        auto& image = part.Add<engine::Image>();
-        image.sprite = engine::Sprite::Create(texture, engine::Rect{srcMin, srcSize});
-        image.color = whole.color;
-      }
-    whole.SetEnabled(false);
+    engine::Image& image = o.Require<engine::Image>();
+    auto sliced = engine::Sprite::Create(image.sprite->texture(), image.sprite->rect(), image.sprite->pivot());
+    sliced->border = {left, bottom, right, top};
+    image.sprite = std::move(sliced);
+    image.type = engine::Image::Type::Sliced;
   }
 
   // The element at `path` of `screen`, placed in a parent whose pivot sits at

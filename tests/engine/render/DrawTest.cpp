@@ -302,4 +302,64 @@ TEST(Capture, RectanglesOutsideTheFrameReadWhatOverlaps) {
 }
 
 }  // namespace
+// Sliced images keep the sprite's border at its size and stretch the middle.
+TEST(Textures, SlicedImagesKeepTheirBorders) {
+  // 30 x 30: a 10-pixel border, red corners, green edges, blue middle.
+  auto texture = std::make_shared<Texture>(30, 30);
+  texture->filterMode = FilterMode::Point;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const int edges = (x < 10 || x >= 20) + (y < 10 || y >= 20);
+      texture->SetPixel(x, y, edges == 2 ? kRed : edges == 1 ? kGreen : Color{0, 0, 1, 1});
+    }
+  auto sprite = Sprite::Create(texture);
+  sprite->border = {10, 10, 10, 10};
+  const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+
+  // Pixels well inside each part (the seams between parts may fall either
+  // way by a pixel, as the rasterizer rounds texture coordinates).
+  struct Case {
+    Vec2 size;
+    bool centre;
+    Rgba8 corner, edge, middle;
+  } cases[] = {
+      {{200, 100}, true, red, green, blue},
+      {{200, 100}, false, red, green, black},
+      {{10, 10}, true, red, red, red},  // smaller than the borders: they shrink together to 5 each
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    Image& image = s.AddImage("Sliced", {0, 0}, c.size, Color::White());
+    image.sprite = sprite;
+    image.type = Image::Type::Sliced;
+    image.fillCenter = c.centre;
+    Texture frame = s.Draw();
+    const int x0 = 540 - static_cast<int>(c.size.x) / 2, y0 = 960 - static_cast<int>(c.size.y) / 2;
+    SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << (c.centre ? "" : " without the middle"));
+    EXPECT_EQ(Find(frame, [](Rgba8 p) { return p.r > 0 || p.g > 0 || p.b > 0; }).bounds,
+              (PixelRect{x0, y0, static_cast<int>(c.size.x), static_cast<int>(c.size.y)}));
+    const bool small = c.size.x < 20;
+    const int inset = small ? 2 : 5;  // inside the bottom-left corner part
+    EXPECT_EQ(frame.GetPixel32(x0 + inset, y0 + inset), c.corner);
+    EXPECT_EQ(
+        frame.GetPixel32(x0 + static_cast<int>(c.size.x) - 1 - inset, y0 + static_cast<int>(c.size.y) - 1 - inset),
+        c.corner);
+    if (!small) {
+      EXPECT_EQ(frame.GetPixel32(540, y0 + 5), c.edge) << "bottom edge, stretched across";
+      EXPECT_EQ(frame.GetPixel32(x0 + 5, 960), c.edge) << "left edge, stretched up";
+      EXPECT_EQ(frame.GetPixel32(540, 960), c.middle);
+      EXPECT_EQ(frame.GetPixel32(x0 + 15, 960), c.middle) << "the left border keeps its 10 units";
+    }
+  }
+  // Without a border a sliced image draws like a simple one.
+  Scene s;
+  Image& image = s.AddImage("Plain", {0, 0}, {60, 60}, Color::White());
+  image.sprite = Sprite::Create(texture);
+  image.type = Image::Type::Sliced;
+  Texture frame = s.Draw();
+  EXPECT_EQ(frame.GetPixel32(540 - 25, 960 - 25), red);
+  EXPECT_EQ(frame.GetPixel32(540 - 25, 960), green) << "the border stretched with the rest: 20 units";
+  EXPECT_EQ(frame.GetPixel32(540 - 8, 960), blue);
+}
+
 }  // namespace engine::test
