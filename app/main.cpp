@@ -23,7 +23,6 @@ int Play(const app::Options& options) {
   engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
                                             : engine::files::DefaultDataDir());
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
-  engine::assets::SetRoot(SNIP_DEFAULT_ASSET_DIR);
 
   std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -58,6 +57,8 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText().c_str(), stdout);
     return 0;
   }
+  // The built assets beside the build tree (SNIP_ASSETS in the environment wins).
+  engine::assets::SetRoot(SNIP_DEFAULT_ASSET_DIR);
   if (options->command.empty()) return Play(*options);
   if (options->command == "progress") return game::RunProgressCommand(argc, argv);
   if (options->command == "contact-sheet") return game::RunContactSheetCommand(argc, argv);

@@ -38,14 +38,6 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 // A sprite that does not load shows as this, so it cannot pass unnoticed.
 constexpr Color kMissing{1, 0, 1, 1};
 
-// The program lives in <build>/app/, the built assets in <build>/assets/.
-std::string DefaultAssetsDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "assets";
-  return (exe.parent_path().parent_path() / "assets").string();
-}
-
 bool ParseScreen(std::string_view s, Vec2& out) {
   std::size_t x = s.find('x');
   if (x == std::string_view::npos) return false;
@@ -249,7 +241,7 @@ bool RenderToFile(engine::Engine& e, const std::function<void(engine::Engine&)>&
 
 // Sets the asset root and reads the art data; false after a line on stderr.
 bool LoadArt(const Options& o, std::string_view command, LayoutData& data) {
-  engine::assets::SetRoot(o.assets.empty() ? DefaultAssetsDir() : o.assets);
+  if (!o.assets.empty()) engine::assets::SetRoot(o.assets);
   data = LayoutData::LoadBuilt();
   if (!data.hasLayout() || !data.hasManifest()) {
     std::cerr << command << ": the art data in " << engine::assets::Root() << "/art is missing or malformed\n";

@@ -40,23 +40,11 @@ constexpr std::string_view kUsage =
     "                     into --screenshot FILE (true hair green, false hair red)\n"
     "  --seed N           seed of the jitter (default 13)\n"
     "  --layouts DIR      the stored layouts (default: assets/hair/layouts of the source tree)\n"
-    "  --assets DIR       the built assets (default: beside the program; $SNIP_ASSETS wins)\n"
+    "  --assets DIR       the built assets (default: the build tree's; $SNIP_ASSETS wins)\n"
     "The generator also writes its capture to the file \"texture\" in the working directory.\n";
 
-// The source tree this file was compiled from holds the stored layouts.
-fs::path DefaultLayoutsDir() {
-  fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
-  if (source.is_relative()) return "assets/hair/layouts";
-  return source / "assets" / "hair" / "layouts";
-}
-
-// The program lives in <build>/app/, the built assets in <build>/assets/.
-std::string DefaultAssetsDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "assets";
-  return (exe.parent_path().parent_path() / "assets").string();
-}
+// The stored layouts live in the source tree (--all and --check work on them).
+fs::path DefaultLayoutsDir() { return SNIP_HAIR_LAYOUTS_SOURCE_DIR; }
 
 bool ParseSeed(std::string_view s, std::uint64_t& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -267,7 +255,7 @@ int RunHairLayoutsCommand(int argc, char** argv) {
               << kUsage;
     return 2;
   }
-  engine::assets::SetRoot(assetsDir.empty() ? DefaultAssetsDir() : assetsDir);
+  if (!assetsDir.empty()) engine::assets::SetRoot(assetsDir);
 
   if (!preview.empty()) return Preview(preview, layoutsDir, screenshot);
 
