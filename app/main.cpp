@@ -24,8 +24,8 @@ int Play(const app::Options& options) {
                                             : engine::files::DefaultDataDir());
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
 
-  std::uint64_t seed = options.seed.value_or(
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::uint64_t seed =
+      options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::log::Info("seed " + std::to_string(seed) + " (replay a run with --seed)");
 
   engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
