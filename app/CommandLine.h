@@ -12,7 +12,7 @@
 namespace app {
 
 struct Options {
-  std::string command;  // empty: play; else "progress", "hair-layouts", "file-test", "line-test", ...
+  std::string command;                   // empty: play; else "progress", "hair-layouts", "file-test", "line-test", ...
   std::vector<std::string> commandArgs;  // everything after the sub-command
   bool headless = false;
   std::optional<std::uint64_t> frames;

@@ -15,7 +15,7 @@ namespace engine {
 struct Camera;
 
 class Canvas : public Copyable<Canvas> {
-public:
+ public:
   enum class Mode { Camera, Overlay };
 
   Mode mode = Mode::Camera;

@@ -17,8 +17,10 @@ void Component::SetEnabled(bool enabled) {
   if (!object_ || doomed_) return;
   Engine& e = engine();
   if (enabled) {
-    if (e.buildDepth_ > 0) e.TouchDuringBuild(*object_);
-    else if (awoken_ && !enableDispatched_ && object_->activeInTree()) e.DispatchEnable(*this);
+    if (e.buildDepth_ > 0)
+      e.TouchDuringBuild(*object_);
+    else if (awoken_ && !enableDispatched_ && object_->activeInTree())
+      e.DispatchEnable(*this);
   } else if (enableDispatched_) {
     e.DispatchDisable(*this);
   }

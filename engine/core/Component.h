@@ -38,7 +38,7 @@ class Component;
 /// Maps originals to their copies while a subtree is copied, so references
 /// inside the copy can be pointed into the copy.
 class CopyMap {
-public:
+ public:
   void Add(const Tracked* original, Tracked* copy) { map_[original] = copy; }
   /// The copy of `original`, or `original` itself when it was not copied.
   template <class T>
@@ -51,12 +51,12 @@ public:
     if (ref) ref = Map(ref.get());
   }
 
-private:
+ private:
   std::unordered_map<const Tracked*, Tracked*> map_;
 };
 
 class Component : public Tracked {
-public:
+ public:
   Component() = default;
   /// Copies the settings (enabled flag), not the attachment or hook state.
   Component(const Component& other) : Tracked(other), enabled_(other.enabled_) {}
@@ -96,7 +96,7 @@ public:
   /// A trigger contact began; `other` is the other collider component.
   virtual void OnTriggerEnter(Component& /*other*/) {}
 
-private:
+ private:
   friend class SceneObject;
   friend class Engine;
 
@@ -113,7 +113,7 @@ private:
 /// Gives a component type a Copy() made from its copy constructor.
 template <class Derived, class Base = Component>
 class Copyable : public Base {
-public:
+ public:
   using Base::Base;
   std::unique_ptr<Component> Copy() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

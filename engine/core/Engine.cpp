@@ -71,8 +71,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
-  assert((object.parent_ ? object.parent_->walkers_ : 0) == 0 &&
-         "child list changed while an engine search walks it");
+  assert((object.parent_ ? object.parent_->walkers_ : 0) == 0 && "child list changed while an engine search walks it");
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
   assert(it != list.end());
   std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -291,8 +290,7 @@ void Engine::DestroyComponentNow(Component& c) {
   std::erase(startQueue_, &c);
   c.Expire();
   SceneObject& owner = *c.object_;
-  auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
-                         [&](auto& p) { return p.get() == &c; });
+  auto it = std::find_if(owner.components_.begin(), owner.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != owner.components_.end()) owner.components_.erase(it);
 }
 
@@ -384,7 +382,9 @@ SceneObject& Engine::Copy(const SceneObject& original, SceneObject* parent) {
 
 // ---------------------------------------------------------------- templates and scenes
 
-void Engine::RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
+void Engine::RegisterTemplate(std::string path, TemplateBuilder builder) {
+  templates_[std::move(path)] = std::move(builder);
+}
 
 bool Engine::HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
 

@@ -33,7 +33,7 @@ enum class Phase { Input, UiEvents, Physics, Tweens, Render, EndOfFrame };
 
 /// A service that runs in one or more phases of every frame.
 class System {
-public:
+ public:
   virtual ~System() = default;
   /// Runs the system's part of the phase.
   virtual void Run(Phase phase, Engine& engine) = 0;
@@ -43,14 +43,14 @@ public:
 
 /// Hands work from any thread to the main thread; drained once per frame.
 class MainThreadQueue {
-public:
+ public:
   /// Queues `work` to run on the main thread during the next frame. Safe from any thread.
   void Post(std::function<void()> work);
   /// Runs everything queued so far, in order (main thread).
   void Drain();
   std::size_t Pending() const;
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::vector<std::function<void()>> items_;
 };
@@ -67,7 +67,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+ public:
   explicit Engine(EngineConfig config = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -96,13 +96,13 @@ public:
   /// hook runs (pre-order), then every activation hook. Scene and template
   /// builders run inside one, so they can set fields after Add.
   class BuildScope {
-  public:
+   public:
     explicit BuildScope(Engine& engine);
     ~BuildScope();
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;
 
-  private:
+   private:
     Engine& engine_;
   };
 
@@ -175,7 +175,7 @@ public:
   void StopRoutines(Component& owner);
   std::size_t RoutineCount() const { return routines_.size(); }
 
-private:
+ private:
   friend class SceneObject;
   friend class Component;
 
@@ -187,7 +187,7 @@ private:
     std::uint64_t startFrame = 0;  // frame in which the current wait began
     double wakeTime = 0;           // for waits of seconds
     bool running = false;
-    bool stopped = false;          // stop asked while it was running
+    bool stopped = false;  // stop asked while it was running
   };
   struct TimedDestroy {
     double when;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Input {
-public:
+ public:
   /// The primary pointer is down (a finger on the screen, the left button).
   bool pointerHeld() const { return held_; }
   /// The primary pointer went down during this frame.
@@ -41,7 +41,7 @@ public:
   void RightButtonDown() { rightDown_ = true; }
   void BackKey() { back_ = true; }
 
-private:
+ private:
   bool held_ = false, pressed_ = false, released_ = false;
   bool back_ = false, leftDown_ = false, rightDown_ = false;
   Vec2 position_;

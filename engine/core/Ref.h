@@ -13,7 +13,7 @@ namespace engine {
 
 /// Base of everything a Ref can point to.
 class Tracked {
-public:
+ public:
   Tracked() : token_(std::make_shared<char>(0)) {}
   // A copy is a new thing with its own liveness.
   Tracked(const Tracked&) : token_(std::make_shared<char>(0)) {}
@@ -22,17 +22,17 @@ public:
 
   const std::shared_ptr<char>& LivenessToken() const { return token_; }
 
-protected:
+ protected:
   /// Ends the liveness: every Ref to this reads as gone from now on.
   void Expire() { token_.reset(); }
 
-private:
+ private:
   std::shared_ptr<char> token_;
 };
 
 template <class T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) {  // NOLINT: implicit, like a pointer
@@ -66,7 +66,7 @@ public:
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a.alive(); }
 
-private:
+ private:
   T* ptr_ = nullptr;
   std::weak_ptr<char> alive_;
 };

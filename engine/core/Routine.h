@@ -26,7 +26,7 @@ using RoutineId = std::uint64_t;
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame };
 
 class Routine {
-public:
+ public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
     double seconds = 0;  // length of a Seconds wait
@@ -55,7 +55,7 @@ public:
   /// Hands the coroutine frame to the scheduler.
   Handle Release() { return std::exchange(handle_, nullptr); }
 
-private:
+ private:
   Handle handle_;
 };
 

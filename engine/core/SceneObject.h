@@ -41,7 +41,7 @@ struct Rect {
 };
 
 class SceneObject : public Tracked {
-public:
+ public:
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
   ~SceneObject() override;
@@ -156,7 +156,10 @@ public:
   void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
   Vec2 pivot() const { return pivot_; }
   void SetPivot(Vec2 p) { pivot_ = p; }
   /// The rectangle's size: the anchors' span of the parent plus sizeDelta.
@@ -188,7 +191,7 @@ public:
   /// False when the world transform is singular (a zero scale on the way).
   bool WorldToLocalPoint(Vec2 world, Vec2& local) const;
 
-private:
+ private:
   friend class Engine;
   friend class Component;
   SceneObject(Engine& engine, std::string name);

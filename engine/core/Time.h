@@ -6,7 +6,7 @@
 namespace engine {
 
 class Time {
-public:
+ public:
   /// Seconds the current frame lasts.
   float deltaTime() const { return delta_; }
   /// Seconds since the engine started, up to the start of this frame.
@@ -21,7 +21,7 @@ public:
     ++frames_;
   }
 
-private:
+ private:
   float delta_ = 0;
   double time_ = 0;
   std::uint64_t frames_ = 0;

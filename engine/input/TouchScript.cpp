@@ -47,10 +47,14 @@ std::vector<TouchEvent> ParseTouchScript(std::string_view text, int* errors) {
     bool ok = w.size() == 4 && ParseNumber(w[0], e.frame) && e.frame >= 1 && ParseNumber(w[2], e.position.x) &&
               ParseNumber(w[3], e.position.y) && std::isfinite(e.position.x) && std::isfinite(e.position.y);
     if (ok) {
-      if (w[1] == "down") e.kind = TouchEvent::Kind::Down;
-      else if (w[1] == "move") e.kind = TouchEvent::Kind::Move;
-      else if (w[1] == "up") e.kind = TouchEvent::Kind::Up;
-      else ok = false;
+      if (w[1] == "down")
+        e.kind = TouchEvent::Kind::Down;
+      else if (w[1] == "move")
+        e.kind = TouchEvent::Kind::Move;
+      else if (w[1] == "up")
+        e.kind = TouchEvent::Kind::Up;
+      else
+        ok = false;
     }
     if (!ok) {
       ++bad;
@@ -93,9 +97,15 @@ void TouchReplay::Run(Phase phase, Engine& engine) {
   while (next_ < events_.size() && events_[next_].frame <= frame) {
     const TouchEvent& e = events_[next_++];
     switch (e.kind) {
-      case TouchEvent::Kind::Down: in.PointerDown(e.position); break;
-      case TouchEvent::Kind::Move: in.PointerMove(e.position); break;
-      case TouchEvent::Kind::Up: in.PointerUp(e.position); break;
+      case TouchEvent::Kind::Down:
+        in.PointerDown(e.position);
+        break;
+      case TouchEvent::Kind::Move:
+        in.PointerMove(e.position);
+        break;
+      case TouchEvent::Kind::Up:
+        in.PointerUp(e.position);
+        break;
     }
   }
 }

@@ -33,7 +33,7 @@ std::string FormatTouchScript(const std::vector<TouchEvent>& events);
 
 /// Feeds a touch script into the engine's input, frame by frame.
 class TouchReplay : public System {
-public:
+ public:
   explicit TouchReplay(std::vector<TouchEvent> events);
   void Run(Phase phase, Engine& engine) override;
   /// True once every event has been fed.
@@ -41,7 +41,7 @@ public:
   /// The frame of the last event (0 for an empty script).
   std::uint64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
-private:
+ private:
   std::vector<TouchEvent> events_;
   std::size_t next_ = 0;
 };

@@ -1,9 +1,10 @@
 #include "engine/io/Files.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "engine/io/Log.h"
 
@@ -33,8 +34,7 @@ bool WriteAllFd(int fd, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "snip-salon";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "snip-salon";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "snip-salon";
   return std::filesystem::current_path() / "snip-salon-data";
@@ -120,9 +120,8 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
 }
 
 bool WriteAtomic(const std::string& path, std::string_view text, std::error_code& error) {
-  return WriteAtomic(path,
-                     std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                     error);
+  return WriteAtomic(
+      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
 
 }  // namespace engine::files

@@ -24,9 +24,12 @@ LogState& State() {
 
 const char* Prefix(Level level) {
   switch (level) {
-    case Level::Info: return "I";
-    case Level::Warn: return "W";
-    case Level::Error: return "E";
+    case Level::Info:
+      return "I";
+    case Level::Warn:
+      return "W";
+    case Level::Error:
+      return "E";
   }
   return "?";
 }

@@ -33,7 +33,7 @@ void RemoveSink(int id);
 
 /// Collects the lines written while it lives (for tests).
 class Capture {
-public:
+ public:
   Capture();
   ~Capture();
   Capture(const Capture&) = delete;
@@ -46,7 +46,7 @@ public:
   bool Contains(std::string_view text) const;
   void Clear();
 
-private:
+ private:
   struct State;
   State* state_;
   int id_;

@@ -36,7 +36,8 @@ int Random::Range(int lo, int hi) {
   // Rejection keeps the draw uniform for spans that do not divide 2^64.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t x;
-  do x = Next(); while (x >= limit);
+  do x = Next();
+  while (x >= limit);
   return static_cast<int>(lo + static_cast<std::int64_t>(x % span));
 }
 

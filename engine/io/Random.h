@@ -8,7 +8,7 @@
 namespace engine {
 
 class Random {
-public:
+ public:
   explicit Random(std::uint64_t seed = 0x5eed) { Seed(seed); }
 
   /// Restarts the sequence from a seed.
@@ -22,7 +22,7 @@ public:
   /// The next raw 64-bit draw.
   std::uint64_t Next();
 
-private:
+ private:
   std::uint64_t state_[4];
 };
 

@@ -17,7 +17,7 @@ namespace engine::runtime {
 void InstallStandardSystems(Engine& engine);
 
 struct RunOptions {
-  std::optional<std::uint64_t> frames;  // stop after this many frames
+  std::optional<std::uint64_t> frames;    // stop after this many frames
   std::optional<std::string> screenshot;  // write the last frame here as a PNG
   std::optional<std::string> replay;      // touch script fed instead of the pointer
   std::string windowTitle = "Snip Salon";

@@ -10,7 +10,7 @@ namespace engine {
 // Applies queued pointer events in the input phase: everything queued before
 // a Step lands at the start of that frame.
 class TestDriver::Feeder : public System {
-public:
+ public:
   struct Event {
     enum Kind { Down, Move, Up, Back, FrameBreak } kind;
     Vec2 at;
@@ -25,11 +25,20 @@ public:
       queue.pop_front();
       if (e.kind == Event::FrameBreak) break;
       switch (e.kind) {
-        case Event::Down: in.PointerDown(e.at); break;
-        case Event::Move: in.PointerMove(e.at); break;
-        case Event::Up: in.PointerUp(e.at); break;
-        case Event::Back: in.BackKey(); break;
-        case Event::FrameBreak: break;
+        case Event::Down:
+          in.PointerDown(e.at);
+          break;
+        case Event::Move:
+          in.PointerMove(e.at);
+          break;
+        case Event::Up:
+          in.PointerUp(e.at);
+          break;
+        case Event::Back:
+          in.BackKey();
+          break;
+        case Event::FrameBreak:
+          break;
       }
     }
   }

@@ -17,7 +17,7 @@
 namespace engine {
 
 class TestDriver {
-public:
+ public:
   explicit TestDriver(EngineConfig config = {});
   Engine& engine() { return engine_; }
 
@@ -44,7 +44,7 @@ public:
   /// Draws the next frame and returns it (the whole logical screen, RGB).
   Texture Capture();
 
-private:
+ private:
   class Feeder;
   Engine engine_;
   Feeder* feeder_;

@@ -84,47 +84,55 @@ Tween Between(const Tracked& target, Get get, Set set, V to, float duration) {
   if (auto* o = dynamic_cast<const SceneObject*>(&target)) engine = &o->engine();
   assert(engine && "tween target must be a scene object or component");
   return TweenSystem::Of(*engine).Start(
-      target, duration, [from, get] { *from = get(); },
-      [from, set, to](float e) { set(*from + (to - *from) * e); });
+      target, duration, [from, get] { *from = get(); }, [from, set, to](float e) { set(*from + (to - *from) * e); });
 }
 
 }  // namespace
 
 Tween Move(SceneObject& o, Vec3 to, float duration) {
   SceneObject* p = &o;
-  return Between(o, [p] { return p->position(); }, [p](Vec3 v) { p->SetPosition(v); }, to, duration);
+  return Between(
+      o, [p] { return p->position(); }, [p](Vec3 v) { p->SetPosition(v); }, to, duration);
 }
 
 Tween LocalMove(SceneObject& o, Vec3 to, float duration) {
   SceneObject* p = &o;
-  return Between(o, [p] { return p->localPosition(); }, [p](Vec3 v) { p->SetLocalPosition(v); }, to, duration);
+  return Between(
+      o, [p] { return p->localPosition(); }, [p](Vec3 v) { p->SetLocalPosition(v); }, to, duration);
 }
 
 Tween AnchorPos(SceneObject& o, Vec2 to, float duration) {
   SceneObject* p = &o;
-  return Between(o, [p] { return p->anchoredPosition(); }, [p](Vec2 v) { p->SetAnchoredPosition(v); }, to, duration);
+  return Between(
+      o, [p] { return p->anchoredPosition(); }, [p](Vec2 v) { p->SetAnchoredPosition(v); }, to, duration);
 }
 
 Tween AnchorPosX(SceneObject& o, float to, float duration) {
   SceneObject* p = &o;
   return Between(
       o, [p] { return p->anchoredPosition().x; },
-      [p](float x) { p->SetAnchoredPosition({x, p->anchoredPosition().y}); }, to, duration);
+      [p](float x) {
+        p->SetAnchoredPosition({x, p->anchoredPosition().y});
+      },
+      to, duration);
 }
 
 Tween Scale(SceneObject& o, Vec3 to, float duration) {
   SceneObject* p = &o;
-  return Between(o, [p] { return p->localScale(); }, [p](Vec3 v) { p->SetLocalScale(v); }, to, duration);
+  return Between(
+      o, [p] { return p->localScale(); }, [p](Vec3 v) { p->SetLocalScale(v); }, to, duration);
 }
 
 Tween Rotate(SceneObject& o, float to, float duration) {
   SceneObject* p = &o;
-  return Between(o, [p] { return p->rotation(); }, [p](float r) { p->SetRotation(r); }, to, duration);
+  return Between(
+      o, [p] { return p->rotation(); }, [p](float r) { p->SetRotation(r); }, to, duration);
 }
 
 Tween LocalRotate(SceneObject& o, float to, float duration) {
   SceneObject* p = &o;
-  return Between(o, [p] { return p->localRotation(); }, [p](float r) { p->SetLocalRotation(r); }, to, duration);
+  return Between(
+      o, [p] { return p->localRotation(); }, [p](float r) { p->SetLocalRotation(r); }, to, duration);
 }
 
 Tween Float(const Tracked& target, std::function<float()> get, std::function<void(float)> set, float to,
@@ -133,7 +141,8 @@ Tween Float(const Tracked& target, std::function<float()> get, std::function<voi
 }
 
 Tween Value(const Tracked& target, float from, float to, float duration, std::function<void(float)> set) {
-  return Between(target, [from] { return from; }, std::move(set), to, duration);
+  return Between(
+      target, [from] { return from; }, std::move(set), to, duration);
 }
 
 }  // namespace tween

@@ -26,7 +26,7 @@ class TweenSystem;
 
 /// A handle to a running tween; configure it right after creating it.
 class Tween {
-public:
+ public:
   Tween() = default;
   Tween& SetEase(Ease ease);
   /// Runs once when the tween completes (not when it is killed).
@@ -38,7 +38,7 @@ public:
   /// True while the tween runs.
   bool active() const;
 
-private:
+ private:
   friend class TweenSystem;
   struct State;
   explicit Tween(std::shared_ptr<State> s) : state_(std::move(s)) {}
@@ -46,7 +46,7 @@ private:
 };
 
 class TweenSystem : public System {
-public:
+ public:
   void Run(Phase phase, Engine& engine) override;
   /// Starts a tween bound to `target`. `begin` runs at the first update (to
   /// read the start value); `apply` gets the eased fraction every update.
@@ -56,7 +56,7 @@ public:
   /// The system of an engine, added when missing.
   static TweenSystem& Of(Engine& engine);
 
-private:
+ private:
   std::vector<std::shared_ptr<Tween::State>> tweens_;
 };
 

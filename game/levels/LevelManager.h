@@ -6,7 +6,7 @@
 namespace game {
 
 class LevelManager {
-public:
+ public:
   /// Current level; 0 is the tutorial level.
   static inline std::int32_t levelNum = 0;
   /// Customers already won in the current level, 0 to 4 (4: the VIP is on screen).

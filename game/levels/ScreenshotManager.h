@@ -4,7 +4,7 @@
 namespace game {
 
 class ScreenshotManager {
-public:
+ public:
   /// True until the player has taken the free first clipper skin.
   static inline bool firstGetSkin = true;
 };

@@ -30,8 +30,7 @@ FileStatus DataManager::Save(const engine::Texture& texture, std::int32_t n) {
   return FileStatus::Ok;
 }
 
-std::shared_ptr<engine::Sprite> DataManager::LoadTexture(std::int32_t n, engine::Vec2 screenSize,
-                                                         FileStatus* status) {
+std::shared_ptr<engine::Sprite> DataManager::LoadTexture(std::int32_t n, engine::Vec2 screenSize, FileStatus* status) {
   auto fail = [&](FileStatus s, const std::string& line) {
     log::Error(line);
     if (status) *status = s;

@@ -17,7 +17,7 @@
 namespace game {
 
 class DataManager : public engine::Component {
-public:
+ public:
   /// Loads the progress from the save file, or creates the file from the
   /// current (default) progress when there is none. Runs at creation, so the
   /// values are in place before any component of the scene reaches Start.

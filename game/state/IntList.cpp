@@ -6,8 +6,7 @@
 
 namespace game {
 
-std::optional<IntList> IntList::FromStored(std::vector<std::int32_t> items, std::int32_t size,
-                                           std::int32_t version) {
+std::optional<IntList> IntList::FromStored(std::vector<std::int32_t> items, std::int32_t size, std::int32_t version) {
   if (size < 0 || static_cast<std::size_t>(size) > items.size()) return std::nullopt;
   if (items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
   IntList list;

@@ -21,13 +21,12 @@
 namespace game {
 
 class IntList {
-public:
+ public:
   IntList() = default;
 
   /// A list with the given storage, element count and counter; nullopt when
   /// `size` is negative or above the storage length.
-  static std::optional<IntList> FromStored(std::vector<std::int32_t> items, std::int32_t size,
-                                           std::int32_t version);
+  static std::optional<IntList> FromStored(std::vector<std::int32_t> items, std::int32_t size, std::int32_t version);
 
   /// Appends a value, growing the storage by the rules above.
   void Add(std::int32_t value);
@@ -61,7 +60,7 @@ public:
   /// Same storage, count and counter.
   bool operator==(const IntList&) const = default;
 
-private:
+ private:
   void BumpVersion();
 
   std::vector<std::int32_t> _items;

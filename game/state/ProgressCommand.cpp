@@ -58,9 +58,8 @@ int RunProgressCommand(int argc, char** argv) {
   out["levelNum"] = data.levelNum;
   out["leveldotNum"] = data.leveldotNum;
   out["firstGetSkin"] = data.firstGetSkin;
-  out["mouseStorage"] = {{"capacity", data.mouse.Capacity()},
-                         {"_size", data.mouse.Count()},
-                         {"_version", data.mouse.Version()}};
+  out["mouseStorage"] = {
+      {"capacity", data.mouse.Capacity()}, {"_size", data.mouse.Count()}, {"_version", data.mouse.Version()}};
   if (inspection.status == FileStatus::Ok) out["mends"] = inspection.mends;
   std::cout << out.dump(2) << '\n';
   return 0;

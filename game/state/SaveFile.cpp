@@ -17,10 +17,14 @@ namespace log = engine::log;
 
 std::string_view ToString(FileStatus status) {
   switch (status) {
-    case FileStatus::Ok: return "ok";
-    case FileStatus::NotFound: return "file not found";
-    case FileStatus::Unreadable: return "unreadable";
-    case FileStatus::Failed: return "failed";
+    case FileStatus::Ok:
+      return "ok";
+    case FileStatus::NotFound:
+      return "file not found";
+    case FileStatus::Unreadable:
+      return "unreadable";
+    case FileStatus::Failed:
+      return "failed";
   }
   return "?";
 }

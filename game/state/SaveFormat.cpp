@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 3> kListMembers = {"_items", "_size", "_v
 constexpr std::array<std::uint8_t, 3> kListTypes = {kBinaryPrimitiveArray, kBinaryPrimitive, kBinaryPrimitive};
 
 class Writer {
-public:
+ public:
   void Byte(std::uint8_t b) { out_.push_back(b); }
   void Int32(std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
@@ -55,14 +55,14 @@ public:
   }
   std::vector<std::uint8_t> Take() { return std::move(out_); }
 
-private:
+ private:
   std::vector<std::uint8_t> out_;
 };
 
 // Reads the sequence field by field; the first failure sticks and every later
 // read fails with it, so callers check once per record.
 class Reader {
-public:
+ public:
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   bool ok() const { return error_.empty(); }
@@ -129,7 +129,8 @@ public:
   bool ExpectString(std::string_view want, std::string_view what) {
     std::string_view got;
     if (!String(got)) return false;
-    if (got != want) return Fail(std::string(what) + " is \"" + Printable(got) + "\", expected \"" + std::string(want) + "\"");
+    if (got != want)
+      return Fail(std::string(what) + " is \"" + Printable(got) + "\", expected \"" + std::string(want) + "\"");
     return true;
   }
   // A record type byte; names the record so that a damaged file says where.
@@ -149,7 +150,7 @@ public:
     return out;
   }
 
-private:
+ private:
   bool Need(std::size_t n) {
     if (!ok()) return false;
     if (bytes_.size() - pos_ < n) {

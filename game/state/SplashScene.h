@@ -9,7 +9,7 @@
 namespace game {
 
 class SplashScene : public engine::Component {
-public:
+ public:
   /// The game scene's index in the scene list.
   static constexpr int kGameScene = 1;
   /// Seconds the start-up screen stays.
@@ -17,7 +17,7 @@ public:
 
   void Start() override;
 
-private:
+ private:
   engine::Routine StartUp();
 };
 

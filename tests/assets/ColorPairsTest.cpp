@@ -7,6 +7,8 @@
 // by side; hair dots are small (about 30 px) and mixed with many others, so we ask for 20, the
 // distance between colours that people name differently, which the palette clears with margin.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,8 +16,6 @@
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/assets/AssetFiles.h"
 
@@ -34,11 +34,14 @@ struct Vision {
 
 const std::array<Vision, 4> kVisions = {{
     {"normal", false, {}},
-    {"protanopia", true,
+    {"protanopia",
+     true,
      {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
-    {"deuteranopia", true,
+    {"deuteranopia",
+     true,
      {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
-    {"tritanopia", true,
+    {"tritanopia",
+     true,
      {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
 }};
 
@@ -93,8 +96,10 @@ double Ciede2000(const Vec3& lab1, const Vec3& lab2) {
   double dh = 0.0;
   if (cp1 * cp2 != 0.0) {
     dh = h2 - h1;
-    if (dh > 180.0) dh -= 360.0;
-    else if (dh < -180.0) dh += 360.0;
+    if (dh > 180.0)
+      dh -= 360.0;
+    else if (dh < -180.0)
+      dh += 360.0;
   }
   const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(Rad(dh / 2.0));
   const double lMean = (lab1[0] + lab2[0]) / 2.0, cpMean = (cp1 + cp2) / 2.0;

@@ -1,12 +1,12 @@
 // The content lists and the art manifest meet what the catalogue and the scenes rely on.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/assets/AssetFiles.h"
 
@@ -62,8 +62,8 @@ class Manifest : public ::testing::Test {
 
 TEST_F(Manifest, ExpressionSetsRampAndEyebrowsAndEyelidsCoverTheLongestMouthSet) {
   const char* mouths[] = {"mouthOne", "mouthTwo", "mouthThree", "mouthFour"};
-  const char* others[] = {"eyebrowsOne", "eyebrowsTwo", "eyebrowsThree", "eyebrowsFour",
-                          "eyebrowsFive", "eyebrowsSix", "eyelidsOne",  "eyelidsTwo"};
+  const char* others[] = {"eyebrowsOne",  "eyebrowsTwo", "eyebrowsThree", "eyebrowsFour",
+                          "eyebrowsFive", "eyebrowsSix", "eyelidsOne",    "eyelidsTwo"};
   size_t longestMouth = 0;
   for (const char* m : mouths) {
     EXPECT_GE(List(m).size(), 4u) << m;
@@ -94,13 +94,15 @@ TEST_F(Manifest, CatalogueListsHaveTheCountsTheCustomerAssemblyIndexes) {
     const char* list;
     size_t exactly;  // 0: only non-empty
   };
-  const Case cases[] = {{"otherfaces", 2}, {"faces", 4}, {"bodys", 4}, {"blackNoses", 0}, {"yellowNoses", 0},
-                        {"eyes", 0},       {"manCloths", 0}, {"womanCloths", 0}, {"clippers", 16},
-                        {"clipperIcons", 16}};
+  const Case cases[] = {{"otherfaces", 2},  {"faces", 4},        {"bodys", 4},     {"blackNoses", 0},
+                        {"yellowNoses", 0}, {"eyes", 0},         {"manCloths", 0}, {"womanCloths", 0},
+                        {"clippers", 16},   {"clipperIcons", 16}};
   for (const auto& c : cases) {
     const auto l = List(c.list);
-    if (c.exactly) EXPECT_EQ(l.size(), c.exactly) << c.list;
-    else EXPECT_FALSE(l.empty()) << c.list;
+    if (c.exactly)
+      EXPECT_EQ(l.size(), c.exactly) << c.list;
+    else
+      EXPECT_FALSE(l.empty()) << c.list;
   }
   EXPECT_GE(List("blackNoses").size(), 2u);
   EXPECT_GE(List("yellowNoses").size(), 2u);

@@ -11,7 +11,7 @@ std::vector<std::string>* gLog = nullptr;
 
 // Records every hook as "<name>.<hook>".
 class Probe : public Copyable<Probe> {
-public:
+ public:
   std::string label;
   std::function<void(Probe&)> onAwake, onStart, onUpdate;
   explicit Probe(std::string l = "") : label(std::move(l)) {}
@@ -31,14 +31,14 @@ public:
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+ private:
   void Note(const char* hook) {
     if (gLog) gLog->push_back(label + "." + hook);
   }
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { gLog = &log; }
   void TearDown() override { gLog = nullptr; }
   std::vector<std::string> Take() { return std::exchange(log, {}); }
@@ -101,9 +101,7 @@ TEST_F(Lifecycle, DeactivationRunsChildrenBeforeParents) {
 
 TEST_F(Lifecycle, StartDrainLoopCoversComponentsCreatedByStart) {
   SceneObject& spawner = engine.CreateObject("spawner");
-  spawner.Add<Probe>("spawner").onStart = [&](Probe&) {
-    engine.CreateObject("child").Add<Probe>("child");
-  };
+  spawner.Add<Probe>("spawner").onStart = [&](Probe&) { engine.CreateObject("child").Add<Probe>("child"); };
   Take();
   engine.Step(1 / 60.f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Start", "child.Awake", "child.OnEnable", "child.Start",
@@ -199,7 +197,7 @@ TEST_F(Lifecycle, SearchesSkipInactiveObjectsUnlessAsked) {
 TEST_F(Lifecycle, SiblingOrderAndChildLookup) {
   SceneObject& root = engine.CreateObject("root");
   for (const char* n : {"a", "b", "c"}) engine.CreateObject(n, &root);
-  root.Child(2).SetSiblingIndex(1);  // a c b
+  root.Child(2).SetSiblingIndex(1);   // a c b
   root.Child(2).SetAsFirstSibling();  // b a c
   EXPECT_EQ(root.Child(0).name(), "b");
   EXPECT_EQ(root.Child(1).name(), "a");

@@ -150,18 +150,16 @@ TEST(EasingTest, MatchesReferenceValues) {
   };
   // Reference values computed from the published closed forms.
   const Case cases[] = {
-      {Ease::OutQuad, 0.25f, 0.4375f},       {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::OutCubic, 0.5f, 0.875f},        {Ease::OutCubic, 0.2f, 0.488f},
-      {Ease::InCubic, 0.5f, 0.125f},         {Ease::InCubic, 0.8f, 0.512f},
-      {Ease::InOutQuart, 0.25f, 0.03125f},   {Ease::InOutQuart, 0.75f, 0.96875f},
-      {Ease::InCirc, 0.5f, 0.1339746f},      {Ease::InCirc, 0.9f, 0.5641101f},
-      {Ease::InOutBack, 0.25f, -0.0996818f}, {Ease::InOutBack, 0.5f, 0.5f},
-      {Ease::InOutBack, 0.75f, 1.0996818f},  {Ease::InOutBack, 0.1f, -0.0375186f},
+      {Ease::OutQuad, 0.25f, 0.4375f},      {Ease::OutQuad, 0.5f, 0.75f},          {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::OutCubic, 0.2f, 0.488f},       {Ease::InCubic, 0.5f, 0.125f},         {Ease::InCubic, 0.8f, 0.512f},
+      {Ease::InOutQuart, 0.25f, 0.03125f},  {Ease::InOutQuart, 0.75f, 0.96875f},   {Ease::InCirc, 0.5f, 0.1339746f},
+      {Ease::InCirc, 0.9f, 0.5641101f},     {Ease::InOutBack, 0.25f, -0.0996818f}, {Ease::InOutBack, 0.5f, 0.5f},
+      {Ease::InOutBack, 0.75f, 1.0996818f}, {Ease::InOutBack, 0.1f, -0.0375186f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5) << static_cast<int>(c.ease) << " at " << c.t;
-  for (Ease e : {Ease::Linear, Ease::OutQuad, Ease::OutCubic, Ease::InCubic, Ease::InOutQuart, Ease::InCirc,
-                 Ease::InOutBack}) {
+  for (Ease e :
+       {Ease::Linear, Ease::OutQuad, Ease::OutCubic, Ease::InCubic, Ease::InOutQuart, Ease::InCirc, Ease::InOutBack}) {
     EXPECT_NEAR(Evaluate(e, 0), 0, 1e-6);
     EXPECT_NEAR(Evaluate(e, 1), 1, 1e-6);
   }

@@ -1,13 +1,12 @@
 // Files, the log and the random source.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("snip-io-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -46,11 +46,11 @@ TEST(TouchScriptTest, MissingFileIsAnError) {
 
 TEST(ReplayTest, ReplayedDragMovesTheDemoFollowerAndTheFrameShowsIt) {
   Engine engine;
-  engine.EmplaceSystem<TouchReplay>(ParseTouchScript(
-      "1 down 540 810\n"
-      "2 move 700 1000\n"
-      "3 move 860 1400\n"
-      "4 up 860 1400\n"));
+  engine.EmplaceSystem<TouchReplay>(
+      ParseTouchScript("1 down 540 810\n"
+                       "2 move 700 1000\n"
+                       "3 move 860 1400\n"
+                       "4 up 860 1400\n"));
   runtime::InstallStandardSystems(engine);
   engine.RegisterScene(0, demo::BuildDemoScene);
   engine.LoadSceneNow(0);

@@ -1,5 +1,3 @@
-#include "game/state/DataManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Png.h"
 #include "game/state/Data.h"
+#include "game/state/DataManager.h"
 #include "game/state/SaveFormat.h"
 #include "tests/game/state/SaveBytes.h"
 
@@ -32,7 +31,7 @@ engine::Texture Picture(int width, int height, engine::Color color) {
 }
 
 class DataManagerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     engine::log::SetStderr(false);
     engine::files::SetDataDir(dir.path());
@@ -71,8 +70,8 @@ TEST_F(DataManagerTest, CreationLoadsTheStoredProgress) {
   StoredValues stored;
   stored.coin = 64;
   auto bytes = SaveBytes(stored);
-  std::ofstream(SaveFilePath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(SaveFilePath(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   engine::Engine engine;
   engine.CreateObject("Game").Add<DataManager>();
   EXPECT_EQ(Data::coin, 64);

@@ -1,11 +1,10 @@
-#include "game/state/IntList.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
 #include "game/state/Data.h"
+#include "game/state/IntList.h"
 
 namespace game {
 namespace {

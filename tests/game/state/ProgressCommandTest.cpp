@@ -1,5 +1,3 @@
-#include "game/state/ProgressCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/state/ProgressCommand.h"
 #include "game/state/SaveFile.h"
 #include "tests/game/state/SaveBytes.h"
 
@@ -35,8 +34,8 @@ CommandRun RunCommand(std::vector<std::string> args) {
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(ProgressCommand, MissingFolderPrintsTheDefaultsAndCreatesNothing) {

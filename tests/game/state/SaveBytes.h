@@ -30,7 +30,7 @@ struct StoredValues {
 };
 
 class Bytes {
-public:
+ public:
   Bytes& u8(std::uint8_t v) {
     b.push_back(v);
     return *this;
@@ -78,7 +78,7 @@ inline std::vector<std::uint8_t> SaveBytes(const StoredValues& v) {
 
 /// A fresh empty folder under the system's temporary folder, removed with it.
 class ScratchDir {
-public:
+ public:
   ScratchDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "snip-save-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
@@ -98,7 +98,7 @@ public:
     return names;
   }
 
-private:
+ private:
   std::string path_;
 };
 

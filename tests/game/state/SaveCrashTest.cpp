@@ -2,14 +2,14 @@
 // progress on disk. SNIP_SAVE_KILL_ROUNDS sets the number of kills (default
 // 150; use thousands for a soak run).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/io/Log.h"
 #include "game/levels/LevelManager.h"
@@ -97,9 +97,10 @@ TEST(SaveCrash, KilledSavesLeaveThePreviousOrTheNewProgress) {
   RecordProperty("saves", reportedTotal);
   int leftovers = 0;
   for (const auto& name : dir.Names()) leftovers += name != "playerInfo.bin";
-  std::printf("%d kills, %d finished saves; after a kill the file held the last finished save %d times, "
-              "the one in progress %d times; %d temporary files left behind\n",
-              rounds, reportedTotal, sawPrevious, sawNew, leftovers);
+  std::printf(
+      "%d kills, %d finished saves; after a kill the file held the last finished save %d times, "
+      "the one in progress %d times; %d temporary files left behind\n",
+      rounds, reportedTotal, sawPrevious, sawNew, leftovers);
   ResetProgress();
   engine::log::SetStderr(true);
 }

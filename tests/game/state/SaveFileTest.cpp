@@ -1,5 +1,3 @@
-#include "game/state/SaveFile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
+#include "game/state/SaveFile.h"
 #include "game/state/SaveFormat.h"
 #include "tests/game/state/SaveBytes.h"
 
@@ -27,12 +26,12 @@ Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class SaveFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ResetProgress();
     engine::log::SetStderr(false);

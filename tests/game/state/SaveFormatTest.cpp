@@ -1,5 +1,3 @@
-#include "game/state/SaveFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 
 #include "game/state/Data.h"
 #include "game/state/SaveFile.h"
+#include "game/state/SaveFormat.h"
 #include "tests/game/state/SaveBytes.h"
 
 namespace game {
@@ -148,7 +147,10 @@ TEST(SaveFormat, DamagedFilesAreUnreadableWithAReason) {
          b[kRoot + 6] = 0;
        },
        "shortest"},
-      {"some other stream", [](Bytes& b) { b.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}); },
+      {"some other stream",
+       [](Bytes& b) {
+         b.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+       },
        "stream header"},
   };
   for (const Case& c : cases) {

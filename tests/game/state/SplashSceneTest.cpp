@@ -1,5 +1,3 @@
-#include "game/state/SplashScene.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/jni/HostActivity.h"
 #include "game/state/SaveFile.h"
+#include "game/state/SplashScene.h"
 #include "tests/game/state/SaveBytes.h"
 
 namespace game {
@@ -49,7 +48,7 @@ std::vector<Frame> RunStartUp() {
 }
 
 class SplashSceneTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     engine::log::SetStderr(false);
     engine::files::SetDataDir(dir.path());
