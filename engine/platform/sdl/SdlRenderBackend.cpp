@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/io/Log.h"
@@ -62,6 +63,22 @@ bool AsRectangle(const SDL_Vertex* t, SDL_Vertex corner[4]) {
            (v[2].position.x - v[0].position.x) * (v[1].position.y - v[0].position.y);
   };
   return seen[0] && seen[1] && seen[2] && seen[3] && area(t) != 0 && area(t + 3) != 0;
+}
+
+// A texture coordinate that lies on a texel boundary (a sprite's edge, a
+// sliced border) but misses it by float rounding, as 1 - v does, would make
+// SDL's rectangle copy start or end one texel early and show a row of the
+// neighbouring sprite. On an inner boundary it is nudged a hair inside the
+// texel that starts there.
+float SnapToTexel(float u, int size) {
+  if (size <= 0) return u;
+  const float t = u * static_cast<float>(size);
+  const float nearest = std::nearbyint(t);
+  if (std::fabs(t - nearest) > 1e-3f) return u;
+  // SDL refuses coordinates outside 0..1: the far edge stays exactly 1.
+  if (nearest <= 0) return 0;
+  if (nearest >= static_cast<float>(size)) return 1;
+  return (nearest + 1e-3f) / static_cast<float>(size);
 }
 
 void AvoidRectShortcut(const std::vector<SDL_Vertex>& in, std::vector<SDL_Vertex>& out) {
@@ -208,6 +225,7 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
       return;
     }
   const float h = static_cast<float>(surface_->h);
+  const int tw = sdlTexture ? texture->width() : 0, th = sdlTexture ? texture->height() : 0;
   auto& in = scratch_->triangles;
   in.resize(indices.size() / 3 * 3);
   // Screen space has y up and uv from the bottom; SDL has both from the top.
@@ -215,7 +233,7 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
     const Vertex& v = vertices[indices[i]];
     in[i].position = {v.position.x, h - v.position.y};
     in[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
-    in[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
+    in[i].tex_coord = {SnapToTexel(v.uv.x, tw), SnapToTexel(1.0f - v.uv.y, th)};
   }
   AvoidRectShortcut(in, scratch_->vertices);
   if (clip) {

@@ -302,9 +302,8 @@ TEST(Capture, RectanglesOutsideTheFrameReadWhatOverlaps) {
 }
 
 }  // namespace
-// Sliced images keep the sprite's border at its size and stretch the middle.
-TEST(Textures, SlicedImagesKeepTheirBorders) {
-  // 30 x 30: a 10-pixel border, red corners, green edges, blue middle.
+// 30 x 30: a 10-pixel border, red corners, green edges, blue middle.
+std::shared_ptr<Texture> Bordered() {
   auto texture = std::make_shared<Texture>(30, 30);
   texture->filterMode = FilterMode::Point;
   for (int y = 0; y < 30; ++y)
@@ -312,20 +311,23 @@ TEST(Textures, SlicedImagesKeepTheirBorders) {
       const int edges = (x < 10 || x >= 20) + (y < 10 || y >= 20);
       texture->SetPixel(x, y, edges == 2 ? kRed : edges == 1 ? kGreen : Color{0, 0, 1, 1});
     }
-  auto sprite = Sprite::Create(texture);
-  sprite->border = {10, 10, 10, 10};
-  const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+  return texture;
+}
+constexpr Rgba8 kGreen8{0, 255, 0, 255}, kBlue8{0, 0, 255, 255};
 
-  // Pixels well inside each part (the seams between parts may fall either
-  // way by a pixel, as the rasterizer rounds texture coordinates).
+// Sliced images keep the sprite's border at its size and stretch the middle.
+TEST(Textures, SlicedImagesKeepTheirBorders) {
+  auto sprite = Sprite::Create(Bordered());
+  sprite->border = {10, 10, 10, 10};
   struct Case {
     Vec2 size;
     bool centre;
-    Rgba8 corner, edge, middle;
+    int red, green, blue;
   } cases[] = {
-      {{200, 100}, true, red, green, blue},
-      {{200, 100}, false, red, green, black},
-      {{10, 10}, true, red, red, red},  // smaller than the borders: they shrink together to 5 each
+      {{200, 100}, true, 4 * 10 * 10, 2 * 180 * 10 + 2 * 80 * 10, 180 * 80},
+      {{38, 100}, true, 4 * 10 * 10, 2 * 18 * 10 + 2 * 80 * 10, 18 * 80},
+      {{200, 100}, false, 4 * 10 * 10, 2 * 180 * 10 + 2 * 80 * 10, 0},
+      {{10, 10}, true, 10 * 10, 0, 0},  // smaller than the borders: they shrink together to 5 each
   };
   for (const Case& c : cases) {
     Scene s;
@@ -334,32 +336,33 @@ TEST(Textures, SlicedImagesKeepTheirBorders) {
     image.type = Image::Type::Sliced;
     image.fillCenter = c.centre;
     Texture frame = s.Draw();
-    const int x0 = 540 - static_cast<int>(c.size.x) / 2, y0 = 960 - static_cast<int>(c.size.y) / 2;
     SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << (c.centre ? "" : " without the middle"));
-    EXPECT_EQ(Find(frame, [](Rgba8 p) { return p.r > 0 || p.g > 0 || p.b > 0; }).bounds,
-              (PixelRect{x0, y0, static_cast<int>(c.size.x), static_cast<int>(c.size.y)}));
-    const bool small = c.size.x < 20;
-    const int inset = small ? 2 : 5;  // inside the bottom-left corner part
-    EXPECT_EQ(frame.GetPixel32(x0 + inset, y0 + inset), c.corner);
-    EXPECT_EQ(
-        frame.GetPixel32(x0 + static_cast<int>(c.size.x) - 1 - inset, y0 + static_cast<int>(c.size.y) - 1 - inset),
-        c.corner);
-    if (!small) {
-      EXPECT_EQ(frame.GetPixel32(540, y0 + 5), c.edge) << "bottom edge, stretched across";
-      EXPECT_EQ(frame.GetPixel32(x0 + 5, 960), c.edge) << "left edge, stretched up";
-      EXPECT_EQ(frame.GetPixel32(540, 960), c.middle);
-      EXPECT_EQ(frame.GetPixel32(x0 + 15, 960), c.middle) << "the left border keeps its 10 units";
-    }
+    const int w = static_cast<int>(c.size.x), h = static_cast<int>(c.size.y);
+    const Found red = FindRed(frame);
+    EXPECT_EQ(red.bounds, (PixelRect{540 - w / 2, 960 - h / 2, w, h})) << "a corner in each corner";
+    EXPECT_EQ(red.count, c.red);
+    EXPECT_EQ(FindColor(frame, kGreen8).count, c.green);
+    EXPECT_EQ(FindColor(frame, kBlue8).count, c.blue);
   }
   // Without a border a sliced image draws like a simple one.
   Scene s;
   Image& image = s.AddImage("Plain", {0, 0}, {60, 60}, Color::White());
-  image.sprite = Sprite::Create(texture);
+  image.sprite = Sprite::Create(Bordered());
   image.type = Image::Type::Sliced;
+  EXPECT_EQ(FindRed(s.Draw()).count, 4 * 20 * 20);
+}
+
+// A sprite of part of a texture shows exactly its texels, none of the
+// neighbours' (texture coordinates on texel edges are not left to rounding).
+TEST(Textures, SpriteOfAPartShowsNoNeighbouringTexels) {
+  Scene s;
+  auto texture = Bordered();
+  s.AddImage("Middle", {0, 0}, {10, 10}, Color::White()).sprite = Sprite::Create(texture, {{10, 10}, {10, 10}});
+  s.AddImage("Top", {0, 200}, {10, 10}, Color::White()).sprite = Sprite::Create(texture, {{10, 20}, {10, 10}});
   Texture frame = s.Draw();
-  EXPECT_EQ(frame.GetPixel32(540 - 25, 960 - 25), red);
-  EXPECT_EQ(frame.GetPixel32(540 - 25, 960), green) << "the border stretched with the rest: 20 units";
-  EXPECT_EQ(frame.GetPixel32(540 - 8, 960), blue);
+  EXPECT_EQ(FindColor(frame, kBlue8).count, 100);
+  EXPECT_EQ(FindColor(frame, kGreen8).count, 100);
+  EXPECT_EQ(FindRed(frame).count, 0);
 }
 
 }  // namespace engine::test
