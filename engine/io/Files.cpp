@@ -1,10 +1,12 @@
 #include "engine/io/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/io/Log.h"
 
@@ -122,6 +124,28 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
 bool WriteAtomic(const std::string& path, std::string_view text, std::error_code& error) {
   return WriteAtomic(
       path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder) {
+  constexpr std::string_view kMark = ".tmp-";
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t at = name.rfind(kMark);
+    if (at == std::string::npos || at == 0) continue;
+    const std::string digits = name.substr(at + kMark.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // A writer that still runs may be about to rename its file.
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(entry.path(), removeError)) {
+      log::Info("removed " + entry.path().string() + ", left by an interrupted write");
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace engine::files

@@ -41,4 +41,9 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
 /// Convenience overload for text.
 bool WriteAtomic(const std::string& path, std::string_view text, std::error_code& error);
 
+/// Removes the temporary files that atomic writes of processes no longer
+/// running left in `folder` (a process killed in the middle of a write).
+/// Returns how many it removed, each with a log line.
+int RemoveLeftoverTemporaries(const std::string& folder);
+
 }  // namespace engine::files

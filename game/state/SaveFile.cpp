@@ -81,6 +81,9 @@ SaveInspection InspectSave(const std::string& path) {
 }
 
 FileStatus LoadOrCreateSave(const std::string& path) {
+  // Saves and photos interrupted in an earlier run leave their temporary files.
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  files::RemoveLeftoverTemporaries(folder.empty() ? "." : folder);
   if (!files::Exists(path)) {
     std::error_code error;
     if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {

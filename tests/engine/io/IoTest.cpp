@@ -1,6 +1,7 @@
 // Files, the log and the random source.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -75,6 +76,33 @@ TEST_F(FilesTest, WriteIntoAMissingFolderFailsCleanly) {
   std::error_code ec;
   EXPECT_FALSE(files::WriteAtomic((dir / "no" / "such" / "file").string(), std::string_view("x"), ec));
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+TEST_F(FilesTest, LeftoverTemporariesOfEndedWritersAreRemoved) {
+  fs::create_directories(dir);
+  pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string gone = "playerInfo.bin.tmp-" + std::to_string(ended);
+  const std::set<std::string> kept = {
+      "playerInfo.bin",
+      "playerInfo.bin.tmp-" + std::to_string(::getpid()),  // this process may be writing it
+      "3.png.tmp-" + std::to_string(::getppid()),          // so may a process that still runs
+      "notes.tmp-abc",
+      ".tmp-1",
+  };
+  for (const auto& name : kept) std::ofstream(dir / name) << "x";
+  std::ofstream(dir / gone) << "x";
+  std::ofstream(dir / ("1.png.tmp-" + std::to_string(ended))) << "x";
+
+  log::Capture logs;
+  EXPECT_EQ(files::RemoveLeftoverTemporaries(dir.string()), 2);
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, kept);
+  EXPECT_TRUE(logs.Contains(gone));
+  EXPECT_EQ(files::RemoveLeftoverTemporaries((dir / "missing").string()), 0);
 }
 
 TEST_F(FilesTest, ReadingAMissingFileSaysSo) {

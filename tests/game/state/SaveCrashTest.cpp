@@ -95,12 +95,20 @@ TEST(SaveCrash, KilledSavesLeaveThePreviousOrTheNewProgress) {
   }
   RecordProperty("kills", rounds);
   RecordProperty("saves", reportedTotal);
-  int leftovers = 0;
-  for (const auto& name : dir.Names()) leftovers += name != "playerInfo.bin";
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& name : dir.Names()) n += name != "playerInfo.bin";
+    return n;
+  };
+  const int left = leftovers();
   std::printf(
       "%d kills, %d finished saves; after a kill the file held the last finished save %d times, "
       "the one in progress %d times; %d temporary files left behind\n",
-      rounds, reportedTotal, sawPrevious, sawNew, leftovers);
+      rounds, reportedTotal, sawPrevious, sawNew, left);
+  // The next start clears what the killed writers left, and loads the last progress.
+  ASSERT_EQ(LoadOrCreateSave(path), FileStatus::Ok);
+  EXPECT_EQ(leftovers(), 0);
+  EXPECT_EQ(LivePlayerData(), Progress(onDisk));
   ResetProgress();
   engine::log::SetStderr(true);
 }
