@@ -121,8 +121,8 @@ public final class AdHost {
   }
 
   /** Sends an arbitrary message "receiver\nmessage\narg" (the argument may hold newlines). */
-  public void sendRaw(String spec) {
-    String[] parts = spec.split("\n", 3);
+  public void sendRaw(String message) {
+    String[] parts = message.split("\n", 3);
     send(parts[0], parts.length > 1 ? parts[1] : "", parts.length > 2 ? parts[2] : "");
   }
 
