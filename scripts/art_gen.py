@@ -296,8 +296,8 @@ def mouth_svg(e, style):
 
 
 def draw_mouths():
-    specs = [("mouthOne", "plain", 6), ("mouthTwo", "lips", 5), ("mouthThree", "toothy", 6), ("mouthFour", "small", 5)]
-    for si, (list_name, style, n) in enumerate(specs):
+    mouth_sets = [("mouthOne", "plain", 6), ("mouthTwo", "lips", 5), ("mouthThree", "toothy", 6), ("mouthFour", "small", 5)]
+    for si, (list_name, style, n) in enumerate(mouth_sets):
         names = []
         for k in range(n):
             key = f"customer/mouth{si + 1}_{k}"
