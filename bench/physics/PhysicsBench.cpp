@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics2d/CircleCollider2D.h"
@@ -291,35 +292,18 @@ BENCHMARK(BM_GridInEngine);
 BENCHMARK(BM_PlainLoop);
 BENCHMARK(BM_Box2D);
 
-// Prints the usual table, and keeps the times for the ratios.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // A single run, or the median of repetitions.
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-        ns[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   CheckSameContacts();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Reporter reporter;
+  bench::RatioReporter reporter(bench::RatioReporter::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.ns;
-  auto ratio = [&](const char* a, const char* b) {
-    if (t.count(a) && t.count(b) && t[b] > 0) std::printf("%-16s / %-16s = %6.1fx\n", a, b, t[a] / t[b]);
-  };
-  ratio("BM_Box2D", "BM_Grid");
-  ratio("BM_PlainLoop", "BM_Grid");
-  ratio("BM_Box2D", "BM_GridInEngine");
-  ratio("BM_PlainLoop", "BM_GridInEngine");
+  reporter.PrintRatio("BM_Box2D", "BM_Grid");
+  reporter.PrintRatio("BM_PlainLoop", "BM_Grid");
+  reporter.PrintRatio("BM_Box2D", "BM_GridInEngine");
+  reporter.PrintRatio("BM_PlainLoop", "BM_GridInEngine");
   benchmark::Shutdown();
   return 0;
 }

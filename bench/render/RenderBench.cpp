@@ -6,11 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
@@ -84,29 +84,14 @@ void BM_Dots1500(benchmark::State& state) {
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dots1500)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, and keeps the times for the ratio.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-        ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Reporter reporter;
+  bench::RatioReporter reporter(bench::RatioReporter::Clock::Real);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.ns;
-  if (t.count("BM_Dots1500") && t.count("BM_Clear") && t["BM_Clear"] > 0)
-    std::printf("BM_Dots1500 / BM_Clear = %.1fx (a 1080 x 1920 frame of 1,500 dot sprites against a cleared frame)\n",
-                t["BM_Dots1500"] / t["BM_Clear"]);
+  reporter.PrintRatio("BM_Dots1500", "BM_Clear", " (a 1080 x 1920 frame of 1,500 dot sprites against a cleared frame)");
   benchmark::Shutdown();
   return 0;
 }
