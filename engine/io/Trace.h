@@ -1,0 +1,27 @@
+#pragma once
+// The event trace: one JSON object a line, appended as the program runs, so
+// that two runs with the same seed and input can be compared line by line.
+// Each line starts with "frame" and "event", then the event's own fields in
+// the order given. Main thread only. Off until Open is called.
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace engine::trace {
+
+using Fields = nlohmann::ordered_json;
+
+/// Starts appending to `path`; `frame` tells the current frame number. Returns
+/// false (and logs why) when the file cannot be opened; the trace stays off.
+bool Open(const std::string& path, std::function<std::uint64_t()> frame);
+/// Flushes and closes the trace (also done at exit).
+void Close();
+/// True while a trace file is open.
+bool Enabled();
+/// Appends {"frame":F,"event":event, ...fields}. Does nothing while off.
+void Emit(std::string_view event, const Fields& fields = Fields::object());
+
+}  // namespace engine::trace
