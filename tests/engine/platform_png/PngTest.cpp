@@ -161,6 +161,7 @@ TEST(Png, PicturesUpToTheSizeLimitAreRead) {
 #endif
 #endif
 
+#ifndef SNIP_SANITIZED
 // The address space this process uses now, in bytes.
 std::size_t AddressSpaceInUse() {
   std::ifstream statm("/proc/self/statm");
@@ -181,6 +182,8 @@ std::size_t AddressSpaceInUse() {
   std::fprintf(stderr, "%s\n", lines.empty() ? "no log line" : lines.back().c_str());
   std::_Exit(decoded ? 1 : 0);
 }
+
+#endif
 
 TEST(PngDeathTest, RunningOutOfMemoryWhileDecodingMakesThePictureUnreadable) {
 #ifdef SNIP_SANITIZED
