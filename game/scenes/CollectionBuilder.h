@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 #include "game/scenes/Composer.h"
 
 namespace game {

@@ -17,10 +17,10 @@
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/io/Texture.h"
 #include "engine/math/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
-#include "engine/render/Texture.h"
 #include "game/scenes/LayoutData.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 #include "game/scenes/Composer.h"
 
 namespace game {
