@@ -17,6 +17,7 @@
 #include "game/state/Data.h"
 #include "game/state/GameStatics.h"
 #include "game/state/SaveFile.h"
+#include "game/state/SceneIndex.h"
 #include "game/state/SplashScene.h"
 #include "tests/game/state/SaveBytes.h"
 
@@ -74,7 +75,7 @@ class StartUpTest : public ::testing::Test {
     engine::Engine engine;
     engine::runtime::InstallStandardSystems(engine);
     RegisterScenes(engine);
-    engine.LoadSceneNow(0);
+    engine.LoadSceneNow(kStartupScene);
     engine::SceneObject* receiver = engine.Find(kAndroidHelperObjectName);
     EXPECT_TRUE(receiver && receiver->Get<AndroidHelper>()) << "the start-up scene makes the receiver";
     engine::Ref<engine::SceneObject> made(*receiver);
@@ -93,7 +94,7 @@ class StartUpTest : public ::testing::Test {
   // The frame whose step loaded the game scene.
   static std::size_t SwitchFrame(const std::vector<Frame>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i)
-      if (frames[i].scene == SplashScene::kGameScene) return i;
+      if (frames[i].scene == kGameScene) return i;
     return frames.size();
   }
 
@@ -117,7 +118,7 @@ TEST_F(StartUpTest, FirstStartLoadsTheGameSceneAfterOneAndAHalfSecondsCreatesThe
   EXPECT_TRUE(frames[at].saveFile) << "the game scene creates the save file as it is created";
   EXPECT_EQ(ReadFile(SaveFilePath()), testing::SaveBytes(testing::StoredValues{}));
   for (std::size_t i = at; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i].scene, SplashScene::kGameScene) << "loaded once";
+    EXPECT_EQ(frames[i].scene, kGameScene) << "loaded once";
     EXPECT_FALSE(frames[i].startUpObject) << "frame " << i;
     EXPECT_TRUE(frames[i].sameReceiver) << "frame " << i << ": the receiver survives the load";
   }
@@ -137,7 +138,7 @@ TEST_F(StartUpTest, LaterStartsAskForTheSplashInTheStepThatLoadsTheGameSceneAndL
   EXPECT_EQ(frames[at - 1].splashes, 0u);
   EXPECT_EQ(frames[at].splashes, 1u);
   EXPECT_EQ(frames.back().splashes, 1u);
-  EXPECT_EQ(frames.back().scene, SplashScene::kGameScene);
+  EXPECT_EQ(frames.back().scene, kGameScene);
   EXPECT_TRUE(frames.back().sameReceiver);
   EXPECT_EQ(Data::coin, 77);
   EXPECT_EQ(Data::loveStar, 60);
