@@ -17,6 +17,7 @@
 #include "engine/io/Assets.h"
 #include "engine/io/HtmlColor.h"
 #include "engine/io/Log.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RectMask2D.h"
 #include "engine/render/RenderSystem.h"
@@ -683,6 +684,8 @@ engine::SceneObject& AddOutlinedText(engine::SceneObject& parent, const std::str
   root.SetAnchors(anchor, anchor);
   root.SetSizeDelta({fontSize * 20, fontSize * 1.6f});
   root.SetAnchoredPosition(centre);
+  // Seventeen copies of the text are drawn once, then kept as one picture.
+  root.Add<engine::CachedLayer>();
   auto add = [&](Vec2 offset, Color color) {
     SceneObject& o = e.CreateObject("Text", &root);
     o.SetAnchors({0, 0}, {1, 1});
