@@ -20,6 +20,16 @@ std::string& DataDirStorage() {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+ReadCall& ReadCallStorage() {
+  static ReadCall call;
+  return call;
+}
+
+long ReadSome(int fd, void* buffer, std::size_t size) {
+  const ReadCall& call = ReadCallStorage();
+  return call ? call(fd, buffer, size) : ::read(fd, buffer, size);
+}
+
 bool WriteAllFd(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -35,11 +45,11 @@ bool WriteAllFd(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "snip-salon";
+std::filesystem::path DefaultDataDir(std::string_view appName) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / appName;
   if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "snip-salon";
-  return std::filesystem::current_path() / "snip-salon-data";
+    return std::filesystem::path(home) / ".local" / "share" / appName;
+  return std::filesystem::current_path() / (std::string(appName) + "-data");
 }
 
 void SetDataDir(const std::filesystem::path& dir) {
@@ -53,7 +63,12 @@ void SetDataDir(const std::filesystem::path& dir) {
 
 const std::string& DataDir() {
   std::string& dir = DataDirStorage();
-  if (dir.empty()) SetDataDir(DefaultDataDir());
+  if (dir.empty()) {
+    // The program sets it at start; a tool or test that did not gets a folder
+    // of its own, never a player's data.
+    log::Warn("no data directory set; using ./data");
+    SetDataDir(std::filesystem::current_path() / "data");
+  }
   return dir;
 }
 
@@ -72,7 +87,7 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::e
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[16384];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    long n = ReadSome(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = LastError();
@@ -85,6 +100,8 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::e
   ::close(fd);
   return bytes;
 }
+
+void SetReadCallForTests(ReadCall read) { ReadCallStorage() = std::move(read); }
 
 bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code& error) {
   error.clear();

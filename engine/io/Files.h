@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,16 +13,17 @@
 
 namespace engine::files {
 
-/// The default persistent data directory: $XDG_DATA_HOME/snip-salon, else
-/// ~/.local/share/snip-salon.
-std::filesystem::path DefaultDataDir();
+/// The default persistent data directory of the program `appName`:
+/// $XDG_DATA_HOME/appName, else ~/.local/share/appName.
+std::filesystem::path DefaultDataDir(std::string_view appName);
 
 /// Sets the persistent data directory (created when missing, with a log
 /// line when that fails).
 void SetDataDir(const std::filesystem::path& dir);
 
 /// The persistent data directory as a path string without a trailing
-/// separator, so that callers can append "/name" to it.
+/// separator, so that callers can append "/name" to it ("./data", with a
+/// warning line, when none was set).
 const std::string& DataDir();
 
 /// True when a regular file exists at the path.
@@ -30,6 +32,11 @@ bool Exists(const std::string& path);
 /// Reads a whole file; nullopt with `error` set when it cannot be read
 /// (std::errc::no_such_file_or_directory for a missing one).
 std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::error_code& error);
+
+/// Test seam: ReadAll reads through `read` instead of read(2) (an empty
+/// function restores it), so that tests can make a read fail as a disk would.
+using ReadCall = std::function<long(int fd, void* buffer, std::size_t size)>;
+void SetReadCallForTests(ReadCall read);
 
 /// Replaces the file at `path` with `bytes` so that a crash at any moment
 /// leaves either the old or the new content: writes a temporary file beside

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 
 namespace engine {
 
