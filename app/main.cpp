@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,18 +11,21 @@
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/Trace.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/JvmAdHost.h"
-#include "game/scenes/ArtSheets.h"
 #include "game/scenes/HairLayoutsCommand.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/ProgressCommand.h"
+#include "game/state/SaveFile.h"
+#include "game/tools/sheets/ContactSheetCommand.h"
+#include "game/tools/sheets/MockupsCommand.h"
 
 namespace {
 
 int Play(const app::Options& options) {
   engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
-                                            : engine::files::DefaultDataDir());
+                                            : engine::files::DefaultDataDir(game::kDataFolderName));
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
 
   std::uint64_t seed =
@@ -30,6 +34,11 @@ int Play(const app::Options& options) {
 
   engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
   engine::runtime::InstallStandardSystems(engine);
+  // Frames count from 0 in the trace; events of the scene's loading belong to frame 0.
+  if (options.trace && !engine::trace::Open(*options.trace, [&engine] {
+        return engine.frameCount() == 0 ? 0 : engine.frameCount() - 1;
+      }))
+    return 1;
   // Kept for the whole run: the host answers through it until the engine ends.
   std::shared_ptr<void> adHost;
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
@@ -40,7 +49,10 @@ int Play(const app::Options& options) {
   run.frames = options.frames;
   run.screenshot = options.screenshot;
   run.replay = options.replay;
-  return engine::runtime::Run(engine, run);
+  run.windowTitle = "Snip Salon";
+  int code = engine::runtime::Run(engine, run);
+  engine::trace::Close();
+  return code;
 }
 
 }  // namespace
@@ -57,8 +69,10 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText().c_str(), stdout);
     return 0;
   }
-  // The built assets beside the build tree (SNIP_ASSETS in the environment wins).
-  engine::assets::SetRoot(SNIP_DEFAULT_ASSET_DIR);
+  // The built assets beside the build tree, unless SNIP_ASSETS names others
+  // (a command's --assets overrides both).
+  const char* assets = std::getenv("SNIP_ASSETS");
+  engine::assets::SetRoot(assets && *assets ? assets : SNIP_DEFAULT_ASSET_DIR);
   if (options->command.empty()) return Play(*options);
   if (options->command == "progress") return game::RunProgressCommand(argc, argv);
   if (options->command == "contact-sheet") return game::RunContactSheetCommand(argc, argv);

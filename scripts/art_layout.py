@@ -23,9 +23,6 @@ def build(sprites):
     lid_c = (LID_RECT[0] + LID_RECT[2] / 2, LID_RECT[1] + LID_RECT[3] / 2)
     customer = {
         "headCentre": [HEAD_C[0], up(HEAD_C[1])],
-        "order": "head group children: Head, the hair layout (sibling 1), Body, Face. Face children: Nose, Cloth, "
-                 "EyeL, EyeR, the moustache layout (sibling 4), Eyebrows (BrowL, BrowR), Eyelids (LidL, EyeShineL, "
-                 "LidR, EyeShineR), Mouth",
         "Head": el("customer/head0", centre(HEAD_RECT)),
         "Body": el("customer/body0_0", centre(BODY_RECT)),
         "Face": el("customer/face0_0", centre(FACE_RECT)),
@@ -42,7 +39,8 @@ def build(sprites):
         "Mouth": el("customer/mouth1_3", [MOUTH_C[0], up(MOUTH_C[1])]),
         "moustacheCentre": [540, up(MOUSTACHE_Y)],
         "faceTop": up(BROW_Y),
-        "note": "All customer parts are drawn in screen pixels of the reference screen; each pos is where the "
+        "note": "The tree these parts make is built (and documented) by game/scenes/CustomerBuilder. "
+                "All customer parts are drawn in screen pixels of the reference screen; each pos is where the "
                 "sprite's pivot (its centre) goes when the head group stands at headCentre. 'mirror' means "
                 "local scale x = -1. The Face sprite covers everything below faceTop inside the jaw, and Body "
                 "covers the neck and shoulders, so hair pictures keep their dots out of both.",
@@ -90,15 +88,18 @@ def build(sprites):
         "splash": el("play/splash", [540, 960], text=[540, 555], textSize=150, suggested="Snip Salon",
                      textFill=WHITE, outline=8),
     }
+    # The HUD sits low, over the customer's shirt: every stored hair layout stays above y = 636 there, the
+    # clipper's start (0.2 W, 0.8 H) is far above, and the open fold-outs keep clear of the touch pad.
     hud = {
-        "btnShop": el("hud/btn_shop", [100, 1560]),
-        "btnCollection": el("hud/btn_collection", [100, 1410], loveFill=el("hud/love_fill", [100, 1408])),
-        "btnSettings": el("hud/btn_settings", [100, 1260]),
-        "vibrationBtn": el("hud/vibration_off", [235, 1260], note="starts inactive; slides in from x - 100"),
-        "soundBtn": el("hud/sound_on", [365, 1260], note="starts inactive; slides in from x - 100"),
-        "goldPanel": el("hud/gold_panel", [890, 1560], coin=el("hud/coin", [745, 1560]),
-                        text=[910, 1560], textSize=46,
+        "btnSettings": el("hud/btn_settings", [100, 560]),
+        "vibrationBtn": el("hud/vibration_off", [235, 560], note="starts inactive; slides in from x - 100"),
+        "soundBtn": el("hud/sound_on", [365, 560], note="starts inactive; slides in from x - 100"),
+        "btnShop": el("hud/btn_shop", [100, 400]),
+        "btnCollection": el("hud/btn_collection", [100, 240], loveFill=el("hud/love_fill", [100, 238])),
+        "goldPanel": el("hud/gold_panel", [890, 560], coin=el("hud/coin", [745, 560]),
+                        text=[910, 560], textSize=46,
                         note="rests at the right edge so that +500 and +0.8 W both take it off screen"),
+        "note": "clear of every stored hair layout, of the clipper at its start and of the touch pad",
     }
     win = {
         "root": {"pos": [540, 960]},

@@ -45,11 +45,11 @@ bool WriteAllFd(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "snip-salon";
+std::filesystem::path DefaultDataDir(std::string_view appName) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / appName;
   if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "snip-salon";
-  return std::filesystem::current_path() / "snip-salon-data";
+    return std::filesystem::path(home) / ".local" / "share" / appName;
+  return std::filesystem::current_path() / (std::string(appName) + "-data");
 }
 
 void SetDataDir(const std::filesystem::path& dir) {
@@ -63,7 +63,12 @@ void SetDataDir(const std::filesystem::path& dir) {
 
 const std::string& DataDir() {
   std::string& dir = DataDirStorage();
-  if (dir.empty()) SetDataDir(DefaultDataDir());
+  if (dir.empty()) {
+    // The program sets it at start; a tool or test that did not gets a folder
+    // of its own, never a player's data.
+    log::Warn("no data directory set; using ./data");
+    SetDataDir(std::filesystem::current_path() / "data");
+  }
   return dir;
 }
 

@@ -13,16 +13,17 @@
 
 namespace engine::files {
 
-/// The default persistent data directory: $XDG_DATA_HOME/snip-salon, else
-/// ~/.local/share/snip-salon.
-std::filesystem::path DefaultDataDir();
+/// The default persistent data directory of the program `appName`:
+/// $XDG_DATA_HOME/appName, else ~/.local/share/appName.
+std::filesystem::path DefaultDataDir(std::string_view appName);
 
 /// Sets the persistent data directory (created when missing, with a log
 /// line when that fails).
 void SetDataDir(const std::filesystem::path& dir);
 
 /// The persistent data directory as a path string without a trailing
-/// separator, so that callers can append "/name" to it.
+/// separator, so that callers can append "/name" to it ("./data", with a
+/// warning line, when none was set).
 const std::string& DataDir();
 
 /// True when a regular file exists at the path.

@@ -7,10 +7,9 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
 #include "game/state/GameStatics.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/SaveFormat.h"
 
 namespace game {
@@ -52,9 +51,9 @@ PlayerData LivePlayerData() {
   data.coin = Data::coin;
   data.mouse = Data::mouse;
   data.loveStar = Data::loveStar;
-  data.levelNum = LevelManager::levelNum;
-  data.leveldotNum = LevelManager::leveldotNum;
-  data.firstGetSkin = ScreenshotManager::firstGetSkin;
+  data.levelNum = progress::levelNum;
+  data.leveldotNum = progress::leveldotNum;
+  data.firstGetSkin = progress::firstGetSkin;
   return data;
 }
 
@@ -62,9 +61,9 @@ void ApplyPlayerData(PlayerData data) {
   Data::coin = data.coin;
   Data::mouse = std::move(data.mouse);
   Data::loveStar = data.loveStar;
-  LevelManager::levelNum = data.levelNum;
-  LevelManager::leveldotNum = data.leveldotNum;
-  ScreenshotManager::firstGetSkin = data.firstGetSkin;
+  progress::levelNum = data.levelNum;
+  progress::leveldotNum = data.leveldotNum;
+  progress::firstGetSkin = data.firstGetSkin;
 }
 
 SaveInspection InspectSave(const std::string& path) {

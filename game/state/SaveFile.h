@@ -27,6 +27,10 @@ enum class FileStatus {
 /// A short English name for a status.
 std::string_view ToString(FileStatus status);
 
+/// The name of the game's folder in the user's data directory
+/// (engine::files::DefaultDataDir).
+inline constexpr std::string_view kDataFolderName = "snip-salon";
+
 /// The save file in the persistent data directory: DataDir() + "/playerInfo.bin".
 std::string SaveFilePath();
 /// The save file in another directory.

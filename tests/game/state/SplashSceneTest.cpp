@@ -7,6 +7,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/jni/HostActivity.h"
 #include "game/state/SaveFile.h"
+#include "game/state/SceneIndex.h"
 #include "game/state/SplashScene.h"
 #include "tests/game/state/SaveBytes.h"
 
@@ -35,7 +36,7 @@ std::vector<Frame> RunStartUp() {
   auto host = std::make_shared<CountingHost>();
   engine::SetCurrentHostActivity(host);
   engine.RegisterScene(0, [](engine::Engine& e) { e.CreateObject("Splash").Add<SplashScene>(); });
-  engine.RegisterScene(SplashScene::kGameScene, [](engine::Engine& e) { e.CreateObject("Game"); });
+  engine.RegisterScene(kGameScene, [](engine::Engine& e) { e.CreateObject("Game"); });
   engine.LoadSceneNow(0);
   std::vector<Frame> frames;
   for (int i = 0; i < 120; ++i) {
@@ -60,7 +61,7 @@ class SplashSceneTest : public ::testing::Test {
 // The frame whose step loaded the game scene.
 std::size_t SwitchFrame(const std::vector<Frame>& frames) {
   for (std::size_t i = 0; i < frames.size(); ++i)
-    if (frames[i].scene == SplashScene::kGameScene) return i;
+    if (frames[i].scene == kGameScene) return i;
   return frames.size();
 }
 
@@ -84,7 +85,7 @@ TEST_F(SplashSceneTest, LaterStartsAskForTheSplashInTheStepThatLoadsTheGameScene
   EXPECT_EQ(frames[at - 1].splashRequests, 0);
   EXPECT_EQ(frames[at].splashRequests, 1);
   EXPECT_EQ(frames.back().splashRequests, 1);
-  EXPECT_EQ(frames.back().scene, SplashScene::kGameScene);
+  EXPECT_EQ(frames.back().scene, kGameScene);
 }
 
 }  // namespace
