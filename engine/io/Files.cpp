@@ -20,6 +20,16 @@ std::string& DataDirStorage() {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+ReadCall& ReadCallStorage() {
+  static ReadCall call;
+  return call;
+}
+
+long ReadSome(int fd, void* buffer, std::size_t size) {
+  const ReadCall& call = ReadCallStorage();
+  return call ? call(fd, buffer, size) : ::read(fd, buffer, size);
+}
+
 bool WriteAllFd(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -72,7 +82,7 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::e
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[16384];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    long n = ReadSome(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = LastError();
@@ -85,6 +95,8 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::e
   ::close(fd);
   return bytes;
 }
+
+void SetReadCallForTests(ReadCall read) { ReadCallStorage() = std::move(read); }
 
 bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code& error) {
   error.clear();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,11 @@ bool Exists(const std::string& path);
 /// Reads a whole file; nullopt with `error` set when it cannot be read
 /// (std::errc::no_such_file_or_directory for a missing one).
 std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::error_code& error);
+
+/// Test seam: ReadAll reads through `read` instead of read(2) (an empty
+/// function restores it), so that tests can make a read fail as a disk would.
+using ReadCall = std::function<long(int fd, void* buffer, std::size_t size)>;
+void SetReadCallForTests(ReadCall read);
 
 /// Replaces the file at `path` with `bytes` so that a crash at any moment
 /// leaves either the old or the new content: writes a temporary file beside

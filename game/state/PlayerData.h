@@ -24,9 +24,11 @@ struct PlayerData {
 /// The six values of a new player.
 PlayerData DefaultPlayerData();
 
-/// Brings loaded values into the range later code indexes with: loveStar and
-/// levelNum at least 0, leveldotNum 0 to 4, list entries 1 to 15 without
-/// repeats (others are removed from the list, by the list's own removal).
+/// Brings loaded values into the range later code indexes and counts with:
+/// coin at least 0, loveStar 0 to 22502499 (the last count with a love level),
+/// levelNum 0 to one below the 32-bit maximum, leveldotNum 0 to 4, list
+/// entries 1 to 15 without repeats (others are removed from the list, by the
+/// list's own removal).
 /// Returns one line per change.
 std::vector<std::string> MendPlayerData(PlayerData& data);
 

@@ -1,6 +1,7 @@
 #include "game/state/SaveFile.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -9,11 +10,24 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
+#include "game/state/GameStatics.h"
 #include "game/state/SaveFormat.h"
 
 namespace game {
 namespace files = engine::files;
 namespace log = engine::log;
+namespace {
+
+// Save files that exist but whose load failed in this run, for any reason:
+// their content never reached the live values, so the first save of the run
+// keeps a copy of it, even when it reads well by then.
+std::set<std::string>& UnloadedSaves() {
+  static std::set<std::string> paths;
+  return paths;
+}
+StaticReset resetUnloaded{[] { UnloadedSaves().clear(); }};
+
+}  // namespace
 
 std::string_view ToString(FileStatus status) {
   switch (status) {
@@ -95,9 +109,11 @@ FileStatus LoadOrCreateSave(const std::string& path) {
   }
   SaveInspection loaded = InspectSave(path);
   if (loaded.status != FileStatus::Ok) {
-    log::Warn(loaded.reason + "; this run keeps the current progress, and the file is kept until the next save");
+    UnloadedSaves().insert(path);
+    log::Warn(loaded.reason + "; this run keeps the current progress, and the next save first copies the file aside");
     return loaded.status;
   }
+  UnloadedSaves().erase(path);
   for (const auto& mend : loaded.mends) log::Warn("save file " + path + ": " + mend);
   ApplyPlayerData(std::move(loaded.data));
   return FileStatus::Ok;
@@ -118,20 +134,25 @@ FileStatus WriteSave(const std::string& path) {
     return FileStatus::NotFound;
   }
   // The old content is replaced below; keep it first if it is not a save we
-  // can read, so that it can still be recovered by hand.
+  // can read, or if this run could not load it, so that it can still be
+  // recovered by hand.
   std::error_code error;
   auto old = files::ReadAll(path, error);
   if (!old) {
     log::Error("cannot save: cannot read the old save file " + path + ": " + error.message());
     return FileStatus::Failed;
   }
-  if (!DecodePlayerData(*old).data) {
+  const bool unloaded = UnloadedSaves().contains(path);
+  const bool unreadable = !DecodePlayerData(*old).data;
+  if (unloaded || unreadable) {
     std::string copy = NextBadCopyPath(path);
+    const std::string what = unreadable ? "the unreadable save file" : "the save file that this run could not load";
     if (!files::WriteAtomic(copy, *old, error)) {
-      log::Error("cannot save: cannot keep the unreadable save file as " + copy + ": " + error.message());
+      log::Error("cannot save: cannot keep " + what + " as " + copy + ": " + error.message());
       return FileStatus::Failed;
     }
-    log::Warn("kept the unreadable save file as " + copy);
+    log::Warn("kept " + what + " as " + copy);
+    UnloadedSaves().erase(path);
   }
   if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {
     log::Error("cannot save to " + path + ": " + error.message());

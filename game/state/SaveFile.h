@@ -4,8 +4,9 @@
 //
 // Saving replaces the file atomically (temporary file, flush, rename, flush
 // the folder), so a crash leaves the previous or the new progress, never a
-// torn file. A save file that cannot be read keeps its content until the
-// next save, which first copies it to "playerInfo.bin.bad-N" beside it.
+// torn file. A save file that cannot be read (or that this run failed to
+// load, for an I/O error) keeps its content until the next save, which first
+// copies it to "playerInfo.bin.bad-N" beside it.
 
 #include <cstdint>
 #include <string>
@@ -54,13 +55,16 @@ struct SaveInspection {
 SaveInspection InspectSave(const std::string& path);
 
 /// Loads the save file into the live values, or creates it from the live
-/// values when there is none. A bad file leaves the live values as they are
-/// and the file untouched. Writes a log line for anything but a clean load.
+/// values when there is none. A file that cannot be loaded (bad content or a
+/// failed read) leaves the live values as they are and the file untouched,
+/// and is remembered so that the first save of the run copies it aside.
+/// Writes a log line for anything but a clean load.
 FileStatus LoadOrCreateSave(const std::string& path);
 
 /// Writes the live values over an existing save file; NotFound (nothing
-/// written) when it is missing. An unreadable old file is copied aside first;
-/// when that copy cannot be made, nothing is written (Failed).
+/// written) when it is missing. An unreadable old file, or one this run could
+/// not load, is copied aside first; when that copy cannot be made, nothing is
+/// written (Failed).
 FileStatus WriteSave(const std::string& path);
 
 /// The first "<path>.bad-N" (N = 1, 2, ...) that does not exist yet.

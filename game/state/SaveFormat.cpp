@@ -94,14 +94,11 @@ class Reader {
     for (int i = 0;; ++i) {
       std::uint8_t b;
       if (!Byte(b)) return false;
+      // The fifth byte ends the prefix and holds the top bits of a 31-bit length.
       if (i == 4 && b > 0x07) return Fail("string length prefix too large");
       length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
-      if (!(b & 0x80)) {
-        // Only the shortest encoding is written, so only it is read.
-        if (i > 0 && b == 0) return Fail("string length prefix not in shortest form");
-        break;
-      }
-      if (i == 4) return Fail("string length prefix too long");
+      // Longer forms than the shortest (trailing 0x80 bytes) are valid too.
+      if (!(b & 0x80)) break;
     }
     if (!Need(length)) return false;
     out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
@@ -282,10 +279,9 @@ DecodedSave DecodePlayerData(std::span<const std::uint8_t> bytes) {
   r.Int32(data.loveStar);
   r.Int32(data.levelNum);
   r.Int32(data.leveldotNum);
-  r.Mark();
   std::uint8_t flag = 0;
-  if (r.Byte(flag) && flag > 1) r.Fail("firstGetSkin is " + std::to_string(flag) + ", not a boolean");
-  data.firstGetSkin = flag == 1;
+  r.Byte(flag);
+  data.firstGetSkin = flag != 0;
   if (!r.ok()) return failed();
 
   // 4. The list object.

@@ -13,7 +13,8 @@
 //   11 MessageEnd
 //
 // The reader takes that sequence and nothing else (any library name is
-// accepted). Anything else is a clean failure with a reason; no input can
+// accepted; a Boolean byte other than 0 reads as true, and a length prefix
+// may use more of its 1 to 5 bytes than it needs). Anything else is a clean failure with a reason; no input can
 // make it crash, hang, or allocate more than the input's own size. Bytes
 // after the end record are not read.
 

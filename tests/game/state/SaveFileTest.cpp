@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <limits>
 
@@ -29,6 +31,26 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// Makes the next `count` reads of files::ReadAll fail with EIO, as a failing
+// disk does, while it lives.
+class FailingReads {
+ public:
+  explicit FailingReads(int count) {
+    auto left = std::make_shared<int>(count);
+    engine::files::SetReadCallForTests([left](int fd, void* buffer, std::size_t size) -> long {
+      if (*left > 0) {
+        --*left;
+        errno = EIO;
+        return -1;
+      }
+      return ::read(fd, buffer, size);
+    });
+  }
+  ~FailingReads() { engine::files::SetReadCallForTests({}); }
+  FailingReads(const FailingReads&) = delete;
+  FailingReads& operator=(const FailingReads&) = delete;
+};
 
 class SaveFileTest : public ::testing::Test {
  protected:
@@ -116,6 +138,44 @@ TEST_F(SaveFileTest, AnotherRootClassKeepsDefaultsUntilTheNextSaveRepairsIt) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"playerInfo.bin", "playerInfo.bin.bad-1"}));
 }
 
+TEST_F(SaveFileTest, AFailedReadAtLoadKeepsTheGoodFileAsideBeforeTheFirstSave) {
+  StoredValues stored;
+  stored.coin = 500;
+  stored.loveStar = 420;
+  stored.levelNum = 6;
+  const Bytes good = SaveBytes(stored);
+  WriteFile(SavePath(), good);
+  {
+    FailingReads once(1);
+    EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Failed);
+  }
+  EXPECT_EQ(LivePlayerData(), DefaultPlayerData());
+  EXPECT_TRUE(logLines.Contains("cannot read " + SavePath() + ": Input/output error"));
+  EXPECT_EQ(ReadFile(SavePath()), good);
+
+  // The run plays on from the defaults. A save whose own read of the old file
+  // fails writes nothing; the next one keeps the good file before replacing it.
+  Data::AddCoin(1);
+  {
+    FailingReads once(1);
+    EXPECT_EQ(WriteSave(SavePath()), FileStatus::Failed);
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"playerInfo.bin"});
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(ReadFile(SavePath() + ".bad-1"), good);
+  EXPECT_TRUE(logLines.Contains("kept the save file that this run could not load as " + SavePath() + ".bad-1"));
+  SaveInspection kept = InspectSave(SavePath() + ".bad-1");
+  EXPECT_EQ(kept.status, FileStatus::Ok);
+  EXPECT_EQ(kept.data.coin, 500);
+  EXPECT_EQ(kept.data.loveStar, 420);
+  EXPECT_EQ(kept.data.levelNum, 6);
+
+  // Later saves of the run replace the save file alone.
+  ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"playerInfo.bin", "playerInfo.bin.bad-1"}));
+  EXPECT_EQ(InspectSave(SavePath()).data.coin, 31);
+}
+
 TEST_F(SaveFileTest, UnreadableCopiesAreNumberedAndGoodFilesAreNotCopied) {
   WriteFile(SavePath() + ".bad-1", {1});
   WriteFile(SavePath(), {2});
@@ -158,33 +218,45 @@ TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRangeWithALogLine) {
     const char* name;
     StoredValues stored;
     PlayerData want;
+    const char* mend;  // one of the log lines ("" for none)
   };
-  auto values = [](std::int32_t love, std::int32_t level, std::int32_t dot) {
+  auto values = [](std::int32_t love, std::int32_t level, std::int32_t dot, std::int32_t coin = 30) {
     StoredValues v;
+    v.coin = coin;
     v.loveStar = love;
     v.levelNum = level;
     v.leveldotNum = dot;
     return v;
   };
-  auto expect = [](std::int32_t love, std::int32_t level, std::int32_t dot) {
+  auto expect = [](std::int32_t love, std::int32_t level, std::int32_t dot, std::int32_t coin = 30) {
     PlayerData d = DefaultPlayerData();
+    d.coin = coin;
     d.loveStar = love;
     d.levelNum = level;
     d.leveldotNum = dot;
     return d;
   };
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   StoredValues badList;
   badList.mouse = {{3, 0, 16, 40, 3, -1, 15, 0}, 7, 50};
   PlayerData badListWant = DefaultPlayerData();
   badListWant.mouse = *IntList::FromStored({3, 15, 0, 0, 0, 0, 0, 0}, 2, 55);
 
   const Case cases[] = {
-      {"in range", values(49, 7, 4), expect(49, 7, 4)},
-      {"negative loveStar", values(-1, 0, 0), expect(0, 0, 0)},
-      {"negative levelNum", values(0, std::numeric_limits<std::int32_t>::min(), 0), expect(0, 0, 0)},
-      {"leveldotNum past the VIP", values(0, 2, 7), expect(0, 2, 4)},
-      {"negative leveldotNum", values(0, 2, -3), expect(0, 2, 0)},
-      {"list entries out of range or repeated", badList, badListWant},
+      {"in range", values(49, 7, 4), expect(49, 7, 4), ""},
+      {"negative loveStar", values(-1, 0, 0), expect(0, 0, 0), "loveStar -1 raised to 0"},
+      {"negative levelNum", values(0, std::numeric_limits<std::int32_t>::min(), 0), expect(0, 0, 0),
+       "levelNum -2147483648 raised to 0"},
+      {"leveldotNum past the VIP", values(0, 2, 7), expect(0, 2, 4), "leveldotNum 7 lowered to 4"},
+      {"negative leveldotNum", values(0, 2, -3), expect(0, 2, 0), "leveldotNum -3 raised to 0"},
+      {"loveStar past the last love level", values(30000000, 1, 0), expect(22502499, 1, 0),
+       "loveStar 30000000 lowered to 22502499"},
+      {"largest loveStar", values(kMax, 1, 0), expect(22502499, 1, 0), "loveStar 2147483647 lowered to 22502499"},
+      {"levelNum at the 32-bit maximum", values(0, kMax, 0), expect(0, kMax - 1, 0),
+       "levelNum 2147483647 lowered to 2147483646"},
+      {"negative coin", values(0, 0, 0, -5), expect(0, 0, 0, 0), "coin -5 raised to 0"},
+      {"largest values in range", values(22502499, kMax - 1, 4, kMax), expect(22502499, kMax - 1, 4, kMax), ""},
+      {"list entries out of range or repeated", badList, badListWant, "mouse entry 16 out of range 1 to 15, removed"},
   };
   for (const Case& c : cases) {
     ResetProgress();
@@ -192,7 +264,11 @@ TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRangeWithALogLine) {
     WriteFile(SavePath(), SaveBytes(c.stored));
     ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok) << c.name;
     EXPECT_EQ(LivePlayerData(), c.want) << c.name;
-    EXPECT_EQ(logLines.AllLines().empty(), c.want == expect(49, 7, 4)) << c.name;
+    if (*c.mend)
+      EXPECT_TRUE(logLines.Contains(std::string("save file ") + SavePath() + ": " + c.mend))
+          << c.name << ": " << ::testing::PrintToString(logLines.AllLines());
+    else
+      EXPECT_TRUE(logLines.AllLines().empty()) << c.name;
     EXPECT_EQ(ReadFile(SavePath()), SaveBytes(c.stored)) << c.name << ": the file waits for the next save";
   }
 }

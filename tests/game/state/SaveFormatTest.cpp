@@ -92,6 +92,71 @@ TEST(SaveFormat, EveryCutOfAGoodFileIsUnreadable) {
   }
 }
 
+// The length prefix at `at`, written in its shortest form, rewritten to take
+// `n` bytes (the value's low bits first, continuation bits on all but the last).
+void LengthenPrefix(Bytes& b, std::size_t at, int n) {
+  std::uint32_t value = 0;
+  std::size_t used = 0;
+  for (int shift = 0;; shift += 7) {
+    std::uint8_t byte = b[at + used++];
+    value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) break;
+  }
+  Bytes prefix;
+  for (int i = 0; i < n; ++i) {
+    auto bits = static_cast<std::uint8_t>((value >> (7 * i)) & 0x7F);
+    prefix.push_back(i + 1 < n ? bits | 0x80 : bits);
+  }
+  b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + used));
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), prefix.begin(), prefix.end());
+}
+
+TEST(SaveFormat, AnyNonZeroBooleanAndEveryValidLengthPrefixAreRead) {
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> change;
+    bool firstGetSkin;
+  };
+  auto flag = [](std::uint8_t v) { return [=](Bytes& b) { b[kRoot + 237] = v; }; };
+  auto longer = [](std::size_t at, int n) { return [=](Bytes& b) { LengthenPrefix(b, at, n); }; };
+  const Case cases[] = {
+      {"firstGetSkin 0", flag(0), false},
+      {"firstGetSkin 2", flag(2), true},
+      {"firstGetSkin 0x80", flag(0x80), true},
+      {"firstGetSkin 0xFF", flag(0xFF), true},
+      {"library name prefix in 2 bytes", longer(22, 2), true},
+      {"library name prefix in 3 bytes", longer(22, 3), true},
+      {"library name prefix in 4 bytes", longer(22, 4), true},
+      {"library name prefix in 5 bytes", longer(22, 5), true},
+      {"root class prefix in 5 bytes", longer(kRoot + 5, 5), true},
+      {"member name prefix in 2 bytes", longer(kRoot + 20, 2), true},
+      {"list class prefix in 3 bytes", longer(kList + 5, 3), true},
+  };
+  StoredValues stored;
+  stored.coin = 500;
+  stored.loveStar = 420;
+  stored.levelNum = 6;
+  for (const Case& c : cases) {
+    Bytes file = SaveBytes(stored);
+    c.change(file);
+    DecodedSave read = DecodePlayerData(file);
+    ASSERT_TRUE(read.data) << c.name << ": " << read.error;
+    EXPECT_EQ(read.data->coin, 500) << c.name;
+    EXPECT_EQ(read.data->loveStar, 420) << c.name;
+    EXPECT_EQ(read.data->levelNum, 6) << c.name;
+    EXPECT_EQ(read.data->firstGetSkin, c.firstGetSkin) << c.name;
+    EXPECT_EQ(read.length, file.size()) << c.name;
+    EXPECT_EQ(read.libraryName, stored.library) << c.name;
+  }
+  // A long name's two-byte prefix in five bytes.
+  stored.library = std::string(200, 'x');
+  Bytes file = SaveBytes(stored);
+  LengthenPrefix(file, 22, 5);
+  DecodedSave read = DecodePlayerData(file);
+  ASSERT_TRUE(read.data) << read.error;
+  EXPECT_EQ(read.libraryName, stored.library);
+}
+
 TEST(SaveFormat, DamagedFilesAreUnreadableWithAReason) {
   struct Case {
     const char* name;
@@ -114,7 +179,6 @@ TEST(SaveFormat, DamagedFilesAreUnreadableWithAReason) {
       {"member type", byteAt(kRoot + 75, 0), "member type"},
       {"mouse reference record type", byteAt(kRoot + 220, 10), "mouse reference"},
       {"mouse reference id", i32At(kRoot + 221, 4), "mouse reference id"},
-      {"boolean not 0 or 1", byteAt(kRoot + 237, 2), "firstGetSkin"},
       {"list record type", byteAt(kList, 5), "list object"},
       {"list object id", i32At(kList + 1, 9), "list object id"},
       {"list class", byteAt(kList + 20, 'X'), "list class"},
@@ -141,12 +205,12 @@ TEST(SaveFormat, DamagedFilesAreUnreadableWithAReason) {
          b.insert(b.begin() + 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
        },
        "too large"},
-      {"length prefix not shortest",
+      {"length prefix of six bytes",
        [](Bytes& b) {
-         b.insert(b.begin() + kRoot + 5, 0x8A);  // 10 as 8A 00
-         b[kRoot + 6] = 0;
+         b.erase(b.begin() + 22);
+         b.insert(b.begin() + 22, {0x80, 0x80, 0x80, 0x80, 0x80, 0x00});
        },
-       "shortest"},
+       "too large"},
       {"some other stream",
        [](Bytes& b) {
          b.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});

@@ -1,0 +1,96 @@
+#include "game/play/ProgressManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/Trace.h"
+#include "game/levels/LevelManager.h"
+#include "game/play/HumanManager.h"
+#include "game/play/MouseManager.h"
+#include "game/state/GameStatics.h"
+
+namespace game {
+namespace {
+
+StaticReset resetMeter{[] {
+  ProgressManager::isOver = true;
+  ProgressManager::progressImage.reset();
+  LevelManager::resultHandler = nullptr;
+}};
+
+// The customer on screen, or null before the first one registers.
+HumanManager* Customer() { return MouseManager::Instance ? MouseManager::Instance->humanManager.get() : nullptr; }
+
+// A float as the shortest decimal that reads back as it, so the trace shows
+// 845.3 rather than the double nearest to the float.
+double TraceNumber(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
+  if (ec != std::errc()) return value;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+float ProgressManager::Width() { return progressImage ? progressImage->size().x : 0; }
+
+void ProgressManager::SetProgress(float num) {
+  if (!progressImage) {
+    engine::log::Error("ProgressManager: the meter has no bar; a change of the reading is lost");
+    return;
+  }
+  engine::Vec2 size = progressImage->size();
+  size.x += num * kFullWidth;
+  progressImage->SetSize(size);
+  if (HumanManager* customer = Customer())
+    customer->ChangeSpriteByProgress(std::clamp(size.x, 1.0f, kFullWidth) / kFullWidth);
+}
+
+float ProgressManager::GetProgress() { return std::clamp(Width() / kFullWidth, 0.0f, 1.0f); }
+
+void ProgressManager::OnChangeNum(float num) { SetProgress(num); }
+
+engine::Vec2 ProgressManager::GetProgressRightVector() const {
+  return {progressVector2.x + Width() * kHolderScale, progressVector2.y};
+}
+
+void ProgressManager::Awake() {
+  engine::SceneObject& meter = object();
+  if (meter.childCount() > 2 && meter.Child(2).childCount() > 0)
+    progressImage = meter.Child(2).Child(0);
+  else
+    engine::log::Error("ProgressManager: " + meter.Path() + " has no bar at child 2, child 0");
+  Instance.Claim(this);
+  if (!progressImage) return;
+  const engine::Camera& camera = engine().mainCamera();
+  const engine::Vec3 screen = camera.WorldToScreen(progressImage->position());
+  engine::ScreenPointToLocalPointInRectangle(meter, screen.xy(), &camera, progressVector2);
+}
+
+void ProgressManager::OnDestroy() { Instance.Release(this); }
+
+void ProgressManager::Update() {
+  if (!progressImage) return;
+  const float width = Width();
+  const bool held = engine().input().pointerHeld();
+  bool win = false;
+  if (width <= kLossWidth && !held && !isOver) {
+    win = false;
+  } else if (isOver || held) {
+    return;
+  } else if (HumanManager* customer = Customer();
+             width >= kWinWidth || (customer && customer->GetTrueHairLength() <= kHairLeftForWin)) {
+    win = true;
+  } else {
+    return;
+  }
+  engine::trace::Emit("result", {{"win", win}, {"width", TraceNumber(width)}});
+  LevelManager::GetResult(win);
+}
+
+}  // namespace game

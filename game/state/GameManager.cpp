@@ -1,0 +1,73 @@
+#include "game/state/GameManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/vibration/Vibration.h"
+#include "game/platform/AdControl.h"
+#include "game/state/Data.h"
+#include "game/ui/ShockSettingBtn.h"
+
+namespace game {
+namespace {
+
+StaticReset reset{[] { GameManager::handheldTime = 0; }};
+
+// The first threshold index above `count`, or the list's size when none is.
+std::size_t FirstAbove(std::int32_t count) {
+  const auto& p = GameManager::loveProgress;
+  std::size_t i = 0;
+  while (i < p.size() && !(p[i] > count)) ++i;
+  return i;
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+  Instance.Claim(this);
+  eyebrows = {eyebrowsOne, eyebrowsTwo, eyebrowsThree, eyebrowsFour, eyebrowsFive, eyebrowsSix};
+  eyelids = {eyelidsOne, eyelidsTwo};
+  mouths = {mouthOne, mouthTwo, mouthThree, mouthFour};
+  AdControl::Instance().ShowBanner();
+}
+
+void GameManager::Start() {
+  RefreshCoin();
+  ReFreshLove();
+}
+
+void GameManager::Update() {
+  handheldTime += engine().time().deltaTime();
+  if (engine().input().backPressed()) AdControl::Instance().ShowIntAd("exit_game", nullptr, nullptr);
+}
+
+std::int32_t GameManager::GetLoveNum() const {
+  std::size_t i = FirstAbove(Data::loveStar);
+  return i == loveProgress.size() ? -1 : static_cast<std::int32_t>(i) - 1;
+}
+
+float GameManager::GetLovePercent() const {
+  std::size_t i = FirstAbove(Data::loveStar);
+  // Below the first threshold (a negative count) there is no level to measure from.
+  if (i == 0) return 0;
+  // Past the last threshold: play cannot get there; the gauge shows full.
+  if (i == loveProgress.size()) return 1;
+  std::int32_t done = Data::loveStar - loveProgress[i - 1];
+  std::int32_t span = loveProgress[i] - loveProgress[i - 1];
+  return static_cast<float>(done) / static_cast<float>(span);
+}
+
+void GameManager::ReFreshLove() {
+  if (loveImage) loveImage->fillAmount = GetLovePercent();
+}
+
+void GameManager::RefreshCoin() {
+  if (coinText) coinText->text = std::to_string(Data::coin);
+}
+
+void GameManager::Handeld() {
+  if (!(handheldTime > 0.5f)) return;
+  if (!ShockSettingBtn::shock) return;
+  engine::vibration::Vibrate();
+  handheldTime = 0;
+}
+
+}  // namespace game
