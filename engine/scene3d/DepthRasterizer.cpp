@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace engine {
+
+static_assert(sizeof(Rgba8) == 4, "a pixel is stored with one copy of its four bytes");
 
 void DepthRasterizer::Begin(Texture& target, Rgba8 clear) {
   target_ = &target;
@@ -43,6 +47,7 @@ void DepthRasterizer::Fill(const ScreenTriangle& t) {
   // edge 1-2), and so on; each grows by its a per pixel to the right.
   const double a0 = -(y2 - y1), b0 = x2 - x1, a1 = -(y0 - y2), b1 = x0 - x2, a2 = -(y1 - y0), b2 = x1 - x0;
   const double inv = 1.0 / area;
+  const double dz = (a0 * z0 + a1 * z1 + a2 * z2) * inv;
   auto pixels = target_->MutablePixels();
   const Rgba8 c = t.color;
   for (int y = minY; y <= maxY; ++y) {
@@ -50,18 +55,31 @@ void DepthRasterizer::Fill(const ScreenTriangle& t) {
     double e0 = a0 * (px - x1) + b0 * (py - y1);
     double e1 = a1 * (px - x2) + b1 * (py - y2);
     double e2 = a2 * (px - x0) + b2 * (py - y0);
+    // The row's span inside all three edges, widened by a pixel against
+    // rounding; the per-pixel test below decides.
+    double lo = 0, hi = maxX - minX;
+    for (auto [e, a] : {std::pair{e0, a0}, std::pair{e1, a1}, std::pair{e2, a2}}) {
+      if (a > 0)
+        lo = std::max(lo, std::floor(-e / a) - 1);
+      else if (a < 0)
+        hi = std::min(hi, std::ceil(e / -a) + 1);
+      else if (e < 0)
+        hi = -1;
+    }
+    if (lo > hi) continue;
+    const int first = minX + static_cast<int>(lo), last = minX + static_cast<int>(hi);
+    e0 += a0 * lo;
+    e1 += a1 * lo;
+    e2 += a2 * lo;
+    // 1/depth is linear across the screen: one step per pixel.
+    double z = (e0 * z0 + e1 * z1 + e2 * z2) * inv;
     const std::size_t row = static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
-    for (int x = minX; x <= maxX; ++x, e0 += a0, e1 += a1, e2 += a2) {
+    for (int x = first; x <= last; ++x, e0 += a0, e1 += a1, e2 += a2, z += dz) {
       if (e0 < 0 || e1 < 0 || e2 < 0) continue;
-      const float z = static_cast<float>((e0 * z0 + e1 * z1 + e2 * z2) * inv);
       const std::size_t i = row + static_cast<std::size_t>(x);
-      if (z <= depth_[i]) continue;
-      depth_[i] = z;
-      std::uint8_t* p = &pixels[i * 4];
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-      p[3] = c.a;
+      if (static_cast<float>(z) <= depth_[i]) continue;
+      depth_[i] = static_cast<float>(z);
+      std::memcpy(&pixels[i * 4], &c, 4);
     }
   }
 }
