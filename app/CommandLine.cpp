@@ -70,6 +70,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(v)) return std::nullopt;
       if (v != "jvm") return error = "--ad-host knows only \"jvm\"", std::nullopt;
       o.adHost = v;
+    } else if (a == "--trace") {
+      if (!value(v)) return std::nullopt;
+      o.trace = v;
     } else if (!o.command.empty()) {
       o.commandArgs.push_back(a);  // sub-commands parse their own options
     } else {
@@ -98,6 +101,8 @@ std::string HelpText() {
     --ad-host jvm                       attach the Java test host (advertisement outcomes by hand):
                                         SNIP_AD_OUTCOMES=completed_closed,closed,error,never cycles the
                                         outcomes, SNIP_AD_DELAY_MS=1500 delays the answers
+    --trace FILE                        append the game's events to FILE, one JSON object a line
+                                        ("frame" from 0, "event", then the event's fields)
 
   snip-salon progress [--data-dir DIR]  print, as JSON, the progress the game would load
   snip-salon contact-sheet [--out FILE] [--screen WxH]

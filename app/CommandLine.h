@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> replay;
   std::optional<std::string> adHost;
+  std::optional<std::string> trace;
   bool help = false;
 };
 

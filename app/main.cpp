@@ -10,6 +10,7 @@
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/Trace.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/JvmAdHost.h"
 #include "game/scenes/ArtSheets.h"
@@ -30,6 +31,11 @@ int Play(const app::Options& options) {
 
   engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
   engine::runtime::InstallStandardSystems(engine);
+  // Frames count from 0 in the trace; events of the scene's loading belong to frame 0.
+  if (options.trace && !engine::trace::Open(*options.trace, [&engine] {
+        return engine.frameCount() == 0 ? 0 : engine.frameCount() - 1;
+      }))
+    return 1;
   // Kept for the whole run: the host answers through it until the engine ends.
   std::shared_ptr<void> adHost;
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
@@ -40,7 +46,9 @@ int Play(const app::Options& options) {
   run.frames = options.frames;
   run.screenshot = options.screenshot;
   run.replay = options.replay;
-  return engine::runtime::Run(engine, run);
+  int code = engine::runtime::Run(engine, run);
+  engine::trace::Close();
+  return code;
 }
 
 }  // namespace

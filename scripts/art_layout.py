@@ -90,15 +90,18 @@ def build(sprites):
         "splash": el("play/splash", [540, 960], text=[540, 555], textSize=150, suggested="Snip Salon",
                      textFill=WHITE, outline=8),
     }
+    # The HUD sits low, over the customer's shirt: every stored hair layout stays above y = 636 there, the
+    # clipper's start (0.2 W, 0.8 H) is far above, and the open fold-outs keep clear of the touch pad.
     hud = {
-        "btnShop": el("hud/btn_shop", [100, 1560]),
-        "btnCollection": el("hud/btn_collection", [100, 1410], loveFill=el("hud/love_fill", [100, 1408])),
-        "btnSettings": el("hud/btn_settings", [100, 1260]),
-        "vibrationBtn": el("hud/vibration_off", [235, 1260], note="starts inactive; slides in from x - 100"),
-        "soundBtn": el("hud/sound_on", [365, 1260], note="starts inactive; slides in from x - 100"),
-        "goldPanel": el("hud/gold_panel", [890, 1560], coin=el("hud/coin", [745, 1560]),
-                        text=[910, 1560], textSize=46,
+        "btnSettings": el("hud/btn_settings", [100, 560]),
+        "vibrationBtn": el("hud/vibration_off", [235, 560], note="starts inactive; slides in from x - 100"),
+        "soundBtn": el("hud/sound_on", [365, 560], note="starts inactive; slides in from x - 100"),
+        "btnShop": el("hud/btn_shop", [100, 400]),
+        "btnCollection": el("hud/btn_collection", [100, 240], loveFill=el("hud/love_fill", [100, 238])),
+        "goldPanel": el("hud/gold_panel", [890, 560], coin=el("hud/coin", [745, 560]),
+                        text=[910, 560], textSize=46,
                         note="rests at the right edge so that +500 and +0.8 W both take it off screen"),
+        "note": "clear of every stored hair layout, of the clipper at its start and of the touch pad",
     }
     win = {
         "root": {"pos": [540, 960]},

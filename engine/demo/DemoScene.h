@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine::demo {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "engine/io/Texture.h"
 #include "engine/math/Math.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 

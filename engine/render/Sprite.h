@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 
 namespace engine {
 

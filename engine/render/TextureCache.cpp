@@ -2,7 +2,7 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/io/Png.h"
+#include "engine/platform/png/Png.h"
 
 namespace engine {
 

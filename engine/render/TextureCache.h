@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/Texture.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 

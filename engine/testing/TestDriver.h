@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 
 namespace engine {
 

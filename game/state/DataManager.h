@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/io/Texture.h"
 #include "engine/math/Math.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "game/state/SaveFile.h"
 
 namespace game {

@@ -8,9 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/io/Png.h"
+#include "engine/io/Texture.h"
+#include "engine/platform/png/Png.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Texture.h"
 
 namespace game {
 

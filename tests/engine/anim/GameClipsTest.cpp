@@ -13,7 +13,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Canvas.h"
 #include "engine/io/Files.h"
-#include "engine/io/Png.h"
+#include "engine/platform/png/Png.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/TestDriver.h"

@@ -6,10 +6,11 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/io/Png.h"
+#include "engine/platform/png/Png.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
 #include "game/state/SaveFormat.h"
+#include "tests/engine/platform_png/CraftedPng.h"
 #include "tests/game/state/SaveBytes.h"
 
 namespace game {
@@ -121,11 +122,14 @@ TEST_F(DataManagerTest, LoadedPhotoCoversSeventyPercentOfTheScreenWidthClampedTo
 
 TEST_F(DataManagerTest, MissingOrDamagedPhotoGivesNoSpriteAndALogLine) {
   std::ofstream(dir.path() + "/4.png") << "not a picture";
+  // A header that claims 40000 x 40000 pixels for a few bytes of data.
+  const Bytes huge = engine::crafted::WithHeaderSize(engine::EncodePng(Picture(4, 4, {0, 0, 1, 1})), 40000, 40000);
+  std::ofstream(dir.path() + "/5.png", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), huge.size());
   struct Case {
     std::int32_t n;
     FileStatus status;
   };
-  for (Case c : {Case{3, FileStatus::NotFound}, Case{4, FileStatus::Unreadable}}) {
+  for (Case c : {Case{3, FileStatus::NotFound}, Case{4, FileStatus::Unreadable}, Case{5, FileStatus::Unreadable}}) {
     logLines.Clear();
     FileStatus status = FileStatus::Ok;
     EXPECT_FALSE(DataManager::LoadTexture(c.n, {1080, 1920}, &status));

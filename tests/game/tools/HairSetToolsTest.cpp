@@ -9,7 +9,7 @@
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/io/Png.h"
+#include "engine/platform/png/Png.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "game/scenes/HairLayoutScene.h"

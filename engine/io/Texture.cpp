@@ -1,4 +1,4 @@
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 
 #include <algorithm>
 #include <atomic>

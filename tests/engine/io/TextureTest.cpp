@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 
 namespace engine {
 namespace {

@@ -1,26 +1,33 @@
 #pragma once
-// PNG encoding and decoding of textures (implemented in the SDL seam).
+// PNG encoding and decoding of textures.
 //
 // Encoding writes a 24-bit RGB PNG for RGB24 textures (captures, photos) and
 // a 32-bit RGBA PNG for RGBA32 ones. Decoding accepts any PNG (palette, grey,
 // 16-bit, interlaced) and gives an RGBA32 texture when the file has alpha or
-// transparency, RGB24 otherwise. Neither call crashes on bad input.
+// transparency, RGB24 otherwise. Neither call crashes on bad input: the
+// header is checked before anything is decoded, pictures wider or taller than
+// kMaxPngSide are refused, and running out of memory while decoding makes the
+// file unreadable like any other fault.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 
 namespace engine {
+
+/// The largest width and height DecodePng reads (a picture at the limit takes 256 MB).
+inline constexpr int kMaxPngSide = 8192;
 
 /// The PNG file bytes of `texture`; empty (with a log line) when the texture
 /// is empty or encoding fails.
 std::vector<std::uint8_t> EncodePng(const Texture& texture);
 
 /// The texture in the PNG `bytes`; nullopt (with a log line) for anything that
-/// is not a complete, valid PNG.
+/// is not a complete, valid PNG of at most kMaxPngSide x kMaxPngSide pixels,
+/// and when there is not enough memory to decode it.
 std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes);
 
 }  // namespace engine

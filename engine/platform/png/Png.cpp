@@ -1,10 +1,14 @@
 // PNG encoding and decoding through SDL2_image on memory streams.
-#include "engine/io/Png.h"
+#include "engine/platform/png/Png.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "engine/io/Log.h"
 
@@ -36,7 +40,13 @@ size_t StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
   auto* s = static_cast<VectorStream*>(rw->hidden.unknown.data1);
   const std::size_t n = size * count;
-  if (s->position + n > s->bytes->size()) s->bytes->resize(s->position + n);
+  try {
+    if (s->position + n > s->bytes->size()) s->bytes->resize(s->position + n);
+  } catch (const std::bad_alloc&) {
+    // No exception may cross the encoder's C frames; a short write fails the encoding instead.
+    SDL_OutOfMemory();
+    return 0;
+  }
   std::memcpy(s->bytes->data() + s->position, data, n);
   s->position += n;
   return count;
@@ -56,6 +66,60 @@ bool HasTransparency(SDL_Surface* surface) {
     for (int i = 0; i < palette->ncolors; ++i)
       if (palette->colors[i].a != 255) return true;
   return false;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The CRC-32 that PNG chunks carry.
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xffffffffu;
+}
+
+// Checks the signature and the header chunk (which every PNG starts with), so
+// that a picture too big to decode is refused before the decoder allocates
+// for the size it claims.
+bool CheckHeader(std::span<const std::uint8_t> bytes) {
+  static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
+    log::Error("DecodePng: the bytes are not a PNG file");
+    return false;
+  }
+  // Signature, then the chunk: length, type, 13 bytes of data, CRC.
+  constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;
+  if (bytes.size() < kHeaderEnd) {
+    log::Error("DecodePng: the file ends inside its header");
+    return false;
+  }
+  const std::uint8_t* chunk = bytes.data() + 8;
+  if (BigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) {
+    log::Error("DecodePng: the file does not start with a header chunk");
+    return false;
+  }
+  if (Crc32({chunk + 4, 4 + 13}) != BigEndian32(chunk + 8 + 13)) {
+    log::Error("DecodePng: the header's checksum is wrong");
+    return false;
+  }
+  const std::uint32_t width = BigEndian32(chunk + 8);
+  const std::uint32_t height = BigEndian32(chunk + 12);
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) {
+    log::Error("DecodePng: the header gives an impossible size, " + size);
+    return false;
+  }
+  constexpr std::uint32_t kMax = kMaxPngSide;
+  if (width > kMax || height > kMax) {
+    log::Error("DecodePng: the picture is " + size + " pixels, more than the " + std::to_string(kMaxPngSide) + " x " +
+               std::to_string(kMaxPngSide) + " that are read");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -116,11 +180,10 @@ std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes) {
     log::Error("DecodePng: no bytes, or too many");
     return std::nullopt;
   }
+  if (!CheckHeader(bytes)) return std::nullopt;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return std::nullopt;
-  if (!IMG_isPNG(rw)) {
-    SDL_RWclose(rw);
-    log::Error("DecodePng: the bytes are not a PNG file");
+  if (!rw) {
+    log::Error(std::string("DecodePng: ") + SDL_GetError());
     return std::nullopt;
   }
   SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
@@ -129,21 +192,38 @@ std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
   }
   const bool alpha = HasTransparency(loaded);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
+  Uint32 key = 0;
+  // Palettes and colour keys need SDL's surface conversion; plain RGB and
+  // RGBA pixels convert straight into the texture, which saves a copy.
+  const bool direct = !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && SDL_GetColorKey(loaded, &key) != 0;
+  SDL_Surface* source = loaded;
+  if (!direct) {
+    source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!source) {
+      log::Error(std::string("DecodePng: ") + SDL_GetError());
+      return std::nullopt;
+    }
+  }
+  std::optional<Texture> texture;
+  try {
+    texture.emplace(source->w, source->h, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+  } catch (const std::bad_alloc&) {
+    log::Error("DecodePng: not enough memory for a " + std::to_string(source->w) + " x " + std::to_string(source->h) +
+               " picture");
+    SDL_FreeSurface(source);
+    return std::nullopt;
+  }
+  auto out = texture->MutablePixels();
+  SDL_LockSurface(source);
+  const int converted = SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels, source->pitch,
+                                          SDL_PIXELFORMAT_RGBA32, out.data(), source->w * 4);
+  SDL_UnlockSurface(source);
+  SDL_FreeSurface(source);
+  if (converted != 0) {
     log::Error(std::string("DecodePng: ") + SDL_GetError());
     return std::nullopt;
   }
-  Texture texture(rgba->w, rgba->h, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
-  auto out = texture.MutablePixels();
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(&out[static_cast<std::size_t>(y) * rgba->w * 4],
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
   if (!alpha)
     for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
   return texture;

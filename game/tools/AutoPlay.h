@@ -1,0 +1,76 @@
+#pragma once
+// --autoplay: the game plays itself through the ordinary pointer path, the
+// way a player's finger (or a --replay script) would: pointer down, moves,
+// up, one event a frame in the input phase.
+//
+// It waits until a customer is ready to be cut, strokes over uncut true hair
+// while keeping its clipper clear of false hair, lifts the finger so that the
+// cut is judged, waits a little, and repeats. It only reads the scene to plan
+// its strokes (through a Look function); it never calls the game. Its random
+// source is its own, seeded from the run's seed, so the game's draws are the
+// same with and without it.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Random.h"
+#include "engine/math/Math.h"
+
+namespace game {
+
+/// What autoplay sees of the scene, in screen pixels.
+struct AutoPlayBoard {
+  /// A customer has arrived and waits to be cut.
+  bool ready = false;
+  /// Uncut true-hair dots (to cut) and false-hair dots (to spare).
+  std::vector<engine::Vec2> cut;
+  std::vector<engine::Vec2> keep;
+  /// The distance at which the clipper under the finger touches a dot.
+  float reach = 0;
+};
+
+/// How a stroke is planned: speeds in pixels a frame, pauses in frames.
+struct AutoPlayStyle {
+  float minSpeed = 18, maxSpeed = 36;
+  int minDots = 6, maxDots = 24;  // true-hair dots aimed at per stroke
+  int minPause = 20, maxPause = 45;
+  float margin = 8;  // kept between the clipper's reach and a false-hair dot
+};
+
+/// The finger's path for one stroke, one point a frame (the first is where it
+/// goes down), over true-hair dots and at least reach + `clearance` from
+/// every false-hair dot. Empty when no true-hair dot can be reached safely.
+std::vector<engine::Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance, const AutoPlayStyle& style,
+                                             engine::Random& random);
+
+class AutoPlay : public engine::System {
+ public:
+  using Look = std::function<AutoPlayBoard(engine::Engine&)>;
+
+  /// Plays with its own random source from `seed`, reading the scene through `look`.
+  AutoPlay(std::uint64_t seed, Look look, AutoPlayStyle style = {});
+
+  void Run(engine::Phase phase, engine::Engine& engine) override;
+
+  /// Strokes made so far.
+  int strokes() const { return strokes_; }
+
+ private:
+  void Begin(engine::Engine& engine);
+  static constexpr int kGiveUp = 4;
+
+  engine::Random random_;
+  Look look_;
+  AutoPlayStyle style_;
+  std::vector<engine::Vec2> path_;
+  std::size_t next_ = 0;
+  bool down_ = false;
+  int wait_ = 0;
+  bool wasReady_ = false;
+  int strokes_ = 0;
+  int misses_ = 0;  // plans in a row that found no safe stroke
+};
+
+}  // namespace game

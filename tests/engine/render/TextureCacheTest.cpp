@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/Log.h"
+#include "engine/platform/png/Png.h"
+#include "engine/render/TextureCache.h"
+#include "tests/engine/platform_png/CraftedPng.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
+  const fs::path dir = fs::temp_directory_path() / ("snip-texture-cache-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Texture pattern(7, 5);
+  pattern.SetPixel32(6, 4, {10, 20, 30, 40});
+  WriteFile(dir / "a.png", EncodePng(pattern));
+  TextureCache cache;
+  auto sprite = cache.LoadSprite((dir / "a.png").string());
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->nativeSize(), (Vec2{7, 5}));
+  EXPECT_EQ(sprite->texture()->GetPixel32(6, 4), (Rgba8{10, 20, 30, 40}));
+  EXPECT_EQ(cache.LoadTexture((dir / "a.png").string()), sprite->texture());
+  EXPECT_EQ(cache.LoadSprite((dir / "a.png").string()), sprite);
+
+  log::Capture logs;
+  WriteFile(dir / "b.png", {'n', 'o'});
+  WriteFile(dir / "huge.png", crafted::WithHeaderSize(EncodePng(pattern), 40000, 40000));
+  for (const char* name : {"missing.png", "b.png", "huge.png"}) {
+    EXPECT_FALSE(cache.LoadSprite((dir / name).string())) << name;
+    EXPECT_TRUE(logs.Contains(name)) << name;
+  }
+  EXPECT_EQ(cache.size(), 1u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine

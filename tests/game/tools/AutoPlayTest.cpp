@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/tools/AutoPlay.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const float len2 = ab.SqrLength();
+  const float t = len2 > 0 ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  return engine::Distance(p, a + ab * t);
+}
+
+// A 10 x 10 grid of true hair, 20 px apart, with a column of false hair
+// through its middle.
+AutoPlayBoard Grid() {
+  AutoPlayBoard b;
+  b.ready = true;
+  b.reach = 30;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) b.cut.push_back({300.0f + 20 * i, 1000.0f + 20 * j});
+  for (int j = 0; j < 10; ++j) b.keep.push_back({390, 1000.0f + 20 * j});
+  return b;
+}
+
+TEST(AutoPlayStroke, StartsOnTrueHairAndKeepsEveryMoveClearOfFalseHair) {
+  const AutoPlayBoard board = Grid();
+  const AutoPlayStyle style;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    engine::Random random(seed);
+    auto path = PlanAutoPlayStroke(board, style.margin, style, random);
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(std::find(board.cut.begin(), board.cut.end(), path[0]), board.cut.end());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      EXPECT_LE(engine::Distance(path[i - 1], path[i]), style.maxSpeed + 0.01f);
+      for (Vec2 k : board.keep) ASSERT_GT(SegmentDistance(k, path[i - 1], path[i]), board.reach + style.margin);
+    }
+  }
+}
+
+TEST(AutoPlayStroke, FindsNothingWhereNoTrueHairCanBeReachedSafely) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> cut, keep;
+    float clearance;
+    bool found;
+  };
+  const Case cases[] = {
+      {"no true hair", {}, {{500, 1000}}, 8, false},
+      {"true hair beside false hair", {{500, 1000}, {520, 1000}}, {{510, 1020}}, 8, false},
+      {"the same, touching false hair allowed", {{500, 1000}, {520, 1000}}, {{510, 1020}}, -30, true},
+      {"true hair alone", {{500, 1000}}, {}, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoPlayBoard board{.ready = true, .cut = c.cut, .keep = c.keep, .reach = 30};
+    engine::Random random(7);
+    EXPECT_EQ(!PlanAutoPlayStroke(board, c.clearance, {}, random).empty(), c.found);
+  }
+}
+
+// Logs the pointer as the game sees it, every frame.
+struct PointerLog : engine::Component {
+  std::vector<std::string>* lines;
+  explicit PointerLog(std::vector<std::string>* l) : lines(l) {}
+  void Update() override {
+    const engine::Input& in = engine().input();
+    if (!in.pointerPressed() && !in.pointerReleased() && !in.pointerHeld()) return;
+    const Vec2 p = in.pointerPosition();
+    lines->push_back(std::to_string(engine().frameCount()) +
+                     (in.pointerPressed()    ? " down "
+                      : in.pointerReleased() ? " up "
+                                             : " move ") +
+                     std::to_string(p.x) + " " + std::to_string(p.y));
+  }
+};
+
+std::vector<std::string> Play(std::uint64_t seed, int frames, int readyFrom, int* strokes = nullptr,
+                              std::uint64_t* gameDraw = nullptr) {
+  engine::Engine e;
+  auto& autoplay = e.EmplaceSystem<AutoPlay>(seed, [readyFrom](engine::Engine& en) {
+    AutoPlayBoard b = Grid();
+    b.ready = static_cast<int>(en.frameCount()) >= readyFrom;
+    return b;
+  });
+  std::vector<std::string> lines;
+  e.CreateObject("Log").Add<PointerLog>(&lines);
+  for (int i = 0; i < frames; ++i) e.Step(1.0f / 60);
+  if (strokes) *strokes = autoplay.strokes();
+  if (gameDraw) *gameDraw = e.random().Next();
+  return lines;
+}
+
+TEST(AutoPlay, WaitsForTheCustomerThenStrokesAndLiftsItsFinger) {
+  int strokes = 0;
+  auto lines = Play(3, 600, 100, &strokes);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GE(std::stoi(lines.front()), 100 + AutoPlayStyle{}.minPause) << lines.front();
+  EXPECT_NE(lines.front().find(" down "), std::string::npos);
+  int downs = 0, ups = 0;
+  for (const auto& l : lines) {
+    downs += l.find(" down ") != std::string::npos;
+    ups += l.find(" up ") != std::string::npos;
+  }
+  EXPECT_GE(strokes, 3);
+  EXPECT_EQ(downs, strokes);
+  EXPECT_GE(ups, strokes - 1);
+}
+
+TEST(AutoPlay, OneSeedGivesOneGameAndLeavesTheGamesDrawsAlone) {
+  std::uint64_t drawA = 0, drawB = 0, drawC = 0;
+  auto a = Play(5, 400, 10, nullptr, &drawA);
+  auto b = Play(5, 400, 10, nullptr, &drawB);
+  auto c = Play(6, 400, 10, nullptr, &drawC);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(drawA, engine::Random(engine::EngineConfig{}.seed).Next());
+  EXPECT_EQ(drawA, drawC);
+}
+
+}  // namespace
+}  // namespace game
