@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/io/Texture.h"
 #include "engine/scene3d/DepthRasterizer.h"
 
 namespace engine {

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/io/Log.h"
-#include "engine/io/Png.h"
 #include "engine/scene3d/Camera3D.h"
 #include "engine/scene3d/MeshRenderer3D.h"
 #include "engine/testing/TestDriver.h"
