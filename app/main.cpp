@@ -12,7 +12,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
 #include "engine/runtime/Runtime.h"
-#include "game/platform/JvmAdHost.h"
+#include "game/platform/jvm/JvmAdHost.h"
 #include "game/scenes/ArtSheets.h"
 #include "game/scenes/HairLayoutsCommand.h"
 #include "game/scenes/Scenes.h"

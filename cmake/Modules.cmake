@@ -1,7 +1,8 @@
 # Helpers that keep every module's CMakeLists.txt to a line or two.
 #
 #   snip_module(<layer> <name> [DEPS targets...] [LIBS targets...])
-#     A static library <layer>_<name> from every .cpp under <layer>/<name>/.
+#     A static library <layer>_<name> from every .cpp under <layer>/<name>/,
+#     except in subfolders that are modules of their own.
 #     DEPS and LIBS are linked publicly. The layer's aggregate target
 #     (`engine` or `game`) links every module of the layer.
 #
@@ -22,6 +23,13 @@ endfunction()
 function(snip_module layer name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A subfolder with a CMakeLists.txt of its own is another module (platform/jvm beside platform).
+  file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(n ${nested})
+    get_filename_component(d ${n} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+  endforeach()
   set(target ${layer}_${name})
   string(REPLACE "/" "_" target ${target})
   if(NOT sources)

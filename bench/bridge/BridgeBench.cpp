@@ -9,7 +9,7 @@
 #include "engine/platform/jni/JniHostActivity.h"
 #include "game/platform/AdControl.h"
 #include "game/platform/AndroidHelper.h"
-#include "game/platform/JvmAdHost.h"
+#include "game/platform/jvm/JvmAdHost.h"
 
 namespace {
 

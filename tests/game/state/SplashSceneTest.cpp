@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SplashScene.h"
 #include "tests/game/state/SaveBytes.h"
