@@ -6,8 +6,8 @@
 // whatever its slot holds at that moment. Running a slot takes the callback
 // out and leaves the slot empty before calling it, so a request made from
 // inside the callback keeps what it stores. A callback whose owner was
-// destroyed meanwhile is emptied from its slot without running. Main thread only (host answers
-// reach it through AndroidHelper on the main thread).
+// destroyed meanwhile is emptied from its slot without running. Main thread
+// only (host answers reach it through AndroidHelper on the main thread).
 
 #include <cstddef>
 #include <functional>
@@ -26,7 +26,7 @@ class AndroidControl : public ControlsBase<AndroidControl> {
   class Callback {
    public:
     Callback() = default;
-    Callback(std::nullptr_t) {}  // NOLINT: an empty slot or argument, as in the design
+    Callback(std::nullptr_t) {}  // NOLINT: implicit, for empty slots and arguments
     /// Runs `fn` while `owner` lives.
     Callback(engine::Tracked& owner, std::function<void()> fn);
     /// Calls `owner->*method` while `owner` lives.

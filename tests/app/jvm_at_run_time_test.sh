@@ -7,6 +7,10 @@ bin="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $1"; [ -f "$work/out" ] && cat "$work/out"; exit 1; }
+# Under ASan, LeakSanitizer faults while it reads the thread-local storage of
+# a JVM loaded at run time (and without that storage it takes the desktop
+# libraries' blocks for leaks); the JVM unit tests leak-check our code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 if readelf -d "$bin" | grep -q 'NEEDED.*libjvm'; then fail "the binary links libjvm"; fi
 
