@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,18 @@
 #include "engine/io/Trace.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/jvm/JvmAdHost.h"
-#include "game/scenes/ArtSheets.h"
 #include "game/scenes/HairLayoutsCommand.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/ProgressCommand.h"
+#include "game/state/SaveFile.h"
+#include "game/tools/sheets/ContactSheetCommand.h"
+#include "game/tools/sheets/MockupsCommand.h"
 
 namespace {
 
 int Play(const app::Options& options) {
   engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
-                                            : engine::files::DefaultDataDir());
+                                            : engine::files::DefaultDataDir(game::kDataFolderName));
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
 
   std::uint64_t seed =
@@ -46,6 +49,7 @@ int Play(const app::Options& options) {
   run.frames = options.frames;
   run.screenshot = options.screenshot;
   run.replay = options.replay;
+  run.windowTitle = "Snip Salon";
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();
   return code;
@@ -65,8 +69,10 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText().c_str(), stdout);
     return 0;
   }
-  // The built assets beside the build tree (SNIP_ASSETS in the environment wins).
-  engine::assets::SetRoot(SNIP_DEFAULT_ASSET_DIR);
+  // The built assets beside the build tree, unless SNIP_ASSETS names others
+  // (a command's --assets overrides both).
+  const char* assets = std::getenv("SNIP_ASSETS");
+  engine::assets::SetRoot(assets && *assets ? assets : SNIP_DEFAULT_ASSET_DIR);
   if (options->command.empty()) return Play(*options);
   if (options->command == "progress") return game::RunProgressCommand(argc, argv);
   if (options->command == "contact-sheet") return game::RunContactSheetCommand(argc, argv);

@@ -1,10 +1,12 @@
 # Helpers that keep every module's CMakeLists.txt to a line or two.
 #
-#   snip_module(<layer> <name> [DEPS targets...] [LIBS targets...])
+#   snip_module(<layer> <name> [STANDALONE] [DEPS targets...] [LIBS targets...])
 #     A static library <layer>_<name> from every .cpp under <layer>/<name>/,
-#     except in subfolders that are modules of their own.
-#     DEPS and LIBS are linked publicly. The layer's aggregate target
-#     (`engine` or `game`) links every module of the layer.
+#     except in subfolders that are modules of their own (have a
+#     CMakeLists.txt). DEPS and LIBS are linked publicly. The layer's
+#     aggregate target (`engine` or `game`) links every module of the layer
+#     but the STANDALONE ones (samples and test helpers), which their users
+#     link by name.
 #
 #   snip_test(<name> [LIBS targets...] [LABELS ...])
 #     A GoogleTest executable test_<name> from every .cpp in the current
@@ -21,14 +23,20 @@ function(snip_warnings target)
 endfunction()
 
 function(snip_module layer name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "STANDALONE" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # A subfolder with a CMakeLists.txt of its own is another module (platform/jvm beside platform).
   file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(n ${nested})
     get_filename_component(d ${n} DIRECTORY)
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+    set(prefix "${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+    string(LENGTH "${prefix}" length)
+    foreach(s ${sources})
+      string(SUBSTRING "${s}" 0 ${length} head)
+      if(head STREQUAL prefix)
+        list(REMOVE_ITEM sources ${s})
+      endif()
+    endforeach()
   endforeach()
   set(target ${layer}_${name})
   string(REPLACE "/" "_" target ${target})
@@ -43,7 +51,9 @@ function(snip_module layer name)
     target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_LIBS})
     snip_warnings(${target})
   endif()
-  set_property(GLOBAL APPEND PROPERTY SNIP_${layer}_MODULES ${target})
+  if(NOT M_STANDALONE)
+    set_property(GLOBAL APPEND PROPERTY SNIP_${layer}_MODULES ${target})
+  endif()
 endfunction()
 
 function(snip_test name)

@@ -23,9 +23,6 @@ def build(sprites):
     lid_c = (LID_RECT[0] + LID_RECT[2] / 2, LID_RECT[1] + LID_RECT[3] / 2)
     customer = {
         "headCentre": [HEAD_C[0], up(HEAD_C[1])],
-        "order": "head group children: Head, the hair layout (sibling 1), Body, Face. Face children: Nose, Cloth, "
-                 "EyeL, EyeR, the moustache layout (sibling 4), Eyebrows (BrowL, BrowR), Eyelids (LidL, EyeShineL, "
-                 "LidR, EyeShineR), Mouth",
         "Head": el("customer/head0", centre(HEAD_RECT)),
         "Body": el("customer/body0_0", centre(BODY_RECT)),
         "Face": el("customer/face0_0", centre(FACE_RECT)),
@@ -42,7 +39,8 @@ def build(sprites):
         "Mouth": el("customer/mouth1_3", [MOUTH_C[0], up(MOUTH_C[1])]),
         "moustacheCentre": [540, up(MOUSTACHE_Y)],
         "faceTop": up(BROW_Y),
-        "note": "All customer parts are drawn in screen pixels of the reference screen; each pos is where the "
+        "note": "The tree these parts make is built (and documented) by game/scenes/CustomerBuilder. "
+                "All customer parts are drawn in screen pixels of the reference screen; each pos is where the "
                 "sprite's pivot (its centre) goes when the head group stands at headCentre. 'mirror' means "
                 "local scale x = -1. The Face sprite covers everything below faceTop inside the jaw, and Body "
                 "covers the neck and shoulders, so hair pictures keep their dots out of both.",

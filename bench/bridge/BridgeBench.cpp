@@ -15,8 +15,8 @@ namespace {
 
 std::shared_ptr<engine::JniHostActivity> StartHost() {
   engine::log::SetStderr(false);
-  static auto host =
-      engine::JniHostActivity::Start({SNIP_JAVA_CLASSPATH, "snip/host/AdHost"}, [](engine::HostMessage) {});
+  static auto host = engine::JniHostActivity::Start({SNIP_JAVA_CLASSPATH, "snip/host/AdHost", "snip/host/HostMessages"},
+                                                    [](engine::HostMessage) {});
   return host;
 }
 

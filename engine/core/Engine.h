@@ -107,7 +107,7 @@ class Engine {
   };
 
   // --- templates and scenes ---
-  /// Registers a template under a resource path ("Hair/Hair3").
+  /// Registers a template under a resource path ("Props/Lamp").
   void RegisterTemplate(std::string path, TemplateBuilder builder);
   bool HasTemplate(std::string_view path) const;
   /// Makes an instance of a template as the last child of `parent`; nullptr

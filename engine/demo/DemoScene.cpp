@@ -184,7 +184,7 @@ void DragSprite::Update() {
 }
 
 void DemoDot::OnTriggerEnter(Component& other) {
-  if (lit_ || other.object().tag() != "Mouse") return;
+  if (lit_ || other.object().tag() != kDraggerTag) return;
   lit_ = true;
   if (auto* image = object().Get<Image>()) image->color = litColor;
   log::Info("demo dot lit " + std::to_string(index));
@@ -198,7 +198,7 @@ void BuildDemoScene(Engine& e) {
   SceneObject& bg = AddImage(e, canvas, "Background", {0, 0}, {0, 0}, kCream);
   bg.SetAnchors({0, 0}, {1, 1});
 
-  // A row of coloured discs, the look of hair dots, that the clipper lights.
+  // A row of coloured discs that the dragged sprite lights.
   for (int i = 0; i < 5; ++i) {
     SceneObject& dot = AddImage(e, canvas, ("Dot" + std::to_string(i)).c_str(), {-360.f + 180.f * i, -420}, {110, 110},
                                 kPalette[i], disc);
@@ -230,13 +230,13 @@ void BuildDemoScene(Engine& e) {
   hint.alignment = TextAnchor::MiddleLeft;
 
   // Drawn over the follower, which trails it as a shadow while it is dragged.
-  SceneObject& clipper = AddImage(e, canvas, "Clipper", {-470, -570}, {100, 100}, Color::Bytes(30, 120, 130), disc);
-  clipper.SetTag("Mouse");
-  auto& collider = clipper.Add<CircleCollider2D>();
+  SceneObject& dragger = AddImage(e, canvas, "Dragger", {-470, -570}, {100, 100}, Color::Bytes(30, 120, 130), disc);
+  dragger.SetTag(kDraggerTag);
+  auto& collider = dragger.Add<CircleCollider2D>();
   collider.radius = 45;
   collider.mover = true;
-  clipper.Add<DragSprite>();
-  AddLabel(e, clipper, "Label", {0, 0}, {100, 100}, "拖我", 34, Color::White());
+  dragger.Add<DragSprite>();
+  AddLabel(e, dragger, "Label", {0, 0}, {100, 100}, "拖我", 34, Color::White());
   log::Info("demo scene built");
 }
 

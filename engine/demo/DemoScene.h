@@ -48,13 +48,16 @@ class DemoDot : public Copyable<DemoDot> {
   bool lit_ = false;
 };
 
+/// The tag of the sprite that lights the dots.
+inline constexpr const char* kDraggerTag = "Dragger";
+
 /// Builds the demo scene into the engine (a camera canvas named "Canvas").
 /// Objects: Canvas/Background, Canvas/Dot0..Dot4 (the row of dots),
 /// Canvas/Title (the label), Canvas/Pulse (the tweened sprite),
 /// Canvas/Button (counts its clicks), Canvas/Themes/Cream and .../Mint (a
 /// toggle group that picks the background), Canvas/Scroll (a horizontal
 /// scroll view of eight items), Canvas/Hint, Canvas/Follower (follows the
-/// pointer) and Canvas/Clipper (the sprite to drag over the dots).
+/// pointer) and Canvas/Dragger (the sprite to drag over the dots, tagged kDraggerTag).
 void BuildDemoScene(Engine& engine);
 
 }  // namespace engine::demo

@@ -1,21 +1,14 @@
 #include "engine/io/Assets.h"
 
-#include <cstdlib>
-
 namespace engine::assets {
 namespace {
 std::string& Storage() {
-  static std::string root = [] {
-    const char* env = std::getenv("SNIP_ASSETS");
-    return std::string(env && *env ? env : "assets");
-  }();
+  static std::string root = "assets";
   return root;
 }
 }  // namespace
 
 void SetRoot(std::string root) {
-  const char* env = std::getenv("SNIP_ASSETS");
-  if (env && *env) return;  // the environment wins
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   Storage() = std::move(root);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Where the built assets are (PNG art, sounds, data, hair layouts, clips).
-// The program sets the root at start; SNIP_ASSETS in the environment wins.
+// Where the built assets are (PNG art, sounds, data, clips). The program
+// sets the root at start (default: "assets" in the working directory).
 
 #include <string>
 

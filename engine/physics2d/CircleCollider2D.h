@@ -8,7 +8,7 @@
 // object's world transform, its radius is `radius` times the larger of the
 // object's world scales. On a camera canvas `radius` is in layout units.
 //
-// A `mover` (the clipper) is re-read every step and swept from where the last
+// A `mover` (a collider the player drags) is re-read every step and swept from where the last
 // step saw it; the first step after it joins, and the step after Teleported(),
 // test only where it is. A non-mover is read when it joins and whenever an
 // ancestor moves; moving the collider's own object needs Refresh().

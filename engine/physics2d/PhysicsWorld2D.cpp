@@ -156,7 +156,7 @@ void PhysicsWorld2D::CheckGroups() {
     g.moved = any = true;
   }
   if (!any) return;
-  // Rare (a customer sliding in): re-read the non-movers of the groups that moved.
+  // Rare (a whole group sliding in): re-read the non-movers of the groups that moved.
   for (TriggerSpace::Slot s = 0; s < entries_.size(); ++s) {
     const Entry& e = entries_[s];
     if (e.collider && e.group >= 0 && groups_[e.group].moved) stale_.push_back(s);

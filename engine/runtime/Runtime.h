@@ -20,7 +20,7 @@ struct RunOptions {
   std::optional<std::uint64_t> frames;    // stop after this many frames
   std::optional<std::string> screenshot;  // write the last frame here as a PNG
   std::optional<std::string> replay;      // touch script fed instead of the pointer
-  std::string windowTitle = "Snip Salon";
+  std::string windowTitle;                // the program names its window
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };

@@ -13,15 +13,16 @@
 
 #include "engine/io/Log.h"
 #include "game/play/ProgressManager.h"
+#include "game/state/LevelProgress.h"
 
 namespace game {
 
 class LevelManager {
  public:
-  /// Current level; 0 is the tutorial level.
-  static inline std::int32_t levelNum = 0;
+  /// Current level; 0 is the tutorial level (stored in game/state/LevelProgress.h).
+  static inline std::int32_t& levelNum = progress::levelNum;
   /// Customers already won in the current level, 0 to 4 (4: the VIP is on screen).
-  static inline std::int32_t leveldotNum = 0;
+  static inline std::int32_t& leveldotNum = progress::leveldotNum;
 
   /// What the game scene does with a customer's result (true: a win).
   static inline std::function<void(bool)> resultHandler;

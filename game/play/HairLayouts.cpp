@@ -200,6 +200,7 @@ int RegisterHairLayoutTemplates(engine::Engine& engine, HairDotHook decorate, st
     engine.RegisterTemplate(HairLayoutPath(name), [shared, look, hook](engine::SceneObject& root) {
       root.SetSizeDelta({0, 0});
       const float scale = shared->frame.scale;
+      // Built in child order: kFalseHairGroup, then kTrueHairGroup.
       BuildGroup(root, "FalseHair", shared->falseDots, Hair::False, look.falseSprite, scale, *hook);
       BuildGroup(root, "TrueHair", shared->trueDots, Hair::True, look.trueSprite, scale, *hook);
     });

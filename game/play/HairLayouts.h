@@ -8,11 +8,12 @@
 // resource path:
 //   "Hair/Hair1".."Hair/Hair14", "Moustache/Moustache1".."Moustache/Moustache5",
 //   "Hair/Tutorial0".."Hair/Tutorial4" (the hair of the tutorial customers).
-// An instance has child 0, the false-hair group, and child 1, the true-hair
-// group; each dot is an object with an Image (the dot sprite, untinted) and a
+// An instance has child kFalseHairGroup, the false-hair group, and child
+// kTrueHairGroup, the true-hair group; each dot is an object with an Image (the dot sprite, untinted) and a
 // trigger CircleCollider2D, sized so that it looks the same on screen whatever
 // scale the game gives the layout.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,11 @@
 #include "game/play/Hair.h"
 
 namespace game {
+
+/// The children of a layout instance: the false-hair group (the hair to
+/// keep) and the true-hair group (the hair to cut).
+inline constexpr std::size_t kFalseHairGroup = 0;
+inline constexpr std::size_t kTrueHairGroup = 1;
 
 /// Every picture with a stored layout: Hair1..14, Moustache1..5, Tutorial0..4.
 const std::vector<std::string>& HairLayoutNames();

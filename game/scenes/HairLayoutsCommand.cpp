@@ -40,7 +40,7 @@ constexpr std::string_view kUsage =
     "                     into --screenshot FILE (true hair green, false hair red)\n"
     "  --seed N           seed of the jitter (default 13)\n"
     "  --layouts DIR      the stored layouts (default: assets/hair/layouts of the source tree)\n"
-    "  --assets DIR       the built assets (default: the build tree's; $SNIP_ASSETS wins)\n"
+    "  --assets DIR       the built assets (default: $SNIP_ASSETS, else the build tree's)\n"
     "The generator also writes its capture to the file \"texture\" in the working directory.\n";
 
 // The stored layouts live in the source tree (--all and --check work on them).

@@ -1,6 +1,6 @@
 #pragma once
-// The game's scene list: index 0 is the start-up scene the app opens with,
-// index 1 the game scene.
+// The game's scene list (indices in game/state/SceneIndex.h): the start-up
+// scene the app opens with and the game scene.
 
 #include "engine/core/Engine.h"
 

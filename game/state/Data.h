@@ -1,7 +1,8 @@
 #pragma once
 // Three of the six player-progress values. They live for the whole run;
 // changing scenes does not reset them. The other three are `levelNum` and
-// `leveldotNum` of LevelManager and `firstGetSkin` of ScreenshotManager.
+// `leveldotNum` of LevelManager and `firstGetSkin` of ScreenshotManager
+// (stored in LevelProgress.h).
 
 #include <cstdint>
 #include <limits>

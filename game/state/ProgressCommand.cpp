@@ -37,7 +37,7 @@ int RunProgressCommand(int argc, char** argv) {
     }
   }
   // Not files::DataDir(): that would create the folder.
-  if (dataDir.empty()) dataDir = engine::files::DefaultDataDir().string();
+  if (dataDir.empty()) dataDir = engine::files::DefaultDataDir(kDataFolderName).string();
   while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
 
   std::string path = SaveFilePath(dataDir);

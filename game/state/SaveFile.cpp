@@ -7,10 +7,9 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
 #include "game/state/GameStatics.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/SaveFormat.h"
 
 namespace game {
@@ -27,7 +26,21 @@ std::set<std::string>& UnloadedSaves() {
 }
 StaticReset resetUnloaded{[] { UnloadedSaves().clear(); }};
 
+bool AllDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
+
 }  // namespace
+
+bool IsProgressFileName(std::string_view name) {
+  constexpr std::string_view kSave = "playerInfo.bin";
+  constexpr std::string_view kBad = "playerInfo.bin.bad-";
+  constexpr std::string_view kPng = ".png";
+  if (name == kSave) return true;
+  if (name.starts_with(kBad)) return AllDigits(name.substr(kBad.size()));
+  if (!name.ends_with(kPng)) return false;
+  name.remove_suffix(kPng.size());
+  if (name.starts_with('-')) name.remove_prefix(1);
+  return AllDigits(name);
+}
 
 std::string_view ToString(FileStatus status) {
   switch (status) {
@@ -52,9 +65,9 @@ PlayerData LivePlayerData() {
   data.coin = Data::coin;
   data.mouse = Data::mouse;
   data.loveStar = Data::loveStar;
-  data.levelNum = LevelManager::levelNum;
-  data.leveldotNum = LevelManager::leveldotNum;
-  data.firstGetSkin = ScreenshotManager::firstGetSkin;
+  data.levelNum = progress::levelNum;
+  data.leveldotNum = progress::leveldotNum;
+  data.firstGetSkin = progress::firstGetSkin;
   return data;
 }
 
@@ -62,9 +75,9 @@ void ApplyPlayerData(PlayerData data) {
   Data::coin = data.coin;
   Data::mouse = std::move(data.mouse);
   Data::loveStar = data.loveStar;
-  LevelManager::levelNum = data.levelNum;
-  LevelManager::leveldotNum = data.leveldotNum;
-  ScreenshotManager::firstGetSkin = data.firstGetSkin;
+  progress::levelNum = data.levelNum;
+  progress::leveldotNum = data.leveldotNum;
+  progress::firstGetSkin = data.firstGetSkin;
 }
 
 SaveInspection InspectSave(const std::string& path) {
@@ -95,9 +108,10 @@ SaveInspection InspectSave(const std::string& path) {
 }
 
 FileStatus LoadOrCreateSave(const std::string& path) {
-  // Saves and photos interrupted in an earlier run leave their temporary files.
+  // Saves and photos interrupted in an earlier run leave their temporary
+  // files; other programs' files in the folder stay whatever their names.
   std::string folder = std::filesystem::path(path).parent_path().string();
-  files::RemoveLeftoverTemporaries(folder.empty() ? "." : folder);
+  files::RemoveLeftoverTemporaries(folder.empty() ? "." : folder, IsProgressFileName);
   if (!files::Exists(path)) {
     std::error_code error;
     if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {

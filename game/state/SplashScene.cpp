@@ -4,6 +4,7 @@
 #include "engine/io/Files.h"
 #include "game/platform/AdControl.h"
 #include "game/state/SaveFile.h"
+#include "game/state/SceneIndex.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up scene's logic: shows the start-up screen for 1.5 s of game
 // time, asks the host for a splash advertisement when a save file exists
-// (so never on the very first start), then loads the game scene (index 1).
+// (so never on the very first start), then loads the game scene (kGameScene).
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -10,8 +10,6 @@ namespace game {
 
 class SplashScene : public engine::Component {
  public:
-  /// The game scene's index in the scene list.
-  static constexpr int kGameScene = 1;
   /// Seconds the start-up screen stays.
   static constexpr float kShowSeconds = 1.5f;
 

@@ -26,10 +26,10 @@ namespace engine {
 struct JvmHostConfig {
   /// The JVM's class path (used only when this call starts the JVM).
   std::string classPath;
-  /// The host object's class, slash-separated ("snip/host/AdHost").
+  /// The host object's class, slash-separated ("org/example/Host").
   std::string hostClass;
-  /// The class that declares the native `send`.
-  std::string messageClass = "snip/host/HostMessages";
+  /// The class that declares the native `send` ("org/example/Messages").
+  std::string messageClass;
   /// Further JVM options, e.g. "-Xcheck:jni" (used only when starting the JVM).
   std::vector<std::string> jvmOptions;
 };

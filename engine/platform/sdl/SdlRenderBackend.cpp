@@ -68,7 +68,7 @@ bool AsRectangle(const SDL_Vertex* t, SDL_Vertex corner[4]) {
 // A texture coordinate that lies on a texel boundary (a sprite's edge, a
 // sliced border) but misses it by float rounding, as 1 - v does, would make
 // SDL's rectangle copy start or end one texel early and show a row of the
-// neighbouring sprite. On an inner boundary it is nudged a hair inside the
+// neighbouring sprite. On an inner boundary it is nudged slightly inside the
 // texel that starts there.
 float SnapToTexel(float u, int size) {
   if (size <= 0) return u;

@@ -26,8 +26,7 @@ class SdlWindow : public System {
   /// Opens a resizable portrait window for a `logical`-sized screen drawn by
   /// `backend` (which must outlive the window). nullptr with a log line when
   /// no display can be opened.
-  static std::unique_ptr<SdlWindow> Open(const SdlRenderBackend& backend, Vec2 logical,
-                                         const std::string& title = "Snip Salon");
+  static std::unique_ptr<SdlWindow> Open(const SdlRenderBackend& backend, Vec2 logical, const std::string& title);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

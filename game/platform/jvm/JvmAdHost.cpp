@@ -13,6 +13,7 @@ std::shared_ptr<engine::JniHostActivity> AttachJvmAdHost(engine::Engine& engine,
   const char* fromEnv = std::getenv("SNIP_JAVA_CLASSPATH");
   config.classPath = fromEnv && *fromEnv ? fromEnv : SNIP_JAVA_CLASSPATH;
   config.hostClass = "snip/host/AdHost";
+  config.messageClass = "snip/host/HostMessages";
   config.jvmOptions = std::move(jvmOptions);
   auto host = engine::JniHostActivity::Start(config, engine::PostToMainThread(engine));
   if (!host) {

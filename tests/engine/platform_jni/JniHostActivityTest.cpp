@@ -23,7 +23,7 @@ class JniHostTest : public testing::Test {
  protected:
   void SetUp() override {
     log::SetStderr(false);
-    JvmHostConfig config{SNIP_JAVA_CLASSPATH, "snip/host/AdHost"};
+    JvmHostConfig config{SNIP_JAVA_CLASSPATH, "snip/host/AdHost", "snip/host/HostMessages"};
     config.jvmOptions = {"-Xcheck:jni"};
     host = JniHostActivity::Start(config, [this](HostMessage m) {
       std::lock_guard lock(mutex);
@@ -122,7 +122,7 @@ TEST_F(JniHostTest, CallsFromAnotherThreadAttachIt) {
 
 TEST(JniHostStartTest, AMissingHostClassIsLoggedAndGivesNoHost) {
   log::Capture log;
-  JvmHostConfig config{SNIP_JAVA_CLASSPATH, "snip/host/NoSuchHost"};
+  JvmHostConfig config{SNIP_JAVA_CLASSPATH, "snip/host/NoSuchHost", "snip/host/HostMessages"};
   EXPECT_EQ(JniHostActivity::Start(config, [](HostMessage) {}), nullptr);
   EXPECT_TRUE(log.Contains("snip/host/NoSuchHost"));
 }

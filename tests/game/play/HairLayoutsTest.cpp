@@ -79,7 +79,7 @@ TEST_F(HairLayoutsTest, DotsKeepTheirScreenSizeAtTheGamesScale) {
   SceneObject* moustache = engine.Instantiate("Moustache/Moustache1", &head);
   moustache->SetLocalScale({kMoustacheScale, kMoustacheScale, 1});
   for (SceneObject* layout : {hair, moustache}) {
-    const SceneObject& dot = layout->Child(1).Child(0);
+    const SceneObject& dot = layout->Child(kTrueHairGroup).Child(0);
     EXPECT_FLOAT_EQ(dot.Get<CircleCollider2D>()->WorldCircle().radius, kHairDotRadius);
     EXPECT_FLOAT_EQ(dot.size().x * dot.lossyScale().x, kHairDotSize);
   }

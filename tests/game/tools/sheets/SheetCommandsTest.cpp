@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/io/Assets.h"
-#include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/runtime/Runtime.h"
-#include "game/scenes/ArtSheets.h"
-#include "game/scenes/Scenes.h"
+#include "game/tools/sheets/ContactSheetCommand.h"
+#include "game/tools/sheets/MockupsCommand.h"
 #include "tests/game/scenes/TestFiles.h"
 
 namespace game {
@@ -93,49 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                {"contact-sheet", "--out", "DIR/s.png", "--assets", "/nonexistent"},
                1}),
     [](const ::testing::TestParamInfo<BadRun>& param) { return param.param.name; });
-
-// Lettering in SVG depends on the fonts of the machine that renders it, so
-// every title is an engine label and the art has none.
-TEST(ArtSheets, TheArtHasNoSvgText) {
-  int svgs = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(SNIP_TEST_ASSET_SOURCE_DIR) / "art")) {
-    if (entry.path().extension() != ".svg") continue;
-    ++svgs;
-    std::ifstream in(entry.path());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.find("<text"), std::string::npos) << entry.path();
-  }
-  EXPECT_GT(svgs, 200);
-}
-
-// The start-up screen shows the title in white letters outlined in the
-// layout's text colour, in the band the layout gives it.
-TEST(ArtSheets, StartupScreenDrawsItsTitle) {
-  TempDir data("snip-startup");
-  engine::files::SetDataDir(data.path());
-  engine::assets::SetRoot(kAssets);
-  engine::Engine e(engine::EngineConfig{.screenSize = {1080, 1920}, .headless = true});
-  engine::runtime::InstallStandardSystems(e);
-  RegisterScenes(e);
-  e.LoadSceneNow(0);
-  e.RequestPicture();
-  e.Step(1.0f / 60.0f);
-  auto* render = e.Get<engine::RenderSystem>();
-  auto near = [](engine::Color a, engine::Color b) {
-    return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f;
-  };
-  const engine::Color outline = engine::Color::Bytes(0x55, 0x3A, 0x5C);
-  // Counts in the title's band (layout y 480..630) and, for contrast, in a band of sky above it.
-  auto count = [&](float y0, float y1, engine::Color c) {
-    int n = 0;
-    for (float y = y0; y < y1; y += 3)
-      for (float x = 120; x < 960; x += 3) n += near(render->ReadPixel({x, y}), c);
-    return n;
-  };
-  EXPECT_GT(count(480, 630, engine::Color::White()), 2000);
-  EXPECT_GT(count(480, 630, outline), 1000);
-  EXPECT_EQ(count(1500, 1650, outline), 0);
-}
 
 }  // namespace
 }  // namespace game

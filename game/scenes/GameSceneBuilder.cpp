@@ -1,0 +1,30 @@
+#include "game/scenes/GameSceneBuilder.h"
+
+#include "engine/demo/DemoScene.h"
+#include "game/state/DataManager.h"
+
+namespace game {
+
+using engine::SceneObject;
+using engine::Vec2;
+
+PlayScreenParts BuildPlayScreen(Composer& c, SceneObject& canvas, const PlayLook& look) {
+  PlayScreenParts p;
+  p.background = c.Element(canvas, "play", "background", {0, 0}, 1, kBottomLeft);
+  p.customer = BuildCustomer(c, canvas, look.customer);
+  p.hud = BuildHud(c, canvas, look.hud);
+  const Vec2 start = c.data().Point("play", "clipperStart").value_or(Vec2{216, 1536});
+  p.clipper = &c.Image(canvas, look.clipperSprite, start, kBottomLeft);
+  return p;
+}
+
+GameSceneParts BuildGameScene(engine::Engine& e) {
+  GameSceneParts parts;
+  engine::demo::BuildDemoScene(e);
+  SceneObject& data = e.CreateObject("DataManager");
+  data.Add<DataManager>();
+  parts.dataManager = &data;
+  return parts;
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// The game scene's HUD, placed from the "play" and "hud" screens of the
+// layout, all under one group at the canvas's bottom-left:
+//
+//   HUD
+//     Progress        the satisfaction meter (scaled root): frame, Icons
+//                     (sad, happy), BarHolder > Bar
+//     LevelParents    the level row's track and dots; then its label and text
+//     touchpad, touchpad/dot, coin (the coin pulse)
+//     btnShop, btnCollection (with its love fill), btnSettings,
+//     vibrationBtn, soundBtn (the settings pair), goldPanel, its coin and text
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "game/scenes/Composer.h"
+
+namespace game {
+
+/// What the HUD shows when built.
+struct HudLook {
+  float meter = 0;        // the bar's width in layout units of the bar (835 is full)
+  int litLevelChild = 0;  // level-row children up to this index show their lit sprite
+  std::string levelText = "Level 1";
+  float loveFill = 0;         // 0..1, the collection button's love fill
+  bool settingsOpen = false;  // the vibration and sound buttons shown
+  std::string coinText = "0";
+};
+
+/// What BuildHud made; a part the layout lacks is null.
+struct HudParts {
+  engine::SceneObject* root = nullptr;
+  engine::SceneObject* meter = nullptr;
+  engine::SceneObject* sadIcon = nullptr;
+  engine::SceneObject* happyIcon = nullptr;
+  engine::SceneObject* barHolder = nullptr;
+  engine::SceneObject* bar = nullptr;
+  engine::SceneObject* levelParents = nullptr;
+  std::vector<engine::SceneObject*> levelChildren;  // the track, then the dots (null where missing)
+  engine::SceneObject* levelLabel = nullptr;
+  engine::SceneObject* levelText = nullptr;
+  engine::SceneObject* touchpad = nullptr;
+  engine::SceneObject* touchpadDot = nullptr;
+  engine::SceneObject* coinPulse = nullptr;
+  engine::SceneObject* btnShop = nullptr;
+  engine::SceneObject* btnCollection = nullptr;
+  engine::SceneObject* loveFill = nullptr;
+  engine::SceneObject* btnSettings = nullptr;
+  engine::SceneObject* vibrationBtn = nullptr;
+  engine::SceneObject* soundBtn = nullptr;
+  engine::SceneObject* goldPanel = nullptr;
+  engine::SceneObject* goldCoin = nullptr;
+  engine::SceneObject* coinText = nullptr;
+};
+
+/// Builds the HUD under `canvas`.
+HudParts BuildHud(Composer& composer, engine::SceneObject& canvas, const HudLook& look);
+
+}  // namespace game

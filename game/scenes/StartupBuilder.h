@@ -1,0 +1,27 @@
+#pragma once
+// The start-up screen: the splash picture under a full-screen canvas, the
+// game's title drawn by the engine over it, the start-up logic (SplashScene)
+// on the canvas, and the host's receiver object (kept across scene loads).
+//
+//   Canvas        canvas (camera mode), SplashScene
+//     Splash      full-screen Image of art/play/splash.png
+//     Title       the outlined title (play/splash in the layout)
+//   AndroidHelper the receiver object
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+
+namespace game {
+
+/// What BuildStartupScene made.
+struct StartupParts {
+  engine::SceneObject* canvas = nullptr;
+  engine::SceneObject* splash = nullptr;
+  engine::SceneObject* title = nullptr;
+  engine::SceneObject* receiver = nullptr;
+};
+
+/// Builds the start-up scene (scene kStartupScene).
+StartupParts BuildStartupScene(engine::Engine& engine);
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+// The game's scene list by index, as game/scenes/Scenes.cpp registers it.
+
+namespace game {
+
+/// The start-up scene the app opens with (splash, start-up logic, the host's receiver).
+inline constexpr int kStartupScene = 0;
+/// The game scene: the haircut with its HUD and panels.
+inline constexpr int kGameScene = 1;
+
+}  // namespace game
