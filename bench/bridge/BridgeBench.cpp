@@ -42,8 +42,8 @@ void BM_OffHostRewardedRequest(benchmark::State& state) {
   engine::SetCurrentHostActivity(nullptr);
   int rewards = 0;
   for (auto _ : state)
-    game::AdControl::Instance().ShowRwAd(
-        "skin_video", [&] { ++rewards; }, nullptr, nullptr);
+    game::AdControl::Instance().ShowRwAd("skin_video", game::AndroidControl::Callback::Unowned([&] { ++rewards; }),
+                                         nullptr, nullptr);
   benchmark::DoNotOptimize(rewards);
 }
 BENCHMARK(BM_OffHostRewardedRequest);
@@ -58,8 +58,8 @@ void BM_RewardedRoundTripThroughTheJvm(benchmark::State& state) {
   int rewards = 0;
   for (auto _ : state) {
     host->Call("planOutcome", "completed_closed");
-    game::AdControl::Instance().ShowRwAd(
-        "skin_video", [&] { ++rewards; }, nullptr, nullptr);
+    game::AdControl::Instance().ShowRwAd("skin_video", game::AndroidControl::Callback::Unowned([&] { ++rewards; }),
+                                         nullptr, nullptr);
     engine.Step(1.0f / 60);
   }
   host->CallForString("takeCalls");
