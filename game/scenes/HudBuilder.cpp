@@ -75,7 +75,12 @@ HudParts BuildHud(Composer& c, SceneObject& canvas, const HudLook& look) {
   BuildMeter(c, hud, look.meter, p);
   BuildLevelRow(c, hud, look, p);
   p.touchpad = c.Element(hud, "play", "touchpad", {0, 0}, 1, kBottomLeft);
-  p.touchpadDot = c.Element(hud, "play", "touchpad/dot", {0, 0}, 1, kBottomLeft);
+  // The dot is the indicator's child at its centre: its anchored position is
+  // its offset from there, and showing or hiding the indicator takes it along.
+  if (p.touchpad) {
+    const Vec2 pad = c.data().Element("play", "touchpad")->pos.value_or(Vec2{});
+    p.touchpadDot = c.Element(*p.touchpad, "play", "touchpad/dot", pad, 1, kCentre);
+  }
   p.coinPulse = c.Element(hud, "play", "coin", {0, 0}, 1, kBottomLeft);
   BuildButtons(c, hud, look, p);
   return p;

@@ -6,7 +6,8 @@
 //     Progress        the satisfaction meter (scaled root): frame, Icons
 //                     (sad, happy), BarHolder > Bar
 //     LevelParents    the level row's track and dots; then its label and text
-//     touchpad, touchpad/dot, coin (the coin pulse)
+//     touchpad        the touch-pad indicator, its dot (touchpad/dot) as its child 0
+//     coin            the coin pulse
 //     btnShop, btnCollection (with its love fill), btnSettings,
 //     vibrationBtn, soundBtn (the settings pair), goldPanel, its coin and text
 
