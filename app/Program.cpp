@@ -11,7 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
 #include "engine/runtime/Runtime.h"
-#include "game/platform/JvmAdHost.h"
+#include "game/platform/jvm/JvmAdHost.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SceneIndex.h"
