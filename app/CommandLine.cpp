@@ -66,6 +66,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (a == "--replay") {
       if (!value(v)) return std::nullopt;
       o.replay = v;
+    } else if (a == "--renderer") {
+      if (!value(v)) return std::nullopt;
+      if (v != "gpu" && v != "software") return error = "--renderer needs gpu or software", std::nullopt;
+      o.renderer = v;
     } else if (a == "--ad-host") {
       if (!value(v)) return std::nullopt;
       if (v != "jvm") return error = "--ad-host knows only \"jvm\"", std::nullopt;
@@ -95,6 +99,9 @@ std::string HelpText() {
     --data-dir DIR                      persistent data directory
                                         (default $XDG_DATA_HOME/snip-salon or ~/.local/share/snip-salon)
     --screenshot FILE                   write the last frame as a PNG
+    --renderer gpu|software             how the window draws: through its accelerated renderer
+                                        (default; software when none opens) or on the CPU;
+                                        headless runs always draw on the CPU
     --replay FILE                       feed a touch script instead of the mouse:
                                         one event a line, "FRAME down|move|up X Y",
                                         screen pixels from the bottom-left, # comments

@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
+  std::string renderer = "gpu";  // "gpu" or "software": how a window draws
   bool help = false;
 };
 

@@ -50,6 +50,7 @@ int Play(const app::Options& options) {
   run.screenshot = options.screenshot;
   run.replay = options.replay;
   run.windowTitle = "Snip Salon";
+  run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();
   return code;
