@@ -160,6 +160,16 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
     if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
     corners_.push_back({{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}});
   }
+  // Draws that differ in nothing but their corners go to the GPU as one (a
+  // head of hair dots is one draw, not fifteen hundred).
+  if (!draws_.empty()) {
+    Draw& last = draws_.back();
+    if (last.texture == d.texture && last.opaque == d.opaque && last.clipped == d.clipped &&
+        (!d.clipped || last.clip == d.clip) && last.first + last.count == d.first) {
+      last.count += d.count;
+      return;
+    }
+  }
   draws_.push_back(d);
 }
 
@@ -175,6 +185,7 @@ void SdlGpuRenderBackend::Submit(PixelRect fit) const {
   SDL_RenderFillRect(r, &screen);
   const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
   const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
+  SDL_Rect clipped{-1, -1, -1, -1};
   for (const Draw& d : draws_) {
     // Nothing spills onto the bars: every draw is clipped to the screen.
     SDL_Rect area = screen;
@@ -187,7 +198,8 @@ void SdlGpuRenderBackend::Submit(PixelRect fit) const {
       SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
       if (!SDL_IntersectRect(&clip, &screen, &area)) continue;
     }
-    SDL_RenderSetClipRect(r, &area);
+    if (!SDL_RectEquals(&area, &clipped)) SDL_RenderSetClipRect(r, &area);
+    clipped = area;
     placed_.assign(corners_.begin() + static_cast<long>(d.first),
                    corners_.begin() + static_cast<long>(d.first + d.count));
     for (SDL_Vertex& v : placed_) v.position = {fit.x + v.position.x * sx, fit.y + v.position.y * sy};
