@@ -13,8 +13,20 @@ window_ready="line test screen built"
 source "$(dirname "$0")/window_lib.sh"
 
 points() { grep -c "DrawMeshLine: point" "$work/game.log" || true; }
-dump() {  # dump NAME: what the window shows now
+dump() {  # dump NAME: what the window shows once it has stayed the same for 0.6 s
   xwd -id "$win" -silent >"$work/$1.xwd"
+  local same=0
+  for _ in $(seq 40); do
+    sleep 0.2
+    xwd -id "$win" -silent >"$work/next.xwd"
+    if cmp -s "$work/next.xwd" "$work/$1.xwd"; then
+      same=$((same + 1))
+      [ "$same" -ge 3 ] && break
+    else
+      same=0
+      mv "$work/next.xwd" "$work/$1.xwd"
+    fi
+  done
   if [ -n "${SNIP_SHOTS_DIR:-}" ]; then cp "$work/$1.xwd" "$SNIP_SHOTS_DIR/line-$1.xwd"; fi
 }
 click() {  # click BUTTON X Y: a press and release at a logical point
