@@ -18,8 +18,8 @@
 namespace app {
 
 struct Options {
-  std::string command;  // empty: play; else the subcommand's name ("progress", "mockups", ...)
-  // Play.
+  std::string command;  // empty: play; else the subcommand's name ("progress", "mockups", "line-test", ...)
+  // Play and the test screens.
   bool headless = false;
   std::optional<std::uint64_t> frames;
   engine::Vec2 screen{1080, 1920};

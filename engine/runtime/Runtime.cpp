@@ -81,6 +81,7 @@ int Run(Engine& engine, const RunOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   std::uint64_t frame = 0;
+  std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
   while (!engine.quitRequested() && !(window && window->quitRequested())) {
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     float dt = 1.0f / 60.0f;
@@ -90,6 +91,7 @@ int Run(Engine& engine, const RunOptions& options) {
       last = now;
     }
     if (lastFrame && options.screenshot) engine.RequestPicture();
+    if (auto* render = engine.Get<RenderSystem>()) drawnBefore = render->framesDrawn();
     engine.Step(dt);
     ++frame;
     if (options.afterFrame) options.afterFrame(engine);
@@ -100,6 +102,9 @@ int Run(Engine& engine, const RunOptions& options) {
       if (Clock::now() < next) std::this_thread::sleep_until(next);
     }
   }
+  // A run that quit itself before its last frame was drawn still shows how it ended.
+  if (auto* render = engine.Get<RenderSystem>(); options.screenshot && render && render->framesDrawn() == drawnBefore)
+    render->Render(engine);
   if (options.screenshot && !WriteScreenshot(engine, *options.screenshot)) return 1;
   return 0;
 }
