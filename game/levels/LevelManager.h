@@ -13,6 +13,7 @@
 
 #include "engine/io/Log.h"
 #include "game/play/ProgressManager.h"
+#include "game/state/Instance.h"
 #include "game/state/LevelProgress.h"
 
 namespace game {
@@ -23,6 +24,13 @@ class LevelManager {
   static inline std::int32_t& levelNum = progress::levelNum;
   /// Customers already won in the current level, 0 to 4 (4: the VIP is on screen).
   static inline std::int32_t& leveldotNum = progress::leveldotNum;
+
+  // Stand-in for the level loop's component, so that the win panel can hand
+  // over to it: replaced when the level loop lands.
+  static inline SingleInstance<LevelManager> Instance;
+  virtual ~LevelManager() = default;
+  /// After a win, when the player leaves the win panel: the next customer.
+  virtual void InitNext() {}
 
   /// What the game scene does with a customer's result (true: a win).
   static inline std::function<void(bool)> resultHandler;
