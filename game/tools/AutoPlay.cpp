@@ -64,8 +64,42 @@ std::vector<Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance
 AutoPlay::AutoPlay(std::uint64_t seed, Look look, AutoPlayStyle style)
     : random_(seed ^ 0x6175746f706c6179ull), look_(std::move(look)), style_(style) {}
 
+void AutoPlay::Tap(engine::Engine& engine, Vec2 at) {
+  // Down now, up at the next frame: a click.
+  path_ = {at};
+  next_ = 1;
+  down_ = true;
+  engine.input().PointerDown(at);
+}
+
+bool AutoPlay::OnPanel(engine::Engine& engine, const AutoPlayPanel& panel) {
+  if (!panel.next) {
+    onPanel_ = false;
+    return false;
+  }
+  if (!onPanel_) {
+    // A new panel: look at it first, and decide on its offer.
+    onPanel_ = true;
+    offerPressed_ = false;
+    takeOffer_ = panel.freeSkin.has_value() || (panel.watchAd && ++laterOffers_ % 2 == 1);
+    wait_ = random_.Range(style_.minPanelPause, style_.maxPanelPause + 1);
+    return true;
+  }
+  const std::optional<Vec2> offer = panel.freeSkin ? panel.freeSkin : panel.watchAd;
+  if (takeOffer_ && !offerPressed_ && offer) {
+    offerPressed_ = true;
+    ++offersTaken_;
+    Tap(engine, *offer);
+    return true;
+  }
+  ++panels_;
+  Tap(engine, *panel.next);
+  return true;
+}
+
 void AutoPlay::Begin(engine::Engine& engine) {
   const AutoPlayBoard board = look_(engine);
+  if (OnPanel(engine, board.panel)) return;
   if (!board.ready || board.cut.empty()) {
     wasReady_ = false;
     return;

@@ -5,13 +5,18 @@
 //
 // It waits until a customer is ready to be cut, strokes over uncut true hair
 // while keeping its clipper clear of false hair, lifts the finger so that the
-// cut is judged, waits a little, and repeats. It only reads the scene to plan
+// cut is judged, waits a little, and repeats. When the win panel shows its
+// buttons it watches the panel for a while (the stars, the hearts), then
+// takes a free clipper when one is offered, watches the advertisement on
+// every other later offer (the first, the third, ...), and presses the next
+// button. It only reads the scene to plan
 // its strokes (through a Look function); it never calls the game. Its random
 // source is its own, seeded from the run's seed, so the game's draws are the
 // same with and without it.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -19,6 +24,14 @@
 #include "engine/math/Math.h"
 
 namespace game {
+
+/// The win panel's buttons that take a press now, as screen points; none
+/// while the panel is closed.
+struct AutoPlayPanel {
+  std::optional<engine::Vec2> freeSkin;  // the offered clipper, free
+  std::optional<engine::Vec2> watchAd;   // the offered clipper, for an advertisement
+  std::optional<engine::Vec2> next;      // on to the next customer
+};
 
 /// What autoplay sees of the scene, in screen pixels.
 struct AutoPlayBoard {
@@ -29,6 +42,7 @@ struct AutoPlayBoard {
   std::vector<engine::Vec2> keep;
   /// The distance at which the clipper under the finger touches a dot.
   float reach = 0;
+  AutoPlayPanel panel;
 };
 
 /// How a stroke is planned: speeds in pixels a frame, pauses in frames.
@@ -36,7 +50,8 @@ struct AutoPlayStyle {
   float minSpeed = 18, maxSpeed = 36;
   int minDots = 6, maxDots = 24;  // true-hair dots aimed at per stroke
   int minPause = 20, maxPause = 45;
-  float margin = 8;  // kept between the clipper's reach and a false-hair dot
+  float margin = 8;                              // kept between the clipper's reach and a false-hair dot
+  int minPanelPause = 130, maxPanelPause = 170;  // frames spent looking at a new win panel
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
@@ -56,9 +71,15 @@ class AutoPlay : public engine::System {
 
   /// Strokes made so far.
   int strokes() const { return strokes_; }
+  /// Presses of the win panel's next button so far, and of its offers.
+  int nextPresses() const { return panels_; }
+  int offersTaken() const { return offersTaken_; }
 
  private:
   void Begin(engine::Engine& engine);
+  /// Plays the win panel; false when it shows no buttons.
+  bool OnPanel(engine::Engine& engine, const AutoPlayPanel& panel);
+  void Tap(engine::Engine& engine, engine::Vec2 at);
   static constexpr int kGiveUp = 4;
 
   engine::Random random_;
@@ -71,6 +92,13 @@ class AutoPlay : public engine::System {
   bool wasReady_ = false;
   int strokes_ = 0;
   int misses_ = 0;  // plans in a row that found no safe stroke
+  // The panel on screen: seen (and looked at), whether its offer is taken, done.
+  bool onPanel_ = false;
+  bool takeOffer_ = false;
+  bool offerPressed_ = false;
+  int laterOffers_ = 0;  // offers for an advertisement seen so far
+  int panels_ = 0;
+  int offersTaken_ = 0;
 };
 
 }  // namespace game
