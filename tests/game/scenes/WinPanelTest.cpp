@@ -268,7 +268,15 @@ TEST_F(WinPanelTest, TheFreeSkinIsGrantedSavedAndTheNextButtonMovesOnOnce) {
   WinAndAward(8);
   const std::int32_t skin = panel->skinNum;
   ASSERT_TRUE(Data::mouse.Contains(skin));
+  // What autoplay sees: the buttons that take presses, where they are.
+  AutoPlayPanel seen = SeeWinPanel(*panel);
+  ASSERT_TRUE(seen.freeSkin && seen.next);
+  EXPECT_EQ(*seen.freeSkin, OnScreen(*win.firstADSBtn));
+  EXPECT_FALSE(seen.watchAd);
   Press(win.firstADSBtn);
+  seen = SeeWinPanel(*panel);
+  EXPECT_FALSE(seen.freeSkin) << "taken: it takes no more presses";
+  EXPECT_TRUE(seen.next);
   EXPECT_FALSE(Data::mouse.Contains(skin));
   EXPECT_FALSE(ScreenshotManager::firstGetSkin);
   const PlayerData stored = Stored();
