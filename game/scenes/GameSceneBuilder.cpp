@@ -6,15 +6,14 @@
 namespace game {
 
 using engine::SceneObject;
-using engine::Vec2;
 
 PlayScreenParts BuildPlayScreen(Composer& c, SceneObject& canvas, const PlayLook& look) {
   PlayScreenParts p;
   p.background = c.Element(canvas, "play", "background", {0, 0}, 1, kBottomLeft);
   p.customer = BuildCustomer(c, canvas, look.customer);
   p.hud = BuildHud(c, canvas, look.hud);
-  const Vec2 start = c.data().Point("play", "clipperStart").value_or(Vec2{216, 1536});
-  p.clipper = &c.Image(canvas, look.clipperSprite, start, kBottomLeft);
+  p.clippers = BuildClippers(c, canvas, look.clipper);
+  if (look.clipper >= 0 && look.clipper < kClipperCount) p.clipper = p.clippers.skins[look.clipper];
   return p;
 }
 

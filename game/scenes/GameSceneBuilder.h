@@ -7,7 +7,7 @@
 //     background
 //     HeadGroup     the customer (CustomerBuilder.h)
 //     HUD           (HudBuilder.h)
-//     clipper       the clipper sprite at the layout's clipperStart
+//     Mouse         the sixteen clipper skins (ClipperBuilder.h)
 //
 // BuildGameScene is the one place that wires the scene's references: the
 // builders below it make objects and return them; the components that play
@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "game/scenes/ClipperBuilder.h"
 #include "game/scenes/Composer.h"
 #include "game/scenes/CustomerBuilder.h"
 #include "game/scenes/HudBuilder.h"
@@ -27,7 +28,7 @@ namespace game {
 struct PlayLook {
   CustomerLook customer;
   HudLook hud;
-  std::string clipperSprite = "clipper/clipper0";
+  int clipper = 0;  // the clipper skin in use
 };
 
 /// What BuildPlayScreen made.
@@ -35,7 +36,8 @@ struct PlayScreenParts {
   engine::SceneObject* background = nullptr;
   CustomerParts customer;
   HudParts hud;
-  engine::SceneObject* clipper = nullptr;
+  ClipperParts clippers;
+  engine::SceneObject* clipper = nullptr;  // the skin in use
 };
 
 /// Builds the play screen under `canvas`. The hair templates must be

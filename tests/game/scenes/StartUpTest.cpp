@@ -10,7 +10,7 @@
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/scenes/Scenes.h"
