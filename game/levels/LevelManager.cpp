@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animation.h"
+#include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
@@ -184,7 +185,9 @@ void LevelManager::MaybePlaceCoin(SceneObject& customer) {
     Vec2 local;
     if (coinParent->WorldToLocalPoint(collider->object().position().xy(), local)) dots.push_back(local - corner);
   }
-  const auto spot = ChooseCoinSpot(dots, coinParent->size().x, kCoinClearance, engine().random());
+  const engine::Canvas* canvas = engine::CanvasOf(*coinParent);
+  const float width = canvas ? canvas->object().size().x : 1080;
+  const auto spot = ChooseCoinSpot(dots, width, kCoinClearance, engine().random());
   if (!spot) return;
   if (SceneObject* coin = engine().Instantiate(kCoinTemplate, coinParent.get())) coin->SetAnchoredPosition(*spot);
 }

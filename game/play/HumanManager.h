@@ -18,6 +18,8 @@ class HumanManager : public engine::Component {
   /// The number of dot objects in the true-hair groups (a cut dot counts
   /// until it is destroyed).
   virtual std::int32_t GetTrueHairLength() = 0;
+  /// Cuts every uncut true-hair dot, unless the haircut is over (comes with the customer's assembly).
+  void DestoryAll() {}
 };
 
 }  // namespace game
