@@ -170,6 +170,13 @@ void AddPlayOptions(CLI::App& app, Options& o) {
           if (v != "jvm") throw CLI::ValidationError("--ad-host knows only \"jvm\"");
           o.adHost = v;
         });
+  Value(app, "--renderer", "gpu|software",
+        "how the window draws: through its accelerated renderer (default;\n"
+        "software when none opens) or on the CPU; headless runs always\ndraw on the CPU",
+        [&o](const std::string& v) {
+          if (v != "gpu" && v != "software") throw CLI::ValidationError("--renderer needs gpu or software");
+          o.renderer = v;
+        });
   PathValue(app, "--trace", "FILE", "a file",
             "append the game's events to FILE, one JSON object a line\n(\"frame\" from 0, \"event\", then the "
             "event's fields)",

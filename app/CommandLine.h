@@ -29,6 +29,7 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
+  std::string renderer = "gpu";  // how a window draws: "gpu" or "software"
   // The tools.
   game::ProgressOptions progress;
   game::ContactSheetOptions contactSheet;

@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleRandom.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/platform/png/Png.h"
+#include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
@@ -61,13 +62,20 @@ int Run(Engine& engine, const RunOptions& options) {
   SdlWindow* window = nullptr;
   if (!engine.headless()) {
     auto* render = engine.Get<RenderSystem>();
-    auto* backend = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
-    if (!backend) {
-      log::Error("a window needs the software renderer");
+    auto* software = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
+    if (!software) {
+      log::Error("a window needs the render system with its software backend");
       return 1;
     }
-    auto opened = SdlWindow::Open(*backend, engine.screenSize(), options.windowTitle);
+    const bool gpu = options.renderer == Renderer::Gpu;
+    auto opened = SdlWindow::Open(engine.screenSize(), options.windowTitle, gpu);
     if (!opened) return 1;  // Open logged why
+    if (gpu && opened->accelerated()) {
+      // The window's renderer draws from here on; the software backend goes.
+      render->SetBackend(std::make_unique<SdlGpuRenderBackend>(opened->screen()));
+    } else {
+      opened->ShowSurfaceOf(software);
+    }
     window = &engine.AddSystem(std::move(opened));
   }
   using Clock = std::chrono::steady_clock;

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"EmptyDataDirForProgress", {"progress", "--data-dir", ""}, "--data-dir needs a folder name"},
         BadLine{"EmptyScreenshot", {"--screenshot", ""}, "--screenshot needs a file name"},
         BadLine{"UnknownAdHost", {"--ad-host", "android"}, "--ad-host knows only \"jvm\""},
+        BadLine{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer needs gpu or software"},
         BadLine{"PlayOptionBeforeATool", {"--headless", "mockups", "--out-dir", "DIR"}, "--headless"},
         BadLine{"ProgressUnknownOption", {"progress", "--frobnicate"}, "--frobnicate"},
         BadLine{"ProgressMissingValue", {"progress", "--data-dir"}, "--data-dir"},

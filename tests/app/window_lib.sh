@@ -19,7 +19,9 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # LeakSanitizer reports without a module to suppress; our own code is
 # leak-checked by the unit tests, so the window run skips the leak check.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-SDL_AUDIODRIVER=dummy "$bin" ${window_command:-} --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
+# window_command: what the game runs (a test screen); SNIP_WINDOW_ARGS: more
+# options (the drag test draws in software).
+SDL_AUDIODRIVER=dummy "$bin" ${window_command:-} ${SNIP_WINDOW_ARGS:-} --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
   >"$work/game.log" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
