@@ -14,21 +14,26 @@ namespace {
 
 using nlohmann::json;
 
-// The parsed file, or null after an error line naming it.
-std::shared_ptr<const json> ReadJson(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::log::Error("layout data: cannot read " + path);
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+// The parsed text, or null after an error line naming its source.
+std::shared_ptr<const json> ParseJson(std::string_view text, std::string_view source) {
+  json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::log::Error("layout data: " + path + " is not a JSON object");
+    engine::log::Error("layout data: " + std::string(source) + " is not a JSON object");
     return nullptr;
   }
   return std::make_shared<const json>(std::move(doc));
+}
+
+// The file's text, or nullopt after an error line naming it.
+std::optional<std::string> ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::log::Error("layout data: cannot read " + path);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 bool ReadPoint(const json& j, engine::Vec2& out) {
@@ -90,10 +95,18 @@ std::vector<SpriteInfo> ReadSprites(const json& doc, const std::string& path) {
 LayoutData::LayoutData() = default;
 
 LayoutData LayoutData::Load(const std::string& layoutPath, const std::string& manifestPath) {
+  auto layout = ReadText(layoutPath);
+  auto manifest = ReadText(manifestPath);
+  return Parse(layout ? std::optional<std::string_view>(*layout) : std::nullopt,
+               manifest ? std::optional<std::string_view>(*manifest) : std::nullopt, layoutPath, manifestPath);
+}
+
+LayoutData LayoutData::Parse(std::optional<std::string_view> layoutText, std::optional<std::string_view> manifestText,
+                             std::string_view layoutSource, std::string_view manifestSource) {
   LayoutData data;
-  data.layout_ = ReadJson(layoutPath);
-  if (auto manifest = ReadJson(manifestPath)) {
-    data.sprites_ = ReadSprites(*manifest, manifestPath);
+  if (layoutText) data.layout_ = ParseJson(*layoutText, layoutSource);
+  if (auto manifest = manifestText ? ParseJson(*manifestText, manifestSource) : nullptr) {
+    data.sprites_ = ReadSprites(*manifest, std::string(manifestSource));
     if (auto it = manifest->find("lists"); it != manifest->end() && it->is_object())
       data.lists_ = std::make_shared<const json>(*it);
   }
