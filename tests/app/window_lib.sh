@@ -1,6 +1,8 @@
 # Shared start of the window tests: sourced with the game binary as $bin.
 # Starts Xvfb and the game in a real window, waits for the demo scene, and
-# defines to_window (logical point -> window pixel) and fail.
+# defines to_window (logical point -> window pixel) and fail. A test may set
+# window_command (a command such as line-test, run instead of the game) and
+# window_ready (the log line that says its screen is up) before sourcing.
 # Leaves: $work (a temporary folder, removed at exit), $win, $game, $ww, $wh.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
@@ -17,12 +19,14 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # LeakSanitizer reports without a module to suppress; our own code is
 # leak-checked by the unit tests, so the window run skips the leak check.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-SDL_AUDIODRIVER=dummy "$bin" --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
+# window_command: what the game runs (a test screen); SNIP_WINDOW_ARGS: more
+# options (the drag test draws in software).
+SDL_AUDIODRIVER=dummy "$bin" ${window_command:-} ${SNIP_WINDOW_ARGS:-} --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
   >"$work/game.log" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
 # The start-up screen comes first; the demo follows it.
-for _ in $(seq 100); do grep -q "demo scene built" "$work/game.log" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q "${window_ready:-demo scene built}" "$work/game.log" && break; sleep 0.1; done
 sleep 0.3
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 
