@@ -38,7 +38,7 @@ cp "$root"/assets/hair/layouts/*.json "$seeds/hair_layout/"
 cp "$root"/assets/clips/*.json "$seeds/clip/"
 printf '# a stroke\n1 down 540 960\n2 move 600 900\n3 move 660 880\n4 up 660 880\n5 back\n6 right\n' \
   >"$seeds/touch_script/stroke"
-find "$build/assets/art" -name '*.png' -size -16k | head -40 | while read -r f; do cp "$f" "$seeds/png/"; done
+find "$build/assets/art" -name '*.png' -size -16k -exec cp {} "$seeds/png/" \;
 for m in AdCompleteCallback AdCloseCallback AdErrorCallback AdSkipCallback AdReadyCallback CallBackAdMessage; do
   printf '\001AndroidHelper\000%s\000text' "$m" >"$seeds/host_message/$m"
 done
@@ -78,8 +78,8 @@ status=0
 printf '%-14s %14s %10s %9s\n' target executions new-units findings
 for t in "${targets[@]}"; do
   log="$build/findings/$t.log"
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  added=$(grep -o 'stat::new_units_added: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  added=$(grep -o 'stat::new_units_added: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   found=$(find "$build/findings/$t" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   printf '%-14s %14s %10s %9s\n' "$t" "$execs" "$added" "$found"
   if [ "$found" -gt 0 ] || ! grep -q 'Done [0-9]* runs' "$log"; then
