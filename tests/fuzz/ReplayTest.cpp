@@ -38,7 +38,9 @@ const fuzz::Target& TargetNamed(std::string_view name) {
   return fuzz::Targets().front();
 }
 
-void Feed(const fuzz::Target& target, const std::vector<std::uint8_t>& bytes) { target.run(bytes.data(), bytes.size()); }
+void Feed(const fuzz::Target& target, const std::vector<std::uint8_t>& bytes) {
+  target.run(bytes.data(), bytes.size());
+}
 
 class FuzzReplay : public ::testing::Test {
  protected:
