@@ -44,21 +44,32 @@ std::vector<TouchEvent> ParseTouchScript(std::string_view text, int* errors) {
     auto w = Words(line);
     if (w.empty()) continue;
     TouchEvent e;
-    bool ok = w.size() == 4 && ParseNumber(w[0], e.frame) && e.frame >= 1 && ParseNumber(w[2], e.position.x) &&
-              ParseNumber(w[3], e.position.y) && std::isfinite(e.position.x) && std::isfinite(e.position.y);
-    if (ok) {
-      if (w[1] == "down")
-        e.kind = TouchEvent::Kind::Down;
-      else if (w[1] == "move")
-        e.kind = TouchEvent::Kind::Move;
-      else if (w[1] == "up")
-        e.kind = TouchEvent::Kind::Up;
+    bool ok = ParseNumber(w[0], e.frame) && e.frame >= 1;
+    if (ok && w.size() == 2) {
+      if (w[1] == "right")
+        e.kind = TouchEvent::Kind::Right;
+      else if (w[1] == "back")
+        e.kind = TouchEvent::Kind::Back;
       else
         ok = false;
+    } else {
+      ok = ok && w.size() == 4 && ParseNumber(w[2], e.position.x) && ParseNumber(w[3], e.position.y) &&
+           std::isfinite(e.position.x) && std::isfinite(e.position.y);
+      if (ok) {
+        if (w[1] == "down")
+          e.kind = TouchEvent::Kind::Down;
+        else if (w[1] == "move")
+          e.kind = TouchEvent::Kind::Move;
+        else if (w[1] == "up")
+          e.kind = TouchEvent::Kind::Up;
+        else
+          ok = false;
+      }
     }
     if (!ok) {
       ++bad;
-      log::Warn("touch script line " + std::to_string(lineNo) + " skipped: expected \"FRAME down|move|up X Y\"");
+      log::Warn("touch script line " + std::to_string(lineNo) +
+                " skipped: expected \"FRAME down|move|up X Y\" or \"FRAME right|back\"");
       continue;
     }
     events.push_back(e);
@@ -82,6 +93,16 @@ std::optional<std::vector<TouchEvent>> LoadTouchScript(const std::string& path) 
 std::string FormatTouchScript(const std::vector<TouchEvent>& events) {
   std::ostringstream out;
   for (auto& e : events) {
+    switch (e.kind) {
+      case TouchEvent::Kind::Right:
+        out << e.frame << " right\n";
+        continue;
+      case TouchEvent::Kind::Back:
+        out << e.frame << " back\n";
+        continue;
+      default:
+        break;
+    }
     const char* kind = e.kind == TouchEvent::Kind::Down ? "down" : e.kind == TouchEvent::Kind::Move ? "move" : "up";
     out << e.frame << ' ' << kind << ' ' << e.position.x << ' ' << e.position.y << '\n';
   }
@@ -105,6 +126,12 @@ void TouchReplay::Run(Phase phase, Engine& engine) {
         break;
       case TouchEvent::Kind::Up:
         in.PointerUp(e.position);
+        break;
+      case TouchEvent::Kind::Right:
+        in.RightButtonDown();
+        break;
+      case TouchEvent::Kind::Back:
+        in.BackKey();
         break;
     }
   }

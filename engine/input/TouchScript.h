@@ -3,10 +3,12 @@
 //
 //   # comment
 //   FRAME down|move|up X Y
+//   FRAME right|back
 //
 // FRAME is the frame the event belongs to, counted from 1 for the first
-// frame; X and Y are screen pixels with the origin at the bottom-left. Events
-// of one frame apply in file order.
+// frame; X and Y are screen pixels with the origin at the bottom-left.
+// "right" presses the right pointer button where the pointer is, "back" the
+// back key. Events of one frame apply in file order.
 
 #include <optional>
 #include <string>
@@ -17,10 +19,10 @@
 namespace engine {
 
 struct TouchEvent {
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Right, Back };
   std::uint64_t frame = 0;
   Kind kind = Kind::Down;
-  Vec2 position;
+  Vec2 position;  // Down, Move and Up only
 };
 
 /// Parses a script. Malformed lines are skipped with a log line naming the

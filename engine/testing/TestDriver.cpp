@@ -12,7 +12,7 @@ namespace engine {
 class TestDriver::Feeder : public System {
  public:
   struct Event {
-    enum Kind { Down, Move, Up, Back, FrameBreak } kind;
+    enum Kind { Down, Move, Up, Back, Right, FrameBreak } kind;
     Vec2 at;
   };
   std::deque<Event> queue;
@@ -36,6 +36,9 @@ class TestDriver::Feeder : public System {
           break;
         case Event::Back:
           in.BackKey();
+          break;
+        case Event::Right:
+          in.RightButtonDown();
           break;
         case Event::FrameBreak:
           break;
@@ -65,6 +68,7 @@ void TestDriver::Down(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Down, s
 void TestDriver::Move(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Move, s}); }
 void TestDriver::Up(Vec2 s) { feeder_->queue.push_back({Feeder::Event::Up, s}); }
 void TestDriver::Back() { feeder_->queue.push_back({Feeder::Event::Back, {}}); }
+void TestDriver::RightClick() { feeder_->queue.push_back({Feeder::Event::Right, {}}); }
 
 void TestDriver::Tap(Vec2 s) {
   Down(s);

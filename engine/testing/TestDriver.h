@@ -32,6 +32,8 @@ class TestDriver {
   void Move(Vec2 screen);
   void Up(Vec2 screen);
   void Back();
+  /// The right pointer button goes down (the pointer stays where it is).
+  void RightClick();
   /// Down, a frame, then up at the same point, a frame.
   void Tap(Vec2 screen);
   /// Down at `from`, `frames` moves to `to` (one a frame), up at `to`.

@@ -20,22 +20,29 @@ TEST(TouchScriptTest, ParsesEventsCommentsAndSkipsBadLines) {
       "3 down 10 20\n"
       "3 up 10.5 20   # same frame\n"
       "\n"
-      "2 move 1 1\n"     // out of order: sorted by frame
-      "4 hover 1 1\n"    // unknown kind
-      "0 down 1 1\n"     // frames count from 1
-      "5 down 1\n"       // missing y
-      "6 down 1 nan\n",  // not a finite number
+      "2 move 1 1\n"    // out of order: sorted by frame
+      "4 hover 1 1\n"   // unknown kind
+      "0 down 1 1\n"    // frames count from 1
+      "5 down 1\n"      // missing y
+      "6 down 1 nan\n"  // not a finite number
+      "7 right\n"       // the right button and the back key have no point
+      "7 back\n"
+      "8 back 1 1\n"
+      "8 up\n",
       &errors);
-  EXPECT_EQ(errors, 4);
-  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(errors, 6);
+  ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].frame, 2u);
   EXPECT_EQ(events[1].kind, TouchEvent::Kind::Down);
   EXPECT_EQ(events[2].kind, TouchEvent::Kind::Up);
   EXPECT_EQ(events[2].position, (Vec2{10.5f, 20}));
   EXPECT_TRUE(capture.Contains("line 6"));
+  EXPECT_EQ(events[3].kind, TouchEvent::Kind::Right);
+  EXPECT_EQ(events[4].kind, TouchEvent::Kind::Back);
   auto again = ParseTouchScript(FormatTouchScript(events));
-  ASSERT_EQ(again.size(), 3u);
+  ASSERT_EQ(again.size(), 5u);
   EXPECT_EQ(again[2].position, events[2].position);
+  EXPECT_EQ(again[4].kind, TouchEvent::Kind::Back);
 }
 
 TEST(TouchScriptTest, MissingFileIsAnError) {
