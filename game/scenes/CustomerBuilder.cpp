@@ -79,6 +79,9 @@ CustomerParts BuildCustomer(Composer& c, SceneObject& parent, const CustomerLook
 
 namespace {
 
+// The height of the hint clip's sweep above the hint's place.
+constexpr float kHintSweepHeight = 180;
+
 void BuildCustomerTemplate(const LayoutData& data, SceneObject& root, int tutorial) {
   Composer c(root.engine(), data);
   root.SetAnchors({0, 0}, {1, 1});
@@ -100,9 +103,17 @@ void BuildCustomerTemplate(const LayoutData& data, SceneObject& root, int tutori
   for (SceneObject* eye : {m.eyeL, m.eyeR})
     if (eye) eye->Add<EyeMoveWithMouse>();
   if (tutorial < 0) return;
-  // The hint stands at the head's centre; its finger sweeps over the hair.
+  // The clip sweeps the finger from (-160, 180) to (160, 180) of the hint's
+  // place: the hint stands so that the sweep crosses the middle of the hair to cut.
   const Vec2 centre = data.Point("play", "customer/headCentre").value_or(Vec2{540, 1080});
-  SceneObject& hint = c.Group(root, "TutorialHint", centre, kBottomLeft);
+  Vec2 middle{0, kHintSweepHeight};
+  if (m.hair && m.hair->childCount() > kTrueHairGroup && m.hair->Child(kTrueHairGroup).childCount() > 0) {
+    const SceneObject& cut = m.hair->Child(kTrueHairGroup);
+    Vec2 sum;
+    for (const auto& dot : cut.children()) sum += dot->anchoredPosition();
+    middle = m.hair->anchoredPosition() + sum / static_cast<float>(cut.childCount());
+  }
+  SceneObject& hint = c.Group(root, "TutorialHint", centre + middle - Vec2{0, kHintSweepHeight}, kBottomLeft);
   c.Image(hint, "play/hint_finger", {0, 0}, kCentre, std::nullopt, "Finger");
   engine::Animation& animation = hint.Add<engine::Animation>();
   if (auto clip = engine::LoadClip("TutorialHint")) animation.AddClip(std::move(clip));

@@ -46,6 +46,21 @@ void BuildLevelRow(Composer& c, SceneObject& parent, const HudLook& look, HudPar
   p.levelText = c.ElementText(parent, "play", "levelRow/label", look.levelText, {0, 0}, Color::White(), 1, kBottomLeft);
 }
 
+// A fold-out setting button: its icon is child 0 (the switch shows its state
+// there), over the same sprite on the button, which takes the presses.
+SceneObject* FoldOut(Composer& c, SceneObject& parent, std::string_view path) {
+  SceneObject* button = c.Element(parent, "hud", path, {0, 0}, 1, kBottomLeft);
+  if (!button) return nullptr;
+  const auto& image = button->Require<engine::Image>();
+  SceneObject& icon = c.engine().CreateObject("Icon", button);
+  icon.SetSizeDelta(button->sizeDelta());
+  icon.SetPivot(button->pivot());
+  auto& shown = icon.Add<engine::Image>();
+  shown.sprite = image.sprite;
+  shown.raycastTarget = false;
+  return button;
+}
+
 void BuildButtons(Composer& c, SceneObject& parent, const HudLook& look, HudParts& p) {
   p.btnShop = c.Element(parent, "hud", "btnShop", {0, 0}, 1, kBottomLeft);
   p.btnCollection = c.Element(parent, "hud", "btnCollection", {0, 0}, 1, kBottomLeft);
@@ -57,13 +72,17 @@ void BuildButtons(Composer& c, SceneObject& parent, const HudLook& look, HudPart
     image.fillAmount = look.loveFill;
   }
   p.btnSettings = c.Element(parent, "hud", "btnSettings", {0, 0}, 1, kBottomLeft);
-  p.vibrationBtn = c.Element(parent, "hud", "vibrationBtn", {0, 0}, 1, kBottomLeft);
-  p.soundBtn = c.Element(parent, "hud", "soundBtn", {0, 0}, 1, kBottomLeft);
+  p.vibrationBtn = FoldOut(c, parent, "vibrationBtn");
+  p.soundBtn = FoldOut(c, parent, "soundBtn");
   for (SceneObject* b : {p.vibrationBtn, p.soundBtn})
     if (b) b->SetActive(look.settingsOpen);
   p.goldPanel = c.Element(parent, "hud", "goldPanel", {0, 0}, 1, kBottomLeft);
-  p.goldCoin = c.Element(parent, "hud", "goldPanel/coin", {0, 0}, 1, kBottomLeft);
-  p.coinText = c.ElementText(parent, "hud", "goldPanel", look.coinText, {0, 0}, Color::White(), 1, kBottomLeft);
+  if (!p.goldPanel) return;
+  // The coin and the count ride on the panel when it slides away.
+  const Vec2 panel = c.data().Element("hud", "goldPanel")->pos.value_or(Vec2{});
+  const Vec2 centre = panel + (Vec2{0.5f, 0.5f} - p.goldPanel->pivot()) * p.goldPanel->sizeDelta();
+  p.goldCoin = c.Element(*p.goldPanel, "hud", "goldPanel/coin", centre);
+  p.coinText = c.ElementText(*p.goldPanel, "hud", "goldPanel", look.coinText, centre, Color::White());
 }
 
 }  // namespace
@@ -75,9 +94,16 @@ HudParts BuildHud(Composer& c, SceneObject& canvas, const HudLook& look) {
   BuildMeter(c, hud, look.meter, p);
   BuildLevelRow(c, hud, look, p);
   p.touchpad = c.Element(hud, "play", "touchpad", {0, 0}, 1, kBottomLeft);
-  p.touchpadDot = c.Element(hud, "play", "touchpad/dot", {0, 0}, 1, kBottomLeft);
+  // The dot is the indicator's child at its centre: its anchored position is
+  // its offset from there, and showing or hiding the indicator takes it along.
+  if (p.touchpad) {
+    const Vec2 pad = c.data().Element("play", "touchpad")->pos.value_or(Vec2{});
+    p.touchpadDot = c.Element(*p.touchpad, "play", "touchpad/dot", pad, 1, kCentre);
+  }
   p.coinPulse = c.Element(hud, "play", "coin", {0, 0}, 1, kBottomLeft);
-  BuildButtons(c, hud, look, p);
+  SceneObject& buttons = c.Group(hud, "Buttons", {0, 0}, kBottomLeft);
+  p.buttons = &buttons;
+  BuildButtons(c, buttons, look, p);
   return p;
 }
 

@@ -6,9 +6,12 @@
 //     Progress        the satisfaction meter (scaled root): frame, Icons
 //                     (sad, happy), BarHolder > Bar
 //     LevelParents    the level row's track and dots; then its label and text
-//     touchpad, touchpad/dot, coin (the coin pulse)
-//     btnShop, btnCollection (with its love fill), btnSettings,
-//     vibrationBtn, soundBtn (the settings pair), goldPanel, its coin and text
+//     touchpad        the touch-pad indicator, its dot (touchpad/dot) as its child 0
+//     coin            the coin pulse
+//     Buttons         what the HUD shows and hides (UIButtonMng): btnShop, btnCollection (with its love
+//                     fill), btnSettings, vibrationBtn and soundBtn (the
+//                     settings pair, each with its icon as child 0), goldPanel
+//                     (its coin and count as its children)
 
 #include <string>
 #include <vector>
@@ -43,6 +46,7 @@ struct HudParts {
   engine::SceneObject* touchpad = nullptr;
   engine::SceneObject* touchpadDot = nullptr;
   engine::SceneObject* coinPulse = nullptr;
+  engine::SceneObject* buttons = nullptr;
   engine::SceneObject* btnShop = nullptr;
   engine::SceneObject* btnCollection = nullptr;
   engine::SceneObject* loveFill = nullptr;
