@@ -34,6 +34,8 @@ void InterimLevelFlow::OnDestroy() { LevelManager::resultHandler = nullptr; }
 void InterimLevelFlow::OnResult(bool win) {
   HumanManager* human = MouseManager::Instance ? MouseManager::Instance->humanManager.get() : nullptr;
   if (win && human) human->DestoryAll();
+  // Out of the way of the customers sliding past; the next touch brings it back.
+  if (MouseManager::Instance && MouseManager::Instance->mouseRect) MouseManager::Instance->mouseRect->SetActive(false);
   engine::log::Info(std::string("customer ") + (win ? "won" : "lost") + " at level " +
                     std::to_string(LevelManager::levelNum) + ", customer " + std::to_string(LevelManager::leveldotNum));
   StartRoutine(Next(win));
@@ -73,9 +75,11 @@ void InterimLevelFlow::Exchange(float seconds) {
   if (seconds > 0) next->SetAnchoredPosition({width, 0});
   const bool tutorial = LevelManager::levelNum == 0;
   engine::Ref<engine::SceneObject> arriving(next);
-  engine::tween::AnchorPosX(*next, 0, seconds).SetEase(engine::Ease::InOutQuart).OnComplete([arriving, tutorial] {
+  const std::string path = next->templatePath();
+  engine::tween::AnchorPosX(*next, 0, seconds).SetEase(engine::Ease::InOutQuart).OnComplete([arriving, tutorial, path] {
     ProgressManager::isOver = false;
     if (tutorial && arriving && arriving->childCount() > 1) arriving->Child(1).SetActive(true);
+    engine::log::Info("customer " + path + " ready");
   });
 }
 

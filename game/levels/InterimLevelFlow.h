@@ -7,7 +7,8 @@
 // "Human(Next)" + leveldotNum in it. The first one stands in place at once;
 // later ones slide in from the right over 1 s while the old one slides out to
 // the left, and play begins (isOver cleared; a tutorial customer's hint
-// shown) when the new one has arrived. A win first cuts the remaining true
+// shown) when the new one has arrived. The clipper is hidden at each result,
+// so that the customers sliding past it lose no hair; a touch brings it back. A win first cuts the remaining true
 // hair into the meter, then, after 1 s, moves the position on in memory (the
 // next customer of the level; after the VIP the next level); nothing is
 // saved here. A loss brings a new customer for the same position after 2 s.
