@@ -1,19 +1,25 @@
 #pragma once
-// The command line of snip-salon: play in a window or headless, and the
-// sub-commands for tools and checks.
+// The command line of snip-salon: play in a window or headless, and one
+// subcommand per tool. Every option is declared once, in CommandLine.cpp,
+// with its value check and its help line; the help is generated from there.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/scenes/HairLayoutsCommand.h"
+#include "game/state/ProgressCommand.h"
+#include "game/tools/sheets/ContactSheetCommand.h"
+#include "game/tools/sheets/MockupsCommand.h"
 
 namespace app {
 
 struct Options {
-  std::string command;                   // empty: play; else "progress", "hair-layouts", "file-test", "line-test", ...
-  std::vector<std::string> commandArgs;  // everything after the sub-command
+  std::string command;  // empty: play; else the subcommand's name ("progress", "mockups", ...)
+  // Play.
   bool headless = false;
   std::optional<std::uint64_t> frames;
   engine::Vec2 screen{1080, 1920};
@@ -23,13 +29,22 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
-  bool help = false;
+  // The tools.
+  game::ProgressOptions progress;
+  game::ContactSheetOptions contactSheet;
+  game::MockupsOptions mockups;
+  game::HairLayoutsOptions hairLayouts;
 };
 
-/// Parses argv; on a bad option returns nullopt and sets `error`.
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+/// What parsing decided: run with the options, or exit at once with `exitCode`
+/// (0 after printing a help text, 2 after a one-line error on `err`).
+struct Parsed {
+  bool run = false;
+  int exitCode = 0;
+  Options options;
+};
 
-/// The --help text.
-std::string HelpText();
+/// Parses the arguments after the program name; help goes to `out`, errors to `err`.
+Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -9,14 +9,14 @@
 #include "engine/platform/jni/JniHostActivity.h"
 #include "game/platform/AdControl.h"
 #include "game/platform/AndroidHelper.h"
-#include "game/platform/JvmAdHost.h"
+#include "game/platform/jvm/JvmAdHost.h"
 
 namespace {
 
 std::shared_ptr<engine::JniHostActivity> StartHost() {
   engine::log::SetStderr(false);
-  static auto host =
-      engine::JniHostActivity::Start({SNIP_JAVA_CLASSPATH, "snip/host/AdHost"}, [](engine::HostMessage) {});
+  static auto host = engine::JniHostActivity::Start({SNIP_JAVA_CLASSPATH, "snip/host/AdHost", "snip/host/HostMessages"},
+                                                    [](engine::HostMessage) {});
   return host;
 }
 
@@ -42,8 +42,8 @@ void BM_OffHostRewardedRequest(benchmark::State& state) {
   engine::SetCurrentHostActivity(nullptr);
   int rewards = 0;
   for (auto _ : state)
-    game::AdControl::Instance().ShowRwAd(
-        "skin_video", [&] { ++rewards; }, nullptr, nullptr);
+    game::AdControl::Instance().ShowRwAd("skin_video", game::AndroidControl::Callback::Unowned([&] { ++rewards; }),
+                                         nullptr, nullptr);
   benchmark::DoNotOptimize(rewards);
 }
 BENCHMARK(BM_OffHostRewardedRequest);
@@ -58,8 +58,8 @@ void BM_RewardedRoundTripThroughTheJvm(benchmark::State& state) {
   int rewards = 0;
   for (auto _ : state) {
     host->Call("planOutcome", "completed_closed");
-    game::AdControl::Instance().ShowRwAd(
-        "skin_video", [&] { ++rewards; }, nullptr, nullptr);
+    game::AdControl::Instance().ShowRwAd("skin_video", game::AndroidControl::Callback::Unowned([&] { ++rewards; }),
+                                         nullptr, nullptr);
     engine.Step(1.0f / 60);
   }
   host->CallForString("takeCalls");

@@ -1,6 +1,15 @@
-// The software render of a 1080 x 1920 frame: 1,500 hair-dot sprites on the
-// game's camera canvas, against a frame that is only cleared. Both go through
-// the whole render system (scene walk, transforms, SDL's software renderer).
+// The software render of a 1080 x 1920 frame against a frame that is only
+// cleared, all through the whole render system (scene walk, transforms, the
+// CPU rasterizer):
+//   - the engine's demo scene;
+//   - a synthetic play frame: a full-screen opaque background, a body and a
+//     head of the customer's size, 1,500 hair-dot sprites drawn at another
+//     size than their texture, a few HUD labels; drawn directly, with the
+//     still parts and the dots as cached layers, and with a dot cut every
+//     frame (the dots' layer drawn again each time);
+//   - what each fast path gains: an opaque background against the same one
+//     blended, the dots with and without scaled copies, the outlined title
+//     (seventeen copies of one text) with and without its cached layer.
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +18,17 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/RatioReporter.h"
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
+#include "engine/demo/DemoScene.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Text.h"
 
 namespace {
 
@@ -34,55 +47,203 @@ std::shared_ptr<Sprite> DotSprite() {
   return Sprite::Create(t);
 }
 
-struct Frame {
-  explicit Frame(int dots) : render(engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>())) {
-    render.clearColor = {0.9f, 0.85f, 0.8f, 1};
-    SceneObject& canvas = engine.CreateObject("Canvas");
-    canvas.Add<Canvas>();
-    SceneObject& head = engine.CreateObject("Head", &canvas);
-    head.SetSizeDelta({700, 800});
-    auto sprite = DotSprite();
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(-350, 350), y(-400, 400);
-    for (int i = 0; i < dots; ++i) {
-      SceneObject& dot = engine.CreateObject("Dot", &head);
-      dot.SetAnchoredPosition({x(random), y(random)});
-      dot.SetSizeDelta({26, 26});
-      Image& image = dot.Add<Image>();
-      image.sprite = sprite;
-      image.color = i % 2 ? Color{0.2f, 0.15f, 0.1f, 1} : Color::White();
+// An opaque full-screen picture (a gradient, so no run of it is uniform).
+std::shared_ptr<Sprite> BackgroundSprite() {
+  auto t = std::make_shared<Texture>(1080, 1920, TextureFormat::RGB24);
+  for (int y = 0; y < 1920; ++y)
+    for (int x = 0; x < 1080; ++x)
+      t->SetPixel32(x, y, {static_cast<std::uint8_t>(x / 5), static_cast<std::uint8_t>(y / 8), 160, 255});
+  return Sprite::Create(t);
+}
+
+// A soft-edged oval with alpha, for the body and the head.
+std::shared_ptr<Sprite> OvalSprite(int w, int h, Color c) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+      float d = std::sqrt(dx * dx + dy * dy);
+      t->SetPixel(x, y, {c.r, c.g, c.b, Clamp01((1 - d) * w / 4)});
     }
+  return Sprite::Create(t);
+}
+
+struct Frame {
+  Frame() : render(engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>())) {
+    render.clearColor = {0.9f, 0.85f, 0.8f, 1};
+    canvas = &engine.CreateObject("Canvas");
+    canvas->Add<Canvas>();
+  }
+  SdlRenderBackend& backend() { return static_cast<SdlRenderBackend&>(render.backend()); }
+  SceneObject& Element(const char* name, SceneObject* parent, Vec2 position, Vec2 size) {
+    SceneObject& o = engine.CreateObject(name, parent ? parent : canvas);
+    o.SetAnchoredPosition(position);
+    o.SetSizeDelta(size);
+    return o;
+  }
+  Image& AddImage(const char* name, SceneObject* parent, Vec2 position, Vec2 size, std::shared_ptr<Sprite> sprite,
+                  Color color = Color::White()) {
+    Image& image = Element(name, parent, position, size).Add<Image>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    return image;
+  }
+  Text& AddLabel(const char* name, SceneObject* parent, Vec2 position, std::string text, float size, Color color) {
+    Text& label = Element(name, parent, position, {900, size * 1.6f}).Add<Text>();
+    label.text = std::move(text);
+    label.fontSize = size;
+    label.color = color;
+    label.bold = true;
+    label.wrap = false;
+    return label;
   }
   Engine engine;
   RenderSystem& render;
+  SceneObject* canvas;
 };
 
-// Counts pixels that differ from the clear colour, so that a frame that
+// The synthetic play frame. `layers`: the still parts and the dots each
+// under a CachedLayer.
+struct PlayFrame : Frame {
+  explicit PlayFrame(bool layers) {
+    SceneObject& still = Element("Still", nullptr, {0, 0}, {1080, 1920});
+    AddImage("Background", &still, {0, 0}, {1080, 1920}, BackgroundSprite());
+    AddImage("Body", &still, {0, -700}, {900, 600}, OvalSprite(450, 300, {0.3f, 0.5f, 0.8f, 1}));
+    AddImage("Head", &still, {0, 100}, {720, 820}, OvalSprite(360, 410, {0.98f, 0.82f, 0.7f, 1}));
+    SceneObject& hair = Element("Hair", nullptr, {0, 100}, {700, 800});
+    auto sprite = DotSprite();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-350, 350), y(-400, 400);
+    for (int i = 0; i < kDots; ++i) {
+      Image& dot = AddImage("Dot", &hair, {x(random), y(random)}, {26, 26}, sprite,
+                            i % 2 ? Color{0.2f, 0.15f, 0.1f, 1} : Color::White());
+      dots.push_back(&dot.object());
+    }
+    SceneObject& hud = Element("Hud", nullptr, {0, 0}, {1080, 1920});
+    AddImage("Meter", &hud, {0, 820}, {835, 60}, nullptr, {0.95f, 0.4f, 0.5f, 1});
+    AddLabel("Coins", &hud, {-380, 880}, "1234", 56, Color::White());
+    AddLabel("Level", &hud, {380, 880}, "Level 7", 56, Color::White());
+    if (layers) {
+      still.Add<CachedLayer>();
+      hair.Add<CachedLayer>();
+    }
+  }
+  // Hides one more dot (a cut) and brings the first back after the last.
+  void Cut() {
+    if (cut == dots.size()) {
+      for (SceneObject* d : dots) d->SetActive(true);
+      cut = 0;
+    }
+    dots[cut++]->SetActive(false);
+  }
+  std::vector<SceneObject*> dots;
+  std::size_t cut = 0;
+};
+
+// Counts pixels that differ from the top-left one, so that a frame that
 // silently draws nothing does not pass for a fast one.
 int Covered(const RenderSystem& render) {
   Texture t = render.CaptureScreen({{0, 0}, {1080, 1920}});
-  Rgba8 clear = t.GetPixel32(0, 0);
+  Rgba8 clear = t.GetPixel32(0, 1919);
   int n = 0;
   for (int y = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x) n += !(t.GetPixel32(x, y) == clear);
   return n;
 }
 
-void BM_Clear(benchmark::State& state) {
-  Frame f(0);
-  for (auto _ : state) f.render.Render(f.engine);
+template <class F>
+void Loop(benchmark::State& state, Frame& f, F&& eachFrame) {
+  for (auto _ : state) {
+    eachFrame();
+    f.render.Render(f.engine);
+  }
 }
 
-void BM_Dots1500(benchmark::State& state) {
-  Frame f(kDots);
+void BM_Clear(benchmark::State& state) {
+  Frame f;
+  Loop(state, f, [] {});
+}
+
+void BM_Demo(benchmark::State& state) {
+  Frame f;
+  f.engine.Destroy(*f.canvas);
+  f.engine.Step(1 / 60.0f);
+  demo::BuildDemoScene(f.engine);
+  f.engine.Step(1 / 60.0f);
+  Loop(state, f, [&] { f.engine.Step(1 / 60.0f); });
+}
+
+void BM_DemoLogic(benchmark::State& state) {  // the same frames without drawing
+  Engine e;
+  demo::BuildDemoScene(e);
+  for (auto _ : state) e.Step(1 / 60.0f);
+}
+
+void PlayFrameBench(benchmark::State& state, bool layers, bool cut) {
+  PlayFrame f(layers);
   f.render.Render(f.engine);
-  if (Covered(f.render) < 100000) state.SkipWithError("the dots are not drawn");
-  for (auto _ : state) f.render.Render(f.engine);
+  if (Covered(f.render) < 1000000) state.SkipWithError("the frame is not drawn");
+  Loop(state, f, [&] {
+    if (cut) f.Cut();
+  });
+  state.counters["layer_redraws"] = static_cast<double>(f.backend().layerRedraws());
+}
+void BM_PlayFrame(benchmark::State& s) { PlayFrameBench(s, false, false); }
+void BM_PlayFrameLayers(benchmark::State& s) { PlayFrameBench(s, true, false); }
+void BM_PlayFrameLayersCut(benchmark::State& s) { PlayFrameBench(s, true, true); }
+void BM_PlayFrameCut(benchmark::State& s) { PlayFrameBench(s, false, true); }
+
+void BackgroundBench(benchmark::State& state, float alpha) {
+  Frame f;
+  f.AddImage("Background", nullptr, {0, 0}, {1080, 1920}, BackgroundSprite(), {1, 1, 1, alpha});
+  Loop(state, f, [] {});
+}
+void BM_BackgroundOpaque(benchmark::State& s) { BackgroundBench(s, 1); }
+void BM_BackgroundBlended(benchmark::State& s) { BackgroundBench(s, 254 / 255.0f); }
+
+void DotsBench(benchmark::State& state, bool copies) {
+  Frame f;
+  f.backend().rasterizer().keepScaledCopies = copies;
+  auto sprite = DotSprite();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(-350, 350), y(-400, 400);
+  SceneObject& head = f.Element("Head", nullptr, {0, 100}, {700, 800});
+  for (int i = 0; i < kDots; ++i)
+    f.AddImage("Dot", &head, {x(random), y(random)}, {26, 26}, sprite,
+               i % 2 ? Color{0.2f, 0.15f, 0.1f, 1} : Color::White());
+  Loop(state, f, [] {});
   state.SetItemsProcessed(state.iterations() * kDots);
 }
+void BM_Dots1500(benchmark::State& s) { DotsBench(s, true); }
+void BM_Dots1500Sampled(benchmark::State& s) { DotsBench(s, false); }
+
+void TitleBench(benchmark::State& state, bool cached) {
+  Frame f;
+  SceneObject& root = f.Element("Title", nullptr, {0, 0}, {1100, 240});
+  for (int i = 0; i <= 16; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 16;
+    const Vec2 offset = i < 16 ? Vec2{8 * std::cos(a), 8 * std::sin(a)} : Vec2{0, 0};
+    f.AddLabel("Text", &root, offset, "Snip Salon", 150, i < 16 ? Color::Bytes(85, 58, 92) : Color::White());
+  }
+  if (cached) root.Add<CachedLayer>();
+  Loop(state, f, [] {});
+}
+void BM_Title(benchmark::State& s) { TitleBench(s, false); }
+void BM_TitleCached(benchmark::State& s) { TitleBench(s, true); }
 
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLogic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameCut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameLayersCut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundOpaque)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundBlended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dots1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dots1500Sampled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Title)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleCached)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -91,7 +252,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter(bench::RatioReporter::Clock::Real);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_Dots1500", "BM_Clear", " (a 1080 x 1920 frame of 1,500 dot sprites against a cleared frame)");
+  std::printf("\nAgainst a 1080 x 1920 frame that is only cleared:\n");
+  for (const char* name : {"BM_Demo", "BM_DemoLogic", "BM_PlayFrame", "BM_PlayFrameCut", "BM_PlayFrameLayers",
+                           "BM_PlayFrameLayersCut", "BM_BackgroundOpaque", "BM_BackgroundBlended", "BM_Dots1500",
+                           "BM_Dots1500Sampled", "BM_Title", "BM_TitleCached"})
+    reporter.PrintRatio(name, "BM_Clear");
+  std::printf("\nWhat each fast path gains:\n");
+  reporter.PrintRatio("BM_BackgroundBlended", "BM_BackgroundOpaque", " (an opaque draw stored, not blended)");
+  reporter.PrintRatio("BM_Dots1500Sampled", "BM_Dots1500", " (scaled copies of the dot kept)");
+  reporter.PrintRatio("BM_Title", "BM_TitleCached", " (the outlined title as one cached layer)");
+  reporter.PrintRatio("BM_PlayFrame", "BM_PlayFrameLayers", " (the still play frame with cached layers)");
+  reporter.PrintRatio("BM_PlayFrameCut", "BM_PlayFrameLayersCut", " (a cut every frame, with cached layers)");
   benchmark::Shutdown();
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene3d/Camera3D.h"
 #include "engine/scene3d/SceneRenderer3D.h"
-#include "game/scenes/LineTestScene.h"
+#include "game/scenes/LineTestBuilder.h"
 #include "game/tools/DrawMeshLine.h"
 
 namespace {
@@ -20,7 +20,7 @@ using namespace engine;
 
 struct Room {
   Room() {
-    engine.RegisterScene(0, game::BuildLineTestScene);
+    engine.RegisterScene(0, [](Engine& e) { game::BuildLineTestScene(e); });
     engine.LoadSceneNow(0);
     engine.Step(1 / 60.0f);
     camera = Camera3D::Main(engine);

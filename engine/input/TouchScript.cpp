@@ -67,13 +67,18 @@ std::vector<TouchEvent> ParseTouchScript(std::string_view text, int* errors) {
       }
     }
     if (!ok) {
-      ++bad;
-      log::Warn("touch script line " + std::to_string(lineNo) +
-                " skipped: expected \"FRAME down|move|up X Y\" or \"FRAME right|back\"");
+      // A few lines show what is wrong; a count covers the rest, so a bad
+      // script of any length writes a short log.
+      if (++bad <= kListedBadLines)
+        log::Warn("touch script line " + std::to_string(lineNo) +
+                  " skipped: expected \"FRAME down|move|up X Y\" or \"FRAME right|back\"");
       continue;
     }
     events.push_back(e);
   }
+  if (bad > kListedBadLines)
+    log::Warn("touch script: " + std::to_string(bad) + " lines skipped in all, " +
+              std::to_string(bad - kListedBadLines) + " more than listed");
   // Frames play in order; events of one frame keep their file order.
   std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
   if (errors) *errors = bad;
@@ -82,7 +87,7 @@ std::vector<TouchEvent> ParseTouchScript(std::string_view text, int* errors) {
 
 std::optional<std::vector<TouchEvent>> LoadTouchScript(const std::string& path) {
   std::error_code ec;
-  auto bytes = files::ReadAll(path, ec);
+  auto bytes = files::ReadAll(path, ec, kTouchScriptLimit);
   if (!bytes) {
     log::Error("cannot read touch script " + path + ": " + ec.message());
     return std::nullopt;

@@ -10,6 +10,7 @@
 // "right" presses the right pointer button where the pointer is, "back" the
 // back key. Events of one frame apply in file order.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +26,17 @@ struct TouchEvent {
   Vec2 position;  // Down, Move and Up only
 };
 
-/// Parses a script. Malformed lines are skipped with a log line naming the
-/// line number; `errors` (if given) counts them.
+/// Malformed lines listed one by one in the log; the rest are counted.
+inline constexpr int kListedBadLines = 5;
+/// The largest script file read.
+inline constexpr std::size_t kTouchScriptLimit = std::size_t{64} << 20;
+
+/// Parses a script. Malformed lines are skipped; the first kListedBadLines
+/// get a log line naming their line number, and one more line counts them
+/// all when there are more. `errors` (if given) counts them.
 std::vector<TouchEvent> ParseTouchScript(std::string_view text, int* errors = nullptr);
-/// Reads and parses a script file; nullopt with a log line when it cannot be read.
+/// Reads and parses a script file (a regular file of at most
+/// kTouchScriptLimit bytes); nullopt with a log line when it cannot be read.
 std::optional<std::vector<TouchEvent>> LoadTouchScript(const std::string& path);
 /// Writes events in the script format.
 std::string FormatTouchScript(const std::vector<TouchEvent>& events);

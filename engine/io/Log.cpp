@@ -1,7 +1,13 @@
 #include "engine/io/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -9,10 +15,16 @@
 namespace engine::log {
 namespace {
 
+constexpr std::size_t kGather = 16 << 10;
+
 struct LogState {
   std::mutex mutex;
   bool toStderr = true;
-  std::ofstream file;
+  int fd = -1;
+  std::string path;
+  std::size_t limit = kFileLimit;
+  std::size_t size = 0;  // bytes in the file, written or gathered
+  std::string pending;   // lines not yet written
   std::map<int, Sink> sinks;
   int nextId = 1;
 };
@@ -34,6 +46,57 @@ const char* Prefix(Level level) {
   return "?";
 }
 
+// The rest of this file works under the state's lock.
+
+void WritePending(LogState& s) {
+  const char* data = s.pending.data();
+  std::size_t left = s.pending.size();
+  while (s.fd >= 0 && left > 0) {
+    ssize_t n = ::write(s.fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;  // a full disk loses log lines, not the game
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  s.pending.clear();
+}
+
+void CloseFile(LogState& s) {
+  WritePending(s);
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
+}
+
+// Opens s.path for appending: a regular file only, never through a link,
+// and without blocking on a FIFO. Moves a full file aside first.
+bool OpenFile(LogState& s) {
+  auto refuse = [&](const char* why) {
+    std::fprintf(stderr, "E cannot open log file %s: %s\n", s.path.c_str(), why);
+    return false;
+  };
+  constexpr const char* kNotRegular = "not a regular file (left as it is)";
+  struct stat st {};
+  if (::lstat(s.path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return refuse(kNotRegular);
+    if (static_cast<std::size_t>(st.st_size) >= s.limit) ::rename(s.path.c_str(), (s.path + ".1").c_str());
+  }
+  // The flags guard against a link or a FIFO that appears after the check.
+  int fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return refuse(errno == ELOOP || errno == ENXIO ? kNotRegular : std::strerror(errno));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(kNotRegular);
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  s.fd = fd;
+  s.size = static_cast<std::size_t>(st.st_size);
+  return true;
+}
+
+void FlushAtExit() { Flush(); }
+
 }  // namespace
 
 void Write(Level level, std::string_view line) {
@@ -44,9 +107,19 @@ void Write(Level level, std::string_view line) {
     if (s.toStderr) {
       std::fprintf(stderr, "%s %.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
     }
-    if (s.file.is_open()) {
-      s.file << Prefix(level) << ' ' << line << '\n';
-      s.file.flush();
+    if (s.fd >= 0) {
+      const std::size_t length = line.size() + 3;
+      if (s.size > 0 && s.size + length > s.limit) {
+        CloseFile(s);
+        if (::rename(s.path.c_str(), (s.path + ".1").c_str()) != 0 || !OpenFile(s))
+          std::fprintf(stderr, "E cannot start a new log file %s; the log goes on here only\n", s.path.c_str());
+      }
+      if (s.fd >= 0) {
+        s.pending.append(Prefix(level)).append(" ").append(line).append("\n");
+        s.size += length;
+        // Errors reach the disk at once; the rest waits for company.
+        if (level == Level::Error || s.pending.size() >= kGather) WritePending(s);
+      }
     }
     for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
   }
@@ -57,14 +130,21 @@ void Info(std::string_view line) { Write(Level::Info, line); }
 void Warn(std::string_view line) { Write(Level::Warn, line); }
 void Error(std::string_view line) { Write(Level::Error, line); }
 
-void SetFile(const std::string& path) {
+void SetFile(const std::string& path, std::size_t limit) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file.is_open()) s.file.close();
-  if (!path.empty()) {
-    s.file.open(path, std::ios::app);
-    if (!s.file) std::fprintf(stderr, "E cannot open log file %s\n", path.c_str());
-  }
+  static bool registered = (std::atexit(FlushAtExit), true);
+  (void)registered;
+  CloseFile(s);
+  s.path = path;
+  s.limit = limit;
+  if (!path.empty()) OpenFile(s);
+}
+
+void Flush() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  WritePending(s);
 }
 
 void SetStderr(bool on) {

@@ -1,7 +1,14 @@
 #pragma once
 // The device log: information lines go to stderr and to the log file in the
 // data directory. Safe to call from any thread.
+//
+// The log file is size-capped: when it reaches its limit it moves to
+// "<file>.1" (replacing the one before) and a new file begins, so the two
+// never take more than twice the limit. Lines reach the file at every error
+// line, when 16 KB have gathered, at Flush, SetFile and exit; the stderr copy
+// is written at once.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,8 +27,15 @@ void Error(std::string_view line);
 /// Writes one line at the given level.
 void Write(Level level, std::string_view line);
 
-/// Appends every later line to this file as well (empty path: stop).
-void SetFile(const std::string& path);
+/// The log file's default size limit.
+inline constexpr std::size_t kFileLimit = std::size_t{2} << 20;
+
+/// Appends every later line to this file as well (empty path: stop). Only a
+/// regular file is taken, never through a symlink; anything else is refused
+/// with a line on stderr. A file already at `limit` bytes moves aside first.
+void SetFile(const std::string& path, std::size_t limit = kFileLimit);
+/// Writes the lines gathered so far to the log file.
+void Flush();
 /// Turns the stderr copy on or off (tests keep their output quiet).
 void SetStderr(bool on);
 

@@ -29,7 +29,9 @@ State& state() {
 bool Open(const std::string& path, std::function<std::uint64_t()> frame) {
   Close();
   // No links and no special files: the trace is a plain file we append to.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // O_NONBLOCK so that a FIFO with no reader is refused below instead of
+  // blocking the start.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     log::Error("trace: cannot open " + path + ": " + std::strerror(errno));
     return false;

@@ -3,6 +3,7 @@
 // turns every drawable into triangles in screen pixels and hands them here;
 // the SDL seam implements it (engine/platform/sdl/SdlRenderBackend.h).
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -59,6 +60,20 @@ class RenderBackend {
   /// `request` rasterized as white glyphs with alpha, or nullptr when no
   /// font is available. The texture lives until the next few frames at least.
   virtual const Texture* RasterizeText(const TextRequest& request) = 0;
+
+  /// Whether the backend keeps layers between frames (BeginLayer can return
+  /// true). A CPU rasterizer does; a GPU redraws every frame anyway.
+  virtual bool KeepsLayers() const { return false; }
+  /// Starts a layer: the draws until EndLayer make one picture covering
+  /// `bounds`, kept under the name `layer` for its `signature` (a digest of
+  /// every draw in it). True when the backend holds that picture already and
+  /// has put it on the frame: the caller skips the layer's draws.
+  virtual bool BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds) {
+    (void)layer, (void)signature, (void)bounds;
+    return false;
+  }
+  /// Ends the layer begun last and puts its picture on the frame.
+  virtual void EndLayer() {}
 };
 
 }  // namespace engine

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/Canvas.h"
 #include "engine/io/Log.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Graphic.h"
 #include "engine/render/RectMask2D.h"
 
@@ -31,7 +34,100 @@ PixelRect ScreenBounds(const SceneObject& object, const Affine2& toScreen) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// A digest of bytes, eight at a time.
+std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  for (; size >= 8; size -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 31;
+  }
+  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
+  return h;
+}
+
 }  // namespace
+
+// Collects a layer's draws and sums them up; the text requests go to the
+// real backend, so their textures are the ones it keeps.
+class RenderSystem::Recorder : public RenderBackend {
+ public:
+  explicit Recorder(RenderBackend& real) : real_(real) {}
+
+  void Reset() {
+    draws_.clear();
+    vertices_.clear();
+    indices_.clear();
+    signature_ = 0xCBF29CE484222325ull;
+    lo_ = {1e30f, 1e30f};
+    hi_ = {-1e30f, -1e30f};
+  }
+  void BeginFrame(int, int, Color) override {}
+  void EndFrame() override {}
+  bool ReadPixels(PixelRect, Texture&, int, int) const override { return false; }
+  PixelRect frameRect() const override { return real_.frameRect(); }
+  const Texture* RasterizeText(const TextRequest& request) override { return real_.RasterizeText(request); }
+
+  void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                    const PixelRect* clip) override {
+    if (vertices.empty() || indices.empty()) return;
+    Draw d{texture,        vertices_.size(), vertices.size(),           indices_.size(),
+           indices.size(), clip != nullptr,  clip ? *clip : PixelRect{}};
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
+    draws_.push_back(d);
+    const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
+                                   texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
+                                   vertices.size() << 32 | indices.size()};
+    signature_ = Mix(signature_, head, sizeof head);
+    if (clip) signature_ = Mix(signature_, clip, sizeof *clip);
+    signature_ = Mix(signature_, vertices.data(), vertices.size_bytes());
+    signature_ = Mix(signature_, indices.data(), indices.size_bytes());
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const Vertex& v : vertices) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+    }
+    if (clip) {
+      lo = {std::max(lo.x, float(clip->x)), std::max(lo.y, float(clip->y))};
+      hi = {std::min(hi.x, float(clip->x + clip->width)), std::min(hi.y, float(clip->y + clip->height))};
+    }
+    lo_ = {std::min(lo_.x, lo.x), std::min(lo_.y, lo.y)};
+    hi_ = {std::max(hi_.x, hi.x), std::max(hi_.y, hi.y)};
+  }
+
+  bool empty() const { return draws_.empty(); }
+  std::uint64_t signature() const { return signature_; }
+  /// Whole pixels around every draw, within the frame.
+  PixelRect bounds() const {
+    if (hi_.x < lo_.x || hi_.y < lo_.y) return {};
+    const int x0 = static_cast<int>(std::floor(std::max(lo_.x, -1e7f)));
+    const int y0 = static_cast<int>(std::floor(std::max(lo_.y, -1e7f)));
+    const int x1 = static_cast<int>(std::ceil(std::min(hi_.x, 1e7f)));
+    const int y1 = static_cast<int>(std::ceil(std::min(hi_.y, 1e7f)));
+    return Intersect({x0, y0, x1 - x0, y1 - y0}, real_.frameRect());
+  }
+  void Replay(RenderBackend& to) const {
+    for (const Draw& d : draws_)
+      to.DrawGeometry(d.texture, std::span(vertices_).subspan(d.firstVertex, d.vertexCount),
+                      std::span(indices_).subspan(d.firstIndex, d.indexCount), d.clipped ? &d.clip : nullptr);
+  }
+
+ private:
+  struct Draw {
+    const Texture* texture;
+    std::size_t firstVertex, vertexCount, firstIndex, indexCount;
+    bool clipped;
+    PixelRect clip;
+  };
+  RenderBackend& real_;
+  std::vector<Draw> draws_;
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  std::uint64_t signature_ = 0;
+  Vec2 lo_, hi_;
+};
 
 Affine2 LocalToScreen(const SceneObject& object) {
   Affine2 world = object.LocalToWorld();
@@ -47,6 +143,13 @@ Affine2 LocalToScreen(const SceneObject& object) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+  recorder_.reset();
+  backend_ = std::move(backend);
+}
+
 void RenderSystem::Run(Phase phase, Engine& engine) {
   if (phase == Phase::Render && engine.NeedsPicture()) Render(engine);
 }
@@ -54,19 +157,35 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
 void RenderSystem::Render(Engine& engine) {
   Vec2 size = engine.screenSize();
   backend_->BeginFrame(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)), clearColor);
-  for (SceneObject* root : engine.Roots()) DrawObject(*root, nullptr);
+  for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false);
   backend_->EndFrame();
   ++framesDrawn_;
 }
 
-void RenderSystem::DrawObject(const SceneObject& object, const PixelRect* clip) {
+void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip) {
+  if (!recorder_) recorder_ = std::make_unique<Recorder>(*backend_);
+  Recorder& recorder = *recorder_;
+  recorder.Reset();
+  DrawObject(recorder, object, clip, true);
+  if (recorder.empty()) return;
+  if (!backend_->BeginLayer(key, recorder.signature(), recorder.bounds())) recorder.Replay(*backend_);
+  backend_->EndLayer();
+}
+
+void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer) {
   if (!object.activeInTree()) return;
+  if (!inLayer && backend_->KeepsLayers())
+    for (const auto& component : object.components())
+      if (auto* layer = dynamic_cast<const CachedLayer*>(component.get()); layer && layer->enabled()) {
+        DrawLayer(object, layer->key(), clip);
+        return;
+      }
   const Affine2 toScreen = LocalToScreen(object);
   bool masked = false;
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
     if (auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
-      DrawContext context(*backend_, toScreen, clip);
+      DrawContext context(target, toScreen, clip);
       graphic->Draw(context);
     } else if (dynamic_cast<const RectMask2D*>(component.get())) {
       masked = true;
@@ -81,7 +200,7 @@ void RenderSystem::DrawObject(const SceneObject& object, const PixelRect* clip) 
     clip = &childClip;
   }
   // Children may not change during the walk: drawing runs no hooks.
-  for (const auto& child : object.children()) DrawObject(*child, clip);
+  for (const auto& child : object.children()) DrawObject(target, *child, clip, inLayer);
 }
 
 Texture RenderSystem::CaptureScreen(Rect screenRect, TextureFormat format) const {

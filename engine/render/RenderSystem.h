@@ -18,6 +18,10 @@
 //   Texture photo = render.CaptureScreen({x, y, w, h});  // 24-bit RGB
 //
 // Captures read the logical frame (the window only shows it scaled).
+//
+// A subtree under a CachedLayer is drawn through the backend's layers when it
+// keeps them: its draws are collected and summed up in a signature first, and
+// drawn only when the signature differs from the kept picture's.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +35,7 @@ namespace engine {
 class RenderSystem : public System {
  public:
   explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+  ~RenderSystem() override;
 
   /// The colour behind everything.
   Color clearColor = Color::Black();
@@ -58,13 +63,18 @@ class RenderSystem : public System {
   Color ReadPixel(Vec2 screen) const;
 
   RenderBackend& backend() { return *backend_; }
+  /// Replaces the backend (before the first frame: a window picks its own).
+  void SetBackend(std::unique_ptr<RenderBackend> backend);
   /// Textures and sprites loaded from PNG files.
   TextureCache& textures() { return textures_; }
 
  private:
-  void DrawObject(const SceneObject& object, const PixelRect* clip);
+  class Recorder;
+  void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer);
+  void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip);
 
   std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<Recorder> recorder_;
   TextureCache textures_;
   std::uint64_t framesDrawn_ = 0;
 };

@@ -48,6 +48,11 @@ bool WriteScreenshot(Engine& engine, const std::string& path) {
 }
 
 int Run(Engine& engine, const RunOptions& options) {
+  // Refused before the run rather than after it.
+  if (std::error_code ec; options.screenshot && !files::CanReplace(*options.screenshot, ec)) {
+    log::Error("cannot write screenshot " + *options.screenshot + ": " + ec.message());
+    return 1;
+  }
   if (options.replay) {
     auto events = LoadTouchScript(*options.replay);
     if (!events) return 1;

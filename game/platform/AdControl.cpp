@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 
 namespace game {
 

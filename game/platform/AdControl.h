@@ -1,7 +1,9 @@
 #pragma once
 // AdControl: the one place game code asks for advertisements. It names the
 // host method for each kind and hands the id and callbacks to AndroidControl,
-// where every pending callback lives.
+// where every pending callback lives. Bind each callback to the component
+// that asks, `Callback(this, &ShopPanelManager::BuyMouse)`, so that an answer
+// that comes after a scene load destroyed it does nothing.
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/io/Log.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 
 namespace game {
 namespace {
@@ -17,6 +17,24 @@ void RunAndEmpty(AndroidControl::Callback& slot) {
 }
 
 }  // namespace
+
+AndroidControl::Callback::Callback(engine::Tracked& owner, std::function<void()> fn)
+    : fn_(std::move(fn)), owner_(&owner), owned_(true) {}
+
+AndroidControl::Callback AndroidControl::Callback::Unowned(std::function<void()> fn) {
+  Callback callback;
+  callback.fn_ = std::move(fn);
+  return callback;
+}
+
+void AndroidControl::Callback::operator()() const {
+  if (!fn_) return;
+  if (owned_ && !owner_) {
+    engine::log::Info("AndroidControl: the answer's caller is gone; its callback is not run");
+    return;
+  }
+  fn_();
+}
 
 void AndroidControl::CallAndroidFunc(std::string_view funcName, std::string_view para, Callback complete,
                                      Callback close, Callback error) {

@@ -5,20 +5,46 @@
 // Answers are matched to requests by kind, not by id: an answer runs
 // whatever its slot holds at that moment. Running a slot takes the callback
 // out and leaves the slot empty before calling it, so a request made from
-// inside the callback keeps what it stores. Main thread only (host answers
-// reach it through AndroidHelper on the main thread).
+// inside the callback keeps what it stores. A callback whose owner was
+// destroyed meanwhile is emptied from its slot without running. Main thread
+// only (host answers reach it through AndroidHelper on the main thread).
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
+#include "engine/core/Ref.h"
 #include "game/platform/ControlsBase.h"
 
 namespace game {
 
 class AndroidControl : public ControlsBase<AndroidControl> {
  public:
-  /// A result of the bridge; may be empty.
-  using Callback = std::function<void()>;
+  /// A result of the bridge, bound to the scene object or component that it
+  /// calls into: a host answer can come after a scene load destroyed that
+  /// owner, and then the callback does nothing. May be empty.
+  class Callback {
+   public:
+    Callback() = default;
+    Callback(std::nullptr_t) {}  // NOLINT: implicit, for empty slots and arguments
+    /// Runs `fn` while `owner` lives.
+    Callback(engine::Tracked& owner, std::function<void()> fn);
+    /// Calls `owner->*method` while `owner` lives.
+    template <class C>
+    Callback(C* owner, void (C::*method)()) : Callback(*owner, [owner, method] { (owner->*method)(); }) {}
+    /// A callback with no owner, for code that no scene load can end.
+    static Callback Unowned(std::function<void()> fn);
+
+    /// True when it holds something to run, even if its owner is gone.
+    explicit operator bool() const { return static_cast<bool>(fn_); }
+    /// Runs it, unless its owner is gone (that is logged).
+    void operator()() const;
+
+   private:
+    std::function<void()> fn_;
+    engine::Ref<engine::Tracked> owner_;
+    bool owned_ = false;
+  };
 
   Callback AdCompleteCallback;
   Callback AdCloseCallback;

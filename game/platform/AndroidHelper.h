@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 
 namespace engine {
 class Engine;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/io/Log.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RectMask2D.h"
 #include "engine/render/RenderSystem.h"
@@ -32,6 +33,8 @@ SceneObject& AddOutlinedText(SceneObject& parent, const std::string& text, float
   root.SetAnchors(anchor, anchor);
   root.SetSizeDelta({fontSize * 20, fontSize * 1.6f});
   root.SetAnchoredPosition(centre);
+  // Seventeen copies of the text are drawn once, then kept as one picture.
+  root.Add<engine::CachedLayer>();
   auto add = [&](Vec2 offset, Color color) {
     SceneObject& o = e.CreateObject("Text", &root);
     o.SetAnchors({0, 0}, {1, 1});

@@ -7,13 +7,10 @@
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
-#include "engine/ui/Button.h"
 #include "game/levels/InterimLevelFlow.h"
 #include "game/platform/AndroidHelper.h"
-#include "game/play/MouseBehavior.h"
 #include "game/play/MouseManager.h"
 #include "game/play/Progress.h"
 #include "game/play/ProgressAnimation.h"
@@ -21,19 +18,12 @@
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
-#include "game/ui/ShockSettingBtn.h"
-#include "game/ui/SoundSettingBtn.h"
-#include "game/ui/UIButtonMng.h"
 
 namespace game {
 
 using engine::SceneObject;
-using engine::Vec2;
 
 namespace {
-
-// The clipper's trigger circle, in layout units: about its blade's half width.
-constexpr float kClipperRadius = 45;
 
 // The strings of the list `key` in the data file `relative` (under the asset
 // root); empty, with a log line, when the file or the list is missing.
@@ -108,37 +98,6 @@ SceneObject& BuildAudio(engine::Engine& e) {
   return root;
 }
 
-// The HUD's behaviour: what shows and hides it, the setting fold-outs and the
-// settings button that opens and closes them. The shop and collection
-// buttons take presses and do nothing yet.
-void WireHud(Composer& c, const HudParts& h) {
-  if (!h.buttons || !h.goldPanel || !h.vibrationBtn || !h.soundBtn || !h.btnSettings) {
-    engine::log::Error("game scene: the HUD lacks a button or the gold panel");
-    return;
-  }
-  auto& shock = h.vibrationBtn->Add<ShockSettingBtn>();
-  h.vibrationBtn->Add<engine::Button>();
-  shock.shockOn = c.Sprite("hud/vibration_on");
-  shock.shockOff = c.Sprite("hud/vibration_off");
-  auto& sound = h.soundBtn->Add<SoundSettingBtn>();
-  h.soundBtn->Add<engine::Button>();
-  sound.soundOn = c.Sprite("hud/sound_on");
-  sound.soundOff = c.Sprite("hud/sound_off");
-  auto& mng = h.buttons->Add<UIButtonMng>();
-  mng.shockBtn = h.vibrationBtn->Get<engine::Button>();
-  mng.soundBtn = h.soundBtn->Get<engine::Button>();
-  mng.goldPanle = h.goldPanel;
-  SceneObject* vibration = h.vibrationBtn;
-  SceneObject* soundObj = h.soundBtn;
-  SoundSettingBtn* soundBtn = &sound;
-  h.btnSettings->Add<engine::Button>().onClick.AddListener([vibration, soundObj, soundBtn] {
-    soundBtn->SettingBtnOnClick(*vibration);
-    soundBtn->SettingBtnOnClick(*soundObj);
-  });
-  for (SceneObject* b : {h.btnShop, h.btnCollection})
-    if (b) b->Add<engine::Button>().pressTint = true;
-}
-
 }  // namespace
 
 PlayScreenParts BuildPlayScreen(Composer& c, SceneObject& canvas, const PlayLook& look) {
@@ -146,8 +105,8 @@ PlayScreenParts BuildPlayScreen(Composer& c, SceneObject& canvas, const PlayLook
   p.background = c.Element(canvas, "play", "background", {0, 0}, 1, kBottomLeft);
   p.customer = BuildCustomer(c, canvas, look.customer);
   p.hud = BuildHud(c, canvas, look.hud);
-  const Vec2 start = c.data().Point("play", "clipperStart").value_or(Vec2{216, 1536});
-  p.clipper = &c.Image(canvas, look.clipperSprite, start, kBottomLeft);
+  p.clippers = BuildClippers(c, canvas, look.clipper);
+  if (look.clipper >= 0 && look.clipper < kClipperCount) p.clipper = p.clippers.skins[look.clipper];
   return p;
 }
 
@@ -166,21 +125,15 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
   hudLook.levelText = "";
   parts.hud = BuildHud(c, canvasObject, hudLook);
   const HudParts& h = parts.hud;
-  const Vec2 start = data.Point("play", "clipperStart").value_or(Vec2{216, 1536});
-  SceneObject& clipper = c.Image(canvasObject, "clipper/clipper0", start, kBottomLeft, std::nullopt, "Mouse0");
-  clipper.SetTag("Mouse");
-  auto& collider = clipper.Add<engine::CircleCollider2D>();
-  collider.radius = kClipperRadius;
-  collider.mover = true;
-  clipper.Add<MouseBehavior>();
-  clipper.Require<engine::Image>().raycastTarget = false;
-  parts.clipper = &clipper;
+  const ClipperParts clippers = BuildClippers(c, canvasObject, 0);
+  parts.clippers = clippers.container;
+  parts.clipper = clippers.skins.empty() ? nullptr : clippers.skins[0];
 
   // The meter and its end icons.
   if (h.meter) h.meter->Add<ProgressManager>();
   if (h.sadIcon) h.sadIcon->Add<ProgressAnimation>().progress = Progress::Left;
   if (h.happyIcon) h.happyIcon->Add<ProgressAnimation>().progress = Progress::Right;
-  WireHud(c, h);
+  AddHudComponents(c, h);
   // The collectible coin comes with the level loop.
   if (h.coinPulse) h.coinPulse->SetActive(false);
 
@@ -193,7 +146,7 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
 
   SceneObject& mouseObject = e.CreateObject("MouseManager");
   MouseManager& mouse = mouseObject.Add<MouseManager>();
-  mouse.mouseRect = &clipper;
+  mouse.mouseRect = parts.clipper;
   mouse.rectMouseDot = h.touchpadDot;
   mouse.canvas = canvasObject.Get<engine::Canvas>();
   parts.mouseManager = &mouseObject;

@@ -7,7 +7,7 @@
 //     background
 //     HeadGroup     the customer (CustomerBuilder.h), as the mock-ups show it
 //     HUD           (HudBuilder.h)
-//     clipper       the clipper sprite at the layout's clipperStart
+//     Mouse         the sixteen clipper skins (ClipperBuilder.h)
 //
 // BuildGameScene is the one place that wires the scene's references: the
 // builders below it make objects and return them; the components that play
@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "game/scenes/ClipperBuilder.h"
 #include "game/scenes/Composer.h"
 #include "game/scenes/CustomerBuilder.h"
 #include "game/scenes/HudBuilder.h"
@@ -27,7 +28,7 @@ namespace game {
 struct PlayLook {
   CustomerLook customer;
   HudLook hud;
-  std::string clipperSprite = "clipper/clipper0";
+  int clipper = 0;  // the clipper skin in use
 };
 
 /// What BuildPlayScreen made.
@@ -35,7 +36,8 @@ struct PlayScreenParts {
   engine::SceneObject* background = nullptr;
   CustomerParts customer;
   HudParts hud;
-  engine::SceneObject* clipper = nullptr;
+  ClipperParts clippers;
+  engine::SceneObject* clipper = nullptr;  // the skin in use
 };
 
 /// Builds the play screen under `canvas`. The hair templates must be
@@ -47,8 +49,9 @@ struct GameSceneParts {
   engine::SceneObject* canvas = nullptr;
   engine::SceneObject* customers = nullptr;  // where customers stand, stretched over the canvas
   HudParts hud;
-  engine::SceneObject* clipper = nullptr;      // the clipper in use (tag "Mouse")
-  engine::SceneObject* gameManager = nullptr;  // GameManager
+  engine::SceneObject* clippers = nullptr;      // the sixteen skins' container (ClipperBuilder.h)
+  engine::SceneObject* clipper = nullptr;       // the skin in use
+  engine::SceneObject* gameManager = nullptr;   // GameManager
   engine::SceneObject* mouseManager = nullptr;  // MouseManager
   engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
   engine::SceneObject* levelFlow = nullptr;     // InterimLevelFlow
@@ -62,9 +65,8 @@ struct GameSceneParts {
 ///     background
 ///     Customers     the customer on screen (and, during an exchange, the one leaving)
 ///     HUD           meter (ProgressManager, the end icons' ProgressAnimation),
-///                   level row, touch-pad indicator, Buttons (UIButtonMng, the
-///                   setting fold-outs)
-///     clipper       tag "Mouse", a swept trigger collider
+///                   level row, touch-pad indicator, Buttons (AddHudComponents)
+///     Mouse         the clipper skins, skin 0 in use
 ///   GameManager, MouseManager, AudioManager, LevelFlow, DataManager, the host receiver
 ///
 /// and registers the hair layouts and customer templates. The level flow

@@ -1,6 +1,5 @@
 #include "game/scenes/HairLayoutsCommand.h"
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -16,6 +15,9 @@
 #include "engine/runtime/Runtime.h"
 
 namespace game {
+
+std::string DefaultHairLayoutsDir() { return SNIP_HAIR_LAYOUTS_SOURCE_DIR; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,33 +25,6 @@ namespace fs = std::filesystem;
 constexpr engine::Vec2 kToolScreen{1080, 1920};
 // The routine ends in the first frame; a few more leave room for a slow start.
 constexpr int kMaxFrames = 10;
-
-constexpr std::string_view kUsage =
-    "usage: snip-salon hair-layouts --picture NAME [--seed N] [--out FILE] [--screenshot FILE]\n"
-    "       snip-salon hair-layouts --all [--seed N]\n"
-    "       snip-salon hair-layouts --check\n"
-    "       snip-salon hair-layouts --preview NAME --screenshot FILE\n"
-    "Runs the hair-layout generator headless at 1080x1920 on the hair pictures\n"
-    "(built assets, hair/pictures/NAME.png; NAME e.g. Hair3, Moustache2, Tutorial0).\n"
-    "  --picture NAME     generate NAME's layout and print it (or write it to --out FILE);\n"
-    "                     --screenshot FILE writes the tool's screen with the dots placed\n"
-    "  --all              regenerate every stored layout into the layouts folder\n"
-    "  --check            regenerate every stored layout with its own seed and compare;\n"
-    "                     exit code 1 when one differs\n"
-    "  --preview NAME     draw the stored layout NAME as the game places it, over its picture,\n"
-    "                     into --screenshot FILE (true hair green, false hair red)\n"
-    "  --seed N           seed of the jitter (default 13)\n"
-    "  --layouts DIR      the stored layouts (default: assets/hair/layouts of the source tree)\n"
-    "  --assets DIR       the built assets (default: $SNIP_ASSETS, else the build tree's)\n"
-    "The generator also writes its capture to the file \"texture\" in the working directory.\n";
-
-// The stored layouts live in the source tree (--all and --check work on them).
-fs::path DefaultLayoutsDir() { return SNIP_HAIR_LAYOUTS_SOURCE_DIR; }
-
-bool ParseSeed(std::string_view s, std::uint64_t& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
 
 bool IsLayoutName(std::string_view name) {
   for (const std::string& n : HairLayoutNames())
@@ -202,60 +177,21 @@ std::optional<HairLayout> GenerateHairLayout(std::string_view name, std::uint64_
   return layout;
 }
 
-int RunHairLayoutsCommand(int argc, char** argv) {
-  std::string picture, preview, out, screenshot, assetsDir;
-  std::string layoutsDir = DefaultLayoutsDir().string();
-  std::uint64_t seed = kDefaultHairSeed;
-  bool all = false, check = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&](std::string& dest) {
-      if (i + 1 >= argc) return false;
-      dest = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "hair-layouts") continue;  // the command's own name
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    bool ok = true;
-    if (arg == "--all") {
-      all = true;
-    } else if (arg == "--check") {
-      check = true;
-    } else if (arg == "--picture") {
-      ok = value(picture);
-    } else if (arg == "--preview") {
-      ok = value(preview);
-    } else if (arg == "--out") {
-      ok = value(out);
-    } else if (arg == "--screenshot") {
-      ok = value(screenshot);
-    } else if (arg == "--layouts") {
-      ok = value(layoutsDir);
-    } else if (arg == "--assets") {
-      ok = value(assetsDir);
-    } else if (arg == "--seed") {
-      ok = value(v) && ParseSeed(v, seed);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      std::cerr << "hair-layouts: bad or incomplete argument '" << arg << "'\n" << kUsage;
-      return 2;
-    }
-  }
+int RunHairLayoutsCommand(const HairLayoutsOptions& o) {
+  const std::string& picture = o.picture;
+  const std::string& preview = o.preview;
+  const std::string& screenshot = o.screenshot;
+  const std::string& layoutsDir = o.layouts;
+  const bool all = o.all, check = o.check;
+  const std::uint64_t seed = o.seed;
   int modes = !picture.empty() + !preview.empty() + all + check;
   std::string name = !picture.empty() ? picture : preview;
   if (modes != 1 || (!name.empty() && !IsLayoutName(name)) || (!preview.empty() && screenshot.empty())) {
     std::cerr << "hair-layouts: give one of --picture NAME, --all, --check, --preview NAME --screenshot FILE"
-                 " (NAME one of Hair1-14, Moustache1-5, Tutorial0-4)\n"
-              << kUsage;
+                 " (NAME one of Hair1-14, Moustache1-5, Tutorial0-4)\n";
     return 2;
   }
-  if (!assetsDir.empty()) engine::assets::SetRoot(assetsDir);
+  if (!o.assets.empty()) engine::assets::SetRoot(o.assets);
 
   if (!preview.empty()) return Preview(preview, layoutsDir, screenshot);
 
@@ -267,11 +203,11 @@ int RunHairLayoutsCommand(int argc, char** argv) {
       return 1;
     }
     std::string text = FormatHairLayout(*layout);
-    if (out.empty()) {
+    if (o.out.empty()) {
       std::cout << text;
       return 0;
     }
-    return WriteText(out, text) ? 0 : 1;
+    return WriteText(o.out, text) ? 0 : 1;
   }
 
   std::error_code ec;

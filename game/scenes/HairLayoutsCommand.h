@@ -29,9 +29,27 @@ std::optional<GeneratedHair> RunHairLayoutTool(const std::string& picturePng, st
 std::optional<HairLayout> GenerateHairLayout(std::string_view name, std::uint64_t seed, std::string& error,
                                              const std::string& screenshot = {});
 
-/// Runs the command on main()'s arguments (the word "hair-layouts" is
-/// skipped). Returns the exit code: 0 done, 1 a failed run or (with --check)
-/// a stored layout that differs, 2 a bad command line.
-int RunHairLayoutsCommand(int argc, char** argv);
+/// The stored layouts in the source tree (--all and --check work on them).
+std::string DefaultHairLayoutsDir();
+
+/// What `snip-salon hair-layouts` is asked to do: exactly one of `picture`,
+/// `all`, `check` and `preview` (with `screenshot`). The command line is
+/// parsed in app/.
+struct HairLayoutsOptions {
+  std::string picture;     // generate this layout and print it (or write it to `out`)
+  bool all = false;        // regenerate every stored layout into `layouts`
+  bool check = false;      // regenerate every stored layout with its own seed and compare
+  std::string preview;     // draw this stored layout as the game places it into `screenshot`
+  std::string out;         // with `picture`: the file to write
+  std::string screenshot;  // with `picture` or `preview`: the tool's screen
+  std::string layouts = DefaultHairLayoutsDir();
+  std::string assets;  // the built assets; empty: the current asset root
+  std::uint64_t seed = kDefaultHairSeed;
+};
+
+/// Runs the command. Returns the exit code: 0 done, 1 a failed run or (with
+/// check) a stored layout that differs, 2 a request that is not one mode
+/// (with a one-line error).
+int RunHairLayoutsCommand(const HairLayoutsOptions& options);
 
 }  // namespace game

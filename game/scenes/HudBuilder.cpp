@@ -1,6 +1,10 @@
 #include "game/scenes/HudBuilder.h"
 
+#include <cassert>
+
+#include "engine/io/Log.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Button.h"
 
 namespace game {
 namespace {
@@ -46,43 +50,56 @@ void BuildLevelRow(Composer& c, SceneObject& parent, const HudLook& look, HudPar
   p.levelText = c.ElementText(parent, "play", "levelRow/label", look.levelText, {0, 0}, Color::White(), 1, kBottomLeft);
 }
 
-// A fold-out setting button: its icon is child 0 (the switch shows its state
-// there), over the same sprite on the button, which takes the presses.
-SceneObject* FoldOut(Composer& c, SceneObject& parent, std::string_view path) {
-  SceneObject* button = c.Element(parent, "hud", path, {0, 0}, 1, kBottomLeft);
-  if (!button) return nullptr;
-  const auto& image = button->Require<engine::Image>();
-  SceneObject& icon = c.engine().CreateObject("Icon", button);
-  icon.SetSizeDelta(button->sizeDelta());
-  icon.SetPivot(button->pivot());
-  auto& shown = icon.Add<engine::Image>();
-  shown.sprite = image.sprite;
-  shown.raycastTarget = false;
-  return button;
+// A Button widget on a placed element (nothing when the layout lacked it).
+SceneObject* WithButton(SceneObject* o) {
+  if (o) o->Add<engine::Button>();
+  return o;
+}
+
+// A setting fold-out: a button the size of its picture, the picture on child 0.
+SceneObject* FoldOut(Composer& c, SceneObject& parent, std::string_view path, bool open) {
+  auto el = c.data().Element("hud", path);
+  const SpriteInfo* info = el ? c.data().Sprite(el->sprite) : nullptr;
+  if (!el || !el->pos || !info) {
+    engine::log::Warn("layout: no fold-out button at hud/" + std::string(path));
+    return nullptr;
+  }
+  SceneObject& button = c.Group(parent, std::string(path), *el->pos, kBottomLeft);
+  button.SetSizeDelta(info->size);
+  button.SetPivot(info->pivot);
+  button.Add<engine::Button>();
+  c.Image(button, el->sprite, info->size * info->pivot, kBottomLeft, std::nullopt, "Icon");
+  button.SetActive(open);
+  return &button;
 }
 
 void BuildButtons(Composer& c, SceneObject& parent, const HudLook& look, HudParts& p) {
-  p.btnShop = c.Element(parent, "hud", "btnShop", {0, 0}, 1, kBottomLeft);
-  p.btnCollection = c.Element(parent, "hud", "btnCollection", {0, 0}, 1, kBottomLeft);
-  if (SceneObject* fill = c.Element(parent, "hud", "btnCollection/loveFill", {0, 0}, 1, kBottomLeft)) {
-    p.loveFill = fill;
-    auto& image = fill->Require<engine::Image>();
-    image.type = engine::Image::Type::Filled;
-    image.fillMethod = engine::Image::FillMethod::Vertical;
-    image.fillAmount = look.loveFill;
+  SceneObject& root = c.Group(parent, "Buttons", {0, 0}, kBottomLeft);
+  p.buttons = &root;
+  p.btnSettings = WithButton(c.Element(root, "hud", "btnSettings", {0, 0}, 1, kBottomLeft));
+  p.vibrationBtn = FoldOut(c, root, "vibrationBtn", look.settingsOpen);
+  p.soundBtn = FoldOut(c, root, "soundBtn", look.settingsOpen);
+  p.btnShop = WithButton(c.Element(root, "hud", "btnShop", {0, 0}, 1, kBottomLeft));
+  p.btnCollection = WithButton(c.Element(root, "hud", "btnCollection", {0, 0}, 1, kBottomLeft));
+  if (p.btnCollection) {
+    // Children of the elements they belong to, placed about the parent's pivot.
+    const Vec2 at = *c.data().Element("hud", "btnCollection")->pos;
+    if (SceneObject* fill = c.Element(*p.btnCollection, "hud", "btnCollection/loveFill", at, 1, kCentre)) {
+      p.loveFill = fill;
+      auto& image = fill->Require<engine::Image>();
+      image.type = engine::Image::Type::Filled;
+      image.fillMethod = engine::Image::FillMethod::Vertical;
+      image.fillAmount = look.loveFill;
+      image.raycastTarget = false;
+    }
   }
-  p.btnSettings = c.Element(parent, "hud", "btnSettings", {0, 0}, 1, kBottomLeft);
-  p.vibrationBtn = FoldOut(c, parent, "vibrationBtn");
-  p.soundBtn = FoldOut(c, parent, "soundBtn");
-  for (SceneObject* b : {p.vibrationBtn, p.soundBtn})
-    if (b) b->SetActive(look.settingsOpen);
-  p.goldPanel = c.Element(parent, "hud", "goldPanel", {0, 0}, 1, kBottomLeft);
-  if (!p.goldPanel) return;
-  // The coin and the count ride on the panel when it slides away.
-  const Vec2 panel = c.data().Element("hud", "goldPanel")->pos.value_or(Vec2{});
-  const Vec2 centre = panel + (Vec2{0.5f, 0.5f} - p.goldPanel->pivot()) * p.goldPanel->sizeDelta();
-  p.goldCoin = c.Element(*p.goldPanel, "hud", "goldPanel/coin", centre);
-  p.coinText = c.ElementText(*p.goldPanel, "hud", "goldPanel", look.coinText, centre, Color::White());
+  p.goldPanel = c.Element(root, "hud", "goldPanel", {0, 0}, 1, kBottomLeft);
+  if (p.goldPanel) {
+    // The coin and the count ride with the panel when it slides away.
+    const Vec2 at = *c.data().Element("hud", "goldPanel")->pos;
+    p.goldCoin = c.Element(*p.goldPanel, "hud", "goldPanel/coin", at, 1, kCentre);
+    p.coinText = c.ElementText(*p.goldPanel, "hud", "goldPanel", look.coinText, at, Color::White(), 1, kCentre);
+  }
 }
 
 }  // namespace
@@ -101,10 +118,37 @@ HudParts BuildHud(Composer& c, SceneObject& canvas, const HudLook& look) {
     p.touchpadDot = c.Element(*p.touchpad, "play", "touchpad/dot", pad, 1, kCentre);
   }
   p.coinPulse = c.Element(hud, "play", "coin", {0, 0}, 1, kBottomLeft);
-  SceneObject& buttons = c.Group(hud, "Buttons", {0, 0}, kBottomLeft);
-  p.buttons = &buttons;
-  BuildButtons(c, buttons, look, p);
+  BuildButtons(c, hud, look, p);
   return p;
+}
+
+HudComponents AddHudComponents(Composer& c, const HudParts& p) {
+  assert(p.buttons && p.btnSettings && p.vibrationBtn && p.soundBtn && p.goldPanel &&
+         "the layout lacks a HUD button (a set-up fault)");
+  HudComponents h;
+  // The icon shows the switch's state: the "off" picture (a line through it)
+  // while vibration or sound is off, which is what the fold-out's field
+  // for a false switch (shockOn, soundOn: press to turn it on) holds.
+  h.shockSettingBtn = &p.vibrationBtn->Add<ShockSettingBtn>();
+  h.shockSettingBtn->shockOn = c.Sprite("hud/vibration_off");
+  h.shockSettingBtn->shockOff = c.Sprite("hud/vibration_on");
+  h.soundSettingBtn = &p.soundBtn->Add<SoundSettingBtn>();
+  h.soundSettingBtn->soundOn = c.Sprite("hud/sound_off");
+  h.soundSettingBtn->soundOff = c.Sprite("hud/sound_on");
+
+  h.uiButtonMng = &p.buttons->Add<UIButtonMng>();
+  h.uiButtonMng->shockBtn = p.vibrationBtn->Get<engine::Button>();
+  h.uiButtonMng->soundBtn = p.soundBtn->Get<engine::Button>();
+  h.uiButtonMng->goldPanle = p.goldPanel;
+
+  engine::Ref<SoundSettingBtn> sound(h.soundSettingBtn);
+  engine::Ref<SceneObject> vibration(p.vibrationBtn), soundObj(p.soundBtn);
+  p.btnSettings->Require<engine::Button>().onClick.AddListener([sound, vibration, soundObj] {
+    if (!sound || !vibration || !soundObj) return;
+    sound->SettingBtnOnClick(*vibration);
+    sound->SettingBtnOnClick(*soundObj);
+  });
+  return h;
 }
 
 }  // namespace game

@@ -8,16 +8,24 @@
 //     LevelParents    the level row's track and dots; then its label and text
 //     touchpad        the touch-pad indicator, its dot (touchpad/dot) as its child 0
 //     coin            the coin pulse
-//     Buttons         what the HUD shows and hides (UIButtonMng): btnShop, btnCollection (with its love
-//                     fill), btnSettings, vibrationBtn and soundBtn (the
-//                     settings pair, each with its icon as child 0), goldPanel
-//                     (its coin and count as its children)
+//     Buttons         what hides at a customer's first cut (UIButtonMng's root):
+//       btnSettings, vibrationBtn, soundBtn, btnShop, btnCollection > loveFill,
+//       goldPanel > coin, Text
+//
+// The buttons carry Button widgets. A setting fold-out (vibrationBtn,
+// soundBtn) is a button without an image of its own whose child 0, "Icon",
+// shows its picture; both start closed unless the look opens them.
+// AddHudComponents makes the HUD play: the HUD's components on those
+// objects, wired to each other; the shop and collection buttons do nothing yet.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "game/scenes/Composer.h"
+#include "game/ui/ShockSettingBtn.h"
+#include "game/ui/SoundSettingBtn.h"
+#include "game/ui/UIButtonMng.h"
 
 namespace game {
 
@@ -60,5 +68,19 @@ struct HudParts {
 
 /// Builds the HUD under `canvas`.
 HudParts BuildHud(Composer& composer, engine::SceneObject& canvas, const HudLook& look);
+
+/// The HUD's components, added by AddHudComponents.
+struct HudComponents {
+  UIButtonMng* uiButtonMng = nullptr;
+  ShockSettingBtn* shockSettingBtn = nullptr;
+  SoundSettingBtn* soundSettingBtn = nullptr;
+};
+
+/// Adds UIButtonMng to the buttons' root and the setting components to the
+/// fold-outs, with their icons, and binds the settings button to open and
+/// close both fold-outs. Call it inside the scene's build, on parts whose
+/// layout had every HUD button (asserted). The sound button reaches the
+/// scene's AudioManager when pressed.
+HudComponents AddHudComponents(Composer& composer, const HudParts& parts);
 
 }  // namespace game

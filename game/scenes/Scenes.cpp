@@ -1,6 +1,8 @@
 #include "game/scenes/Scenes.h"
 
+#include "game/scenes/FileTestBuilder.h"
 #include "game/scenes/GameSceneBuilder.h"
+#include "game/scenes/LineTestBuilder.h"
 #include "game/scenes/StartupBuilder.h"
 #include "game/state/SceneIndex.h"
 
@@ -9,6 +11,8 @@ namespace game {
 void RegisterScenes(engine::Engine& engine) {
   engine.RegisterScene(kStartupScene, [](engine::Engine& e) { BuildStartupScene(e); });
   engine.RegisterScene(kGameScene, [](engine::Engine& e) { BuildGameScene(e); });
+  engine.RegisterScene(kFileTestScene, [](engine::Engine& e) { BuildFileTestScene(e); });
+  engine.RegisterScene(kLineTestScene, [](engine::Engine& e) { BuildLineTestScene(e); });
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // The game's scene list (indices in game/state/SceneIndex.h): the start-up
-// scene the app opens with and the game scene.
+// scene the app opens with, the game scene and the two developer test screens.
 
 #include "engine/core/Engine.h"
 

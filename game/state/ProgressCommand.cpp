@@ -3,39 +3,14 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 
 #include "engine/io/Files.h"
 #include "game/state/SaveFile.h"
 
 namespace game {
-namespace {
 
-constexpr std::string_view kUsage =
-    "usage: snip-salon progress [--data-dir DIR]\n"
-    "Prints, as JSON, the progress the game would load from DIR/playerInfo.bin\n"
-    "(default DIR: $XDG_DATA_HOME/snip-salon, else ~/.local/share/snip-salon).\n";
-
-}  // namespace
-
-int RunProgressCommand(int argc, char** argv) {
-  std::string dataDir;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "progress") continue;  // the command's own name
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (arg == "--data-dir" && i + 1 < argc) {
-      dataDir = argv[++i];
-    } else if (arg.starts_with("--data-dir=")) {
-      dataDir = std::string(arg.substr(11));
-    } else {
-      std::cerr << "progress: unexpected argument '" << arg << "'\n" << kUsage;
-      return 2;
-    }
-  }
+int RunProgressCommand(const ProgressOptions& options) {
+  std::string dataDir = options.dataDir;
   // Not files::DataDir(): that would create the folder.
   if (dataDir.empty()) dataDir = engine::files::DefaultDataDir(kDataFolderName).string();
   while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
@@ -61,7 +36,8 @@ int RunProgressCommand(int argc, char** argv) {
   out["mouseStorage"] = {
       {"capacity", data.mouse.Capacity()}, {"_size", data.mouse.Count()}, {"_version", data.mouse.Version()}};
   if (inspection.status == FileStatus::Ok) out["mends"] = inspection.mends;
-  std::cout << out.dump(2) << '\n';
+  // A folder name need not be UTF-8; its bytes that are not show as U+FFFD.
+  std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   return 0;
 }
 

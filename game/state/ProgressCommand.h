@@ -1,14 +1,18 @@
 #pragma once
-// `snip-salon progress [--data-dir DIR]`: prints, as JSON, the progress the
-// game would load from the save file there, or the defaults and why. Changes
-// no file and creates no folder.
+// `snip-salon progress`: prints, as JSON, the progress the game would load
+// from the save file in a data folder, or the defaults and why. Changes no
+// file and creates no folder. The command line is parsed in app/.
+
+#include <string>
 
 namespace game {
 
-/// Runs the command on main()'s arguments: argv[0] is the program, the word
-/// "progress" is skipped wherever it stands, and the options may come before
-/// or after it. Returns the process exit code: 0 when the progress was
-/// printed, 2 for a bad command line.
-int RunProgressCommand(int argc, char** argv);
+struct ProgressOptions {
+  /// The data folder; empty: the player's default one.
+  std::string dataDir;
+};
+
+/// Prints the progress. Returns the process exit code (0: printed).
+int RunProgressCommand(const ProgressOptions& options);
 
 }  // namespace game

@@ -26,7 +26,21 @@ std::set<std::string>& UnloadedSaves() {
 }
 StaticReset resetUnloaded{[] { UnloadedSaves().clear(); }};
 
+bool AllDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
+
 }  // namespace
+
+bool IsProgressFileName(std::string_view name) {
+  constexpr std::string_view kSave = "playerInfo.bin";
+  constexpr std::string_view kBad = "playerInfo.bin.bad-";
+  constexpr std::string_view kPng = ".png";
+  if (name == kSave) return true;
+  if (name.starts_with(kBad)) return AllDigits(name.substr(kBad.size()));
+  if (!name.ends_with(kPng)) return false;
+  name.remove_suffix(kPng.size());
+  if (name.starts_with('-')) name.remove_prefix(1);
+  return AllDigits(name);
+}
 
 std::string_view ToString(FileStatus status) {
   switch (status) {
@@ -94,9 +108,10 @@ SaveInspection InspectSave(const std::string& path) {
 }
 
 FileStatus LoadOrCreateSave(const std::string& path) {
-  // Saves and photos interrupted in an earlier run leave their temporary files.
+  // Saves and photos interrupted in an earlier run leave their temporary
+  // files; other programs' files in the folder stay whatever their names.
   std::string folder = std::filesystem::path(path).parent_path().string();
-  files::RemoveLeftoverTemporaries(folder.empty() ? "." : folder);
+  files::RemoveLeftoverTemporaries(folder.empty() ? "." : folder, IsProgressFileName);
   if (!files::Exists(path)) {
     std::error_code error;
     if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {

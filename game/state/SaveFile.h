@@ -37,6 +37,9 @@ std::string SaveFilePath();
 std::string SaveFilePath(const std::string& dataDir);
 /// Photo number n in the persistent data directory: DataDir() + "/" + n + ".png".
 std::string PhotoPath(std::int32_t n);
+/// True for the names of the files progress is kept in: "playerInfo.bin",
+/// its copies "playerInfo.bin.bad-N" and the photos "N.png".
+bool IsProgressFileName(std::string_view name);
 
 /// The six live values (Data, LevelManager, ScreenshotManager).
 PlayerData LivePlayerData();
@@ -58,11 +61,12 @@ struct SaveInspection {
 };
 SaveInspection InspectSave(const std::string& path);
 
-/// Loads the save file into the live values, or creates it from the live
-/// values when there is none. A file that cannot be loaded (bad content or a
-/// failed read) leaves the live values as they are and the file untouched,
-/// and is remembered so that the first save of the run copies it aside.
-/// Writes a log line for anything but a clean load.
+/// Removes what interrupted writes of progress files left in the save file's
+/// folder, then loads the save file into the live values, or creates it from
+/// the live values when there is none. A file that cannot be loaded (bad
+/// content or a failed read) leaves the live values as they are and the file
+/// untouched, and is remembered so that the first save of the run copies it
+/// aside. Writes a log line for anything but a clean load.
 FileStatus LoadOrCreateSave(const std::string& path);
 
 /// Writes the live values over an existing save file; NotFound (nothing

@@ -7,5 +7,8 @@ namespace game {
 inline constexpr int kStartupScene = 0;
 /// The game scene: the haircut with its HUD and panels.
 inline constexpr int kGameScene = 1;
+/// The developer screens, outside the game's flow: the file test and the line drawing test.
+inline constexpr int kFileTestScene = 2;
+inline constexpr int kLineTestScene = 3;
 
 }  // namespace game

@@ -37,7 +37,11 @@ engine::Routine HairSetTools::Generate() {
   const int width = static_cast<int>(e.screenSize().x);
   const int height = static_cast<int>(e.screenSize().y);
   engine::Texture capture(width, height, engine::TextureFormat::RGB24);
-  render->ReadPixels({{0, 0}, {static_cast<float>(width), static_cast<float>(height)}}, capture, 0, 0);
+  // A capture that failed stays black, which would read as dark hair everywhere.
+  if (!render->ReadPixels({{0, 0}, {static_cast<float>(width), static_cast<float>(height)}}, capture, 0, 0)) {
+    engine::log::Error("HairSetTools: cannot read the screen (no frame was drawn); no dots placed");
+    co_return;
+  }
   capture.Apply();
 
   std::vector<std::uint8_t> png = engine::EncodePng(capture);

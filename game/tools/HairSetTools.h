@@ -9,7 +9,8 @@
 // ones (red < 0.5, blue not exactly 1) copies of `FasleHair` under
 // `rectFasle`, each shifted right and up by the same random 0..4 pixels; the
 // jitter is drawn from the game's random source for every sample, dot or not.
-// If the file cannot be written the routine logs the error and places no dot.
+// If the screen cannot be read or the file cannot be written, the routine
+// logs the error and places no dot.
 //
 // The scene it runs in uses an overlay canvas, so world positions are screen
 // pixels.

@@ -1,12 +1,15 @@
 #include "engine/platform/jni/JniHostActivity.h"
 
 #include <jni.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <mutex>
 
 #include "engine/io/Log.h"
+#include "engine/platform/jni/JavaVm.h"
 #include "engine/platform/jni/Utf16.h"
 
 namespace engine {
@@ -23,10 +26,6 @@ SinkSlot& Sink() {
   static auto* slot = new SinkSlot;
   return *slot;
 }
-std::mutex& VmMutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
-}
 std::atomic<int> nextHostId{1};
 
 // Detaches a thread that the seam attached, when that thread ends.
@@ -42,37 +41,16 @@ JNIEnv* EnvFor(JavaVM* vm) {
   JNIEnv* env = nullptr;
   jint got = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8);
   if (got == JNI_OK) return env;
-  if (got == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
+  // Java sees the process's main thread as "main" and any other by its system name.
+  char name[32] = "main";
+  if (::gettid() != ::getpid()) ::pthread_getname_np(::pthread_self(), name, sizeof name);
+  JavaVMAttachArgs args{JNI_VERSION_1_8, name, nullptr};
+  if (got == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), &args) == JNI_OK) {
     attachedThread.vm = vm;
     return env;
   }
   log::Error("host: this thread cannot reach the Java VM");
   return nullptr;
-}
-
-JavaVM* AcquireVm(const JvmHostConfig& config) {
-  std::lock_guard lock(VmMutex());
-  JavaVM* vm = nullptr;
-  jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&vm, 1, &count) == JNI_OK && count > 0) return vm;
-
-  std::vector<std::string> texts{"-Djava.class.path=" + config.classPath, "-Xrs"};
-  texts.insert(texts.end(), config.jvmOptions.begin(), config.jvmOptions.end());
-  std::vector<JavaVMOption> options(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
-  JavaVMInitArgs args{};
-  args.version = JNI_VERSION_1_8;
-  args.nOptions = static_cast<jint>(options.size());
-  args.options = options.data();
-  args.ignoreUnrecognized = JNI_FALSE;
-  JNIEnv* env = nullptr;
-  jint result = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
-  if (result != JNI_OK) {
-    log::Error("host: the Java VM did not start (JNI error " + std::to_string(result) + ")");
-    return nullptr;
-  }
-  log::Info("host: Java VM started, class path " + config.classPath);
-  return vm;
 }
 
 std::string ToUtf8(JNIEnv* env, jstring text) {
@@ -175,7 +153,9 @@ struct JniHostActivity::Impl {
 };
 
 std::shared_ptr<JniHostActivity> JniHostActivity::Start(const JvmHostConfig& config, HostMessageSink sink) {
-  JavaVM* vm = AcquireVm(config);
+  std::vector<std::string> options{"-Djava.class.path=" + config.classPath, "-Xrs"};
+  options.insert(options.end(), config.jvmOptions.begin(), config.jvmOptions.end());
+  JavaVM* vm = AcquireJavaVm(options);
   if (!vm) return nullptr;
   JNIEnv* env = EnvFor(vm);
   if (!env) return nullptr;

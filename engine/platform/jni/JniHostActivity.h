@@ -2,7 +2,7 @@
 // The host activity on a Java VM, reached through JNI.
 //
 // Start() runs a JVM inside this process (or joins the one already running:
-// a process has at most one), makes the host object from its class's
+// a process has at most one; see JavaVm.h for how it is found), makes the host object from its class's
 // no-argument constructor, and registers the one native method through which
 // the Java side answers:
 //   static native void send(String receiver, String message, String arg)
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 
 namespace engine {
 

@@ -1,23 +1,21 @@
 #pragma once
-// The software rasterizer: SDL's software renderer drawing into a surface of
-// the logical screen size. Window and headless runs share it, so a capture
-// gives the same pixels with or without a display; the window only uploads
-// the finished surface and shows it scaled (SdlWindow).
+// The software backend: the CPU rasterizer (engine/render/SoftwareRasterizer)
+// drawing into an SDL surface of the logical screen size. Headless runs,
+// tests and captures use it, and a window without an accelerated renderer
+// (or run with --renderer software), which uploads the finished surface and
+// shows it scaled (SdlWindow). It keeps layers (CachedLayer) between frames.
 
-#include <map>
 #include <memory>
-#include <string>
 #include <unordered_map>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 struct SDL_Surface;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace engine {
 
-class FontLibrary;
+class TextCache;
 
 class SdlRenderBackend : public RenderBackend {
  public:
@@ -33,37 +31,49 @@ class SdlRenderBackend : public RenderBackend {
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override;
   PixelRect frameRect() const override;
   const Texture* RasterizeText(const TextRequest& request) override;
+  bool KeepsLayers() const override { return true; }
+  bool BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds) override;
+  void EndLayer() override;
 
-  /// The frame surface (RGB888), for the window to show; null before the first frame.
+  /// The frame surface (RGBA32, alpha unused), for the window to show; null
+  /// before the first frame.
   SDL_Surface* surface() const { return surface_; }
-  /// Textures uploaded to the renderer now (for tests of the cache).
-  std::size_t uploadedTextureCount() const { return textures_.size(); }
+  /// Textures prepared for drawing now (for tests of the cache).
+  std::size_t uploadedTextureCount() const { return images_.size(); }
+  SoftwareRasterizer& rasterizer() { return rasterizer_; }
+  /// Layers kept now, and how many times one was drawn again (a changed
+  /// signature) since the start.
+  std::size_t layerCount() const { return layers_.size(); }
+  std::uint64_t layerRedraws() const { return layerRedraws_; }
 
  private:
-  struct Uploaded {
-    SDL_Texture* texture = nullptr;
-    std::uint64_t version = 0;
+  struct Prepared {
+    RasterImage image;
     std::uint64_t lastFrame = 0;
-    int filter = -1;
   };
-  struct CachedText {
-    std::unique_ptr<Texture> texture;
+  struct Layer {
+    std::vector<std::uint32_t> pixels;
+    PixelRect bounds;
+    std::uint64_t signature = 0;
     std::uint64_t lastFrame = 0;
+    bool opaque = false;
   };
 
-  SDL_Texture* Upload(const Texture& texture);
-  void DropTextures();
+  const RasterImage* Prepare(const Texture& texture);
   void EvictUnused();
+  RasterTarget FrameTarget() const;
 
   SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unordered_map<std::uint64_t, Uploaded> textures_;
-  std::map<TextRequest, CachedText> texts_;
-  std::unique_ptr<FontLibrary> fonts_;
+  SoftwareRasterizer rasterizer_;
+  std::unordered_map<std::uint64_t, Prepared> images_;
+  std::unordered_map<std::uint64_t, Layer> layers_;
+  Layer* drawing_ = nullptr;  // the layer being drawn, if any
+  bool layerOpen_ = false;
+  std::uint64_t layerRedraws_ = 0;
+  std::unique_ptr<TextCache> texts_;
+  std::vector<RasterVertex> corners_;
   std::uint64_t frame_ = 0;
   bool inFrame_ = false;
-  struct Scratch;
-  std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace engine

@@ -24,17 +24,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 using sheets::LoadArt;
-using sheets::Options;
-using sheets::ParseOptions;
 using sheets::RenderToFile;
-
-constexpr std::string_view kSheetUsage =
-    "usage: snip-salon contact-sheet [--out FILE] [--screen WxH] [--assets DIR]\n"
-    "Draws every sprite of art/manifest.json, grouped by folder, with its name,\n"
-    "native size and pivot (the red mark), on pages of the logical screen size\n"
-    "(default 1080x1920): FILE-1.png, FILE-2.png, ... (FILE default contact-sheet.png).\n"
-    "Sprites larger than their cell are drawn scaled down to fit; the size label\n"
-    "says so.\n";
 
 constexpr float kMargin = 24;
 constexpr float kCellW = 206;
@@ -167,18 +157,10 @@ std::string PagePath(const std::string& out, int page) {
 
 }  // namespace
 
-int RunContactSheetCommand(int argc, char** argv) {
-  Options o;
-  bool help = false;
-  if (!ParseOptions(argc, argv, "contact-sheet", "--out", true, kSheetUsage, o, help)) return 2;
-  if (help) {
-    std::cout << kSheetUsage;
-    return 0;
-  }
-  if (o.out.empty()) o.out = "contact-sheet.png";
+int RunContactSheetCommand(const ContactSheetOptions& o) {
   LayoutData data;
-  if (!LoadArt(o, "contact-sheet", data)) return 1;
-  const Vec2 screen = o.screen.value_or(Vec2{1080, 1920});
+  if (!LoadArt(o.assets, "contact-sheet", data)) return 1;
+  const Vec2 screen = o.screen;
   auto pages = PlanSheet(data.Sprites(), screen);
   engine::Engine e(engine::EngineConfig{.screenSize = screen, .headless = true});
   engine::runtime::InstallStandardSystems(e);

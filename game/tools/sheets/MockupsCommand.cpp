@@ -29,13 +29,6 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 
-constexpr std::string_view kMockupUsage =
-    "usage: snip-salon mockups [--out-dir DIR] [--assets DIR]\n"
-    "Composes the main screens at 1080x1920 from the art, where art/layout.json\n"
-    "places it, into DIR (default: the working directory): mockup-play.png (a\n"
-    "customer mid-cut with meter, level dots and HUD), mockup-win.png,\n"
-    "mockup-shop.png and mockup-collection.png.\n";
-
 constexpr Vec2 kMockScreen{1080, 1920};
 
 // The play screen of the mock-ups: a customer in the middle of a level, with
@@ -84,19 +77,11 @@ PlayScreenParts BuildMockPlay(Composer& c, SceneObject& canvas) {
 
 }  // namespace
 
-int RunMockupsCommand(int argc, char** argv) {
-  sheets::Options o;
-  bool help = false;
-  if (!sheets::ParseOptions(argc, argv, "mockups", "--out-dir", false, kMockupUsage, o, help)) return 2;
-  if (help) {
-    std::cout << kMockupUsage;
-    return 0;
-  }
-  if (o.out.empty()) o.out = ".";
+int RunMockupsCommand(const MockupsOptions& o) {
   LayoutData data;
-  if (!sheets::LoadArt(o, "mockups", data)) return 1;
+  if (!sheets::LoadArt(o.assets, "mockups", data)) return 1;
   std::error_code ec;
-  fs::create_directories(o.out, ec);
+  fs::create_directories(o.outDir, ec);
 
   engine::Engine e(engine::EngineConfig{.screenSize = kMockScreen, .headless = true});
   engine::runtime::InstallStandardSystems(e);
@@ -109,7 +94,7 @@ int RunMockupsCommand(int argc, char** argv) {
   });
 
   auto write = [&](const char* name, const std::function<void(engine::Engine&)>& build) {
-    std::string path = (fs::path(o.out) / name).string();
+    std::string path = (fs::path(o.outDir) / name).string();
     if (!sheets::RenderToFile(e, build, path)) {
       std::cerr << "mockups: cannot write " << path << '\n';
       return false;

@@ -1,6 +1,8 @@
 // The hook order later code relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -148,15 +150,33 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadGone) {
 TEST_F(Lifecycle, TimedDestroyHappensWhenDueEvenIfTheCallerIsGone) {
   SceneObject& caller = engine.CreateObject("caller");
   SceneObject& victim = engine.CreateObject("victim");
+  victim.Add<Probe>("victim");
+  Ref<SceneObject> callerRef(caller);
   Ref<SceneObject> victimRef(victim);
-  engine.Destroy(victim, 0.5f);
-  engine.Destroy(caller);
-  int frames = 0;
-  while (victimRef && frames < 100) {
+  // In its first frame tick the caller asks for the victim's end in 0.5 s,
+  // then for its own at the end of this frame.
+  double requestedAt = -1;
+  caller.Add<Probe>("caller").onUpdate = [&](Probe& self) {
+    if (requestedAt >= 0) return;
+    requestedAt = engine.time().time();
+    engine.Destroy(victim, 0.5f);
+    engine.Destroy(self.object());
+  };
+  engine.Step(1 / 60.f);
+  ASSERT_GE(requestedAt, 0);
+  EXPECT_FALSE(callerRef) << "the caller is gone first";
+  EXPECT_TRUE(victimRef);
+  double goneAt = -1;
+  for (int i = 0; i < 100 && goneAt < 0; ++i) {
     engine.Step(1 / 60.f);
-    ++frames;
+    if (!victimRef) goneAt = engine.time().time();
   }
-  EXPECT_EQ(frames, 30);  // 0.5 s of 1/60 s frames
+  ASSERT_GE(goneAt, 0) << "the destroy was dropped with its caller";
+  EXPECT_GE(goneAt - requestedAt, 0.5 - 1e-6);
+  EXPECT_LT(goneAt - requestedAt, 0.5 + 1 / 60.0 - 1e-6) << "in the frame it became due";
+  const auto l = Take();
+  EXPECT_EQ(std::count(l.begin(), l.end(), "victim.OnDestroy"), 1);
+  EXPECT_LT(std::find(l.begin(), l.end(), "caller.OnDestroy"), std::find(l.begin(), l.end(), "victim.OnDestroy"));
 }
 
 TEST_F(Lifecycle, CopiesAreDeepAndReferencesPointIntoTheCopy) {

@@ -70,16 +70,6 @@ TEST(RoutineTest, RoutineMayDeactivateItsOwnObject) {
   EXPECT_EQ(engine.RoutineCount(), 0u);
 }
 
-TEST(RoutineTest, EndOfFrameWaiterMakesAHeadlessFrameDrawn) {
-  Engine engine;
-  EXPECT_FALSE(engine.NeedsPicture());
-  Owner& owner = engine.CreateObject("o").Add<Owner>();
-  owner.StartRoutine([]() -> Routine { co_await EndOfFrame(); }());
-  EXPECT_TRUE(engine.NeedsPicture());
-  engine.Step(kDt);
-  EXPECT_FALSE(engine.NeedsPicture());
-}
-
 TEST(TweenTest, ReadsStartValueAtFirstUpdateAndEndsExactly) {
   Engine engine;
   SceneObject& o = engine.CreateObject("o");

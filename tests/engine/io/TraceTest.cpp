@@ -1,5 +1,6 @@
 // The event trace: line format, appending, refusing what is not a plain file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -63,7 +64,8 @@ TEST_F(TraceTest, ReopeningAppends) {
 TEST_F(TraceTest, RefusesLinksAndFoldersWithALogLine) {
   fs::create_symlink(dir / "victim", dir / "link");
   fs::create_directories(dir / "folder");
-  for (const char* name : {"link", "folder", "missing/t.jsonl"}) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const char* name : {"link", "folder", "fifo", "missing/t.jsonl"}) {
     log::Capture capture;
     EXPECT_FALSE(trace::Open((dir / name).string(), [] { return 0; })) << name;
     EXPECT_FALSE(trace::Enabled());

@@ -9,6 +9,35 @@
 namespace engine::test {
 namespace {
 
+struct Owner : Component {};
+
+// Waits for the end of the frame and notes how many frames were drawn by then.
+Routine NoteFramesAtEndOfFrame(const RenderSystem* render, std::uint64_t* drawn) {
+  co_await EndOfFrame();
+  *drawn = render->framesDrawn();
+}
+
+TEST(RoutineTest, EndOfFrameWaiterMakesAHeadlessFrameDrawn) {
+  Scene s({60, 60}, Canvas::Mode::Overlay);
+  s.AddImage("Red", {0, 0}, {60, 60}, kRed);
+  Owner& owner = s.canvas->Add<Owner>();
+  s.engine.Step(1 / 60.0f);
+  ASSERT_EQ(s.render.framesDrawn(), 0u) << "a headless frame with nothing to wait for draws nothing";
+
+  std::uint64_t drawnAtResume = 0;
+  owner.StartRoutine(NoteFramesAtEndOfFrame(&s.render, &drawnAtResume));
+  EXPECT_TRUE(s.engine.NeedsPicture());
+  s.engine.Step(1 / 60.0f);
+  EXPECT_EQ(s.render.framesDrawn(), 1u);
+  EXPECT_EQ(drawnAtResume, 1u) << "the waiter resumes after the frame is drawn";
+  Color centre = s.render.ReadPixel({30, 30});
+  EXPECT_EQ(centre.r, 1);
+  EXPECT_EQ(centre.g, 0);
+
+  s.engine.Step(1 / 60.0f);
+  EXPECT_EQ(s.render.framesDrawn(), 1u) << "the waiter is gone, and so is the need for a picture";
+}
+
 // A red element at a known layout position lands on known screen pixels, on
 // a camera canvas and on an overlay canvas, at two screen sizes. The layout
 // values are multiples of 3 so that both sizes put its edges on whole pixels.

@@ -1,5 +1,10 @@
 // Touch scripts: parsing, and a replayed script driving the demo scene.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/demo/DemoScene.h"
 #include "engine/input/TouchScript.h"
@@ -9,6 +14,7 @@
 #include "engine/testing/TestDriver.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,6 +55,70 @@ TEST(TouchScriptTest, MissingFileIsAnError) {
   log::Capture capture;
   EXPECT_FALSE(LoadTouchScript("/nonexistent/script.txt"));
   EXPECT_TRUE(capture.Contains("cannot read touch script"));
+}
+
+TEST(TouchScriptTest, ABadScriptOfAnyLengthLogsAFewLinesAndACount) {
+  log::Capture capture;
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "not an event\n";
+  script += "7 down 1 1\n";
+  int errors = 0;
+  EXPECT_EQ(ParseTouchScript(script, &errors).size(), 1u);
+  EXPECT_EQ(errors, 20000);
+  const auto lines = capture.AllLines();
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kListedBadLines) + 1) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines.front().find("line 1 skipped"), std::string::npos);
+  EXPECT_NE(lines.back().find("20000 lines skipped in all"), std::string::npos) << lines.back();
+}
+
+// Files a run refuses before its first frame, with an error line and status 1.
+class RefusedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("snip-refused-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null");
+    std::ofstream(dir / "huge");
+    fs::resize_file(dir / "huge", kTouchScriptLimit + 1);  // sparse: no disk space
+    log::SetStderr(false);
+  }
+  void TearDown() override {
+    log::SetStderr(true);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(RefusedFilesTest, ScreenshotTargetsAndScriptsThatAreNotPlainFilesEndTheRunAtOnce) {
+  struct Case {
+    std::optional<std::string> screenshot, replay;
+    const char* line;
+  };
+  const Case cases[] = {
+      {(dir / "fifo").string(), std::nullopt, "cannot write screenshot"},
+      {(dir / "null").string(), std::nullopt, "not a regular file"},
+      {(dir / "fifo").string(), std::nullopt, "not a regular file"},
+      {std::nullopt, "/dev/zero", "cannot read touch script /dev/zero: not a regular file"},
+      {std::nullopt, (dir / "fifo").string(), "not a regular file"},
+      {std::nullopt, (dir / "huge").string(), "file too large"},
+  };
+  for (const Case& c : cases) {
+    log::Capture capture;
+    Engine engine;
+    runtime::InstallStandardSystems(engine);
+    runtime::RunOptions run;
+    run.frames = 3;
+    run.screenshot = c.screenshot;
+    run.replay = c.replay;
+    EXPECT_EQ(runtime::Run(engine, run), 1) << c.line;
+    EXPECT_EQ(engine.frameCount(), 0u) << c.line;
+    EXPECT_TRUE(capture.Contains(c.line)) << ::testing::PrintToString(capture.AllLines());
+  }
+  EXPECT_EQ(fs::symlink_status(dir / "fifo").type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::symlink_status(dir / "null").type(), fs::file_type::symlink);
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
 TEST(ReplayTest, ReplayedDragMovesTheDemoFollowerAndTheFrameShowsIt) {

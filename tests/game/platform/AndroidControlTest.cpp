@@ -118,13 +118,11 @@ TEST_F(BridgeTest, ARequestMadeInsideACallbackKeepsWhatItStores) {
   AttachFake();
   auto& ads = AdControl::Instance();
   auto& bridge = AndroidControl::Instance();
-  ads.ShowRwAd(
-      "skin_video",
-      [&] {
-        ran.push_back("first complete");
-        ads.ShowRwAd("skin_video", Mark("second complete"), Mark("second close"), Mark("second fail"));
-      },
-      Mark("first close"), Mark("first fail"));
+  ads.ShowRwAd("skin_video", Unowned([&] {
+                 ran.push_back("first complete");
+                 ads.ShowRwAd("skin_video", Mark("second complete"), Mark("second close"), Mark("second fail"));
+               }),
+               Mark("first close"), Mark("first fail"));
   bridge.CompleteCallback();
   bridge.CompleteCallback();
   bridge.CloseCallback();
@@ -133,13 +131,11 @@ TEST_F(BridgeTest, ARequestMadeInsideACallbackKeepsWhatItStores) {
 
 TEST_F(BridgeTest, OffHostACompletionThatMakesAnotherRequestRunsOnce) {
   int runs = 0;
-  AdControl::Instance().ShowRwAd(
-      "skin_video",
-      [&] {
-        ++runs;
-        AdControl::Instance().ShowIntAd("level_win", nullptr, nullptr);
-      },
-      nullptr, nullptr);
+  AdControl::Instance().ShowRwAd("skin_video", Unowned([&] {
+                                   ++runs;
+                                   AdControl::Instance().ShowIntAd("level_win", nullptr, nullptr);
+                                 }),
+                                 nullptr, nullptr);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(log.Lines(), (Strings{kSucc, kSucc}));
 }
@@ -147,9 +143,9 @@ TEST_F(BridgeTest, OffHostACompletionThatMakesAnotherRequestRunsOnce) {
 TEST_F(BridgeTest, OffHostACompletionThatAsksForTheNextRewardGetsItAtOnceToo) {
   int runs = 0;
   std::function<void()> complete = [&] {
-    if (++runs < 3) AdControl::Instance().ShowRwAd("skin_video", complete, nullptr, nullptr);
+    if (++runs < 3) AdControl::Instance().ShowRwAd("skin_video", Unowned(complete), nullptr, nullptr);
   };
-  AdControl::Instance().ShowRwAd("skin_video", complete, nullptr, nullptr);
+  AdControl::Instance().ShowRwAd("skin_video", Unowned(complete), nullptr, nullptr);
   EXPECT_EQ(runs, 3);
   EXPECT_FALSE(AndroidControl::Instance().AdCompleteCallback);
 }

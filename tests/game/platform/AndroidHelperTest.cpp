@@ -121,17 +121,15 @@ TEST_F(AndroidHelperTest, TheReceiverSurvivesSceneLoads) {
 TEST_F(AndroidHelperTest, AnswersPostedFromAnotherThreadRunInOrderOnTheMainThreadDuringTheNextFrame) {
   const auto mainThread = std::this_thread::get_id();
   std::vector<std::thread::id> ranOn;
-  AdControl::Instance().ShowRwAd(
-      "skin_video",
-      [&] {
-        ranOn.push_back(std::this_thread::get_id());
-        ran.push_back("complete");
-      },
-      [&] {
-        ranOn.push_back(std::this_thread::get_id());
-        ran.push_back("close");
-      },
-      nullptr);
+  AdControl::Instance().ShowRwAd("skin_video", Unowned([&] {
+                                   ranOn.push_back(std::this_thread::get_id());
+                                   ran.push_back("complete");
+                                 }),
+                                 Unowned([&] {
+                                   ranOn.push_back(std::this_thread::get_id());
+                                   ran.push_back("close");
+                                 }),
+                                 nullptr);
   engine::HostMessageSink sink = engine::PostToMainThread(engine);
   std::thread host([&] {
     sink({kReceiver, "AdCompleteCallback", ""});
@@ -142,6 +140,55 @@ TEST_F(AndroidHelperTest, AnswersPostedFromAnotherThreadRunInOrderOnTheMainThrea
   engine.Step(1.0f / 60);
   EXPECT_EQ(ran, (Strings{"complete", "close"}));
   EXPECT_EQ(ranOn, (std::vector<std::thread::id>{mainThread, mainThread}));
+}
+
+// Asks for a rewarded advertisement with its callbacks bound to itself, as
+// the shop and the win panel do.
+class RewardAsker : public engine::Component {
+ public:
+  void Ask() {
+    AdControl::Instance().ShowRwAd("skin_video", {this, &RewardAsker::Complete}, {this, &RewardAsker::Close},
+                                   {this, &RewardAsker::Fail});
+  }
+  void Complete() { Record("complete"); }
+  void Close() { Record("close"); }
+  void Fail() { Record("fail"); }
+  // Counted outside the object, so a call into a destroyed asker shows too.
+  static inline Strings calls;
+
+ private:
+  void Record(const char* what) { calls.push_back(what); }
+};
+
+TEST_F(BridgeTest, AnswersAfterASceneLoadDestroyedTheCallerRunNothingAndEmptyTheirSlots) {
+  RewardAsker::calls.clear();
+  engine::Engine engine;
+  engine.RegisterScene(0, [](engine::Engine& e) {
+    CreateAndroidHelperObject(e);
+    e.CreateObject("Shop").Add<RewardAsker>();
+  });
+  engine.RegisterScene(1, [](engine::Engine& e) { e.CreateObject("GameScene"); });
+  engine.LoadSceneNow(0);
+  AttachFake();
+  auto answer = [&](const char* message) { engine::DeliverHostMessage(engine, {kReceiver, message, ""}); };
+
+  engine.Find("Shop")->Get<RewardAsker>()->Ask();
+  answer("AdCompleteCallback");
+  EXPECT_EQ(RewardAsker::calls, Strings{"complete"}) << "an answer while the caller lives runs its callback";
+
+  engine.Find("Shop")->Get<RewardAsker>()->Ask();
+  engine.LoadScene(1);
+  engine.Step(1.0f / 60);
+  ASSERT_EQ(engine.Find("Shop"), nullptr);
+  log.Clear();
+  for (const char* message : {"AdCompleteCallback", "AdCloseCallback", "AdErrorCallback"}) answer(message);
+  EXPECT_EQ(RewardAsker::calls, Strings{"complete"});
+  const auto& bridge = AndroidControl::Instance();
+  EXPECT_FALSE(bridge.AdCompleteCallback || bridge.AdCloseCallback || bridge.AdErrorCallback);
+  EXPECT_EQ(log.Lines(),
+            (Strings{"AndroidControl call succ", "AndroidControl: the answer's caller is gone; its callback is not run",
+                     "AndroidControl: the answer's caller is gone; its callback is not run", "AndroidControl call Fail",
+                     "AndroidControl: the answer's caller is gone; its callback is not run"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/io/Log.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 #include "game/platform/AndroidControl.h"
 
 namespace game {
@@ -29,6 +29,11 @@ class FakeHost : public engine::HostActivity {
   void Call(std::string_view method) override { calls.push_back({std::string(method), std::nullopt}); }
   std::vector<HostCall> calls;
 };
+
+/// A callback that belongs to no scene object (the tests' own recorders).
+inline AndroidControl::Callback Unowned(std::function<void()> fn) {
+  return AndroidControl::Callback::Unowned(std::move(fn));
+}
 
 inline void PrintTo(const HostCall& c, std::ostream* os) { *os << c.method << "(" << c.arg.value_or("<none>") << ")"; }
 
@@ -56,7 +61,7 @@ class BridgeTest : public testing::Test {
   }
   // A callback that appends `name` to `ran`.
   AndroidControl::Callback Mark(std::string name) {
-    return [this, name] { ran.push_back(name); };
+    return AndroidControl::Callback::Unowned([this, name] { ran.push_back(name); });
   }
 
   engine::log::Capture log;

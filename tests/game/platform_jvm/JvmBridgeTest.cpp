@@ -9,7 +9,7 @@
 #include "game/platform/AdControl.h"
 #include "game/platform/AndroidControl.h"
 #include "game/platform/AndroidHelper.h"
-#include "game/platform/JvmAdHost.h"
+#include "game/platform/jvm/JvmAdHost.h"
 
 namespace game {
 namespace {
@@ -40,10 +40,10 @@ class JvmBridgeTest : public testing::Test {
   }
   std::string Calls() { return host->CallForString("takeCalls").value_or("<failed>"); }
   AndroidControl::Callback Mark(std::string name) {
-    return [this, name] {
+    return AndroidControl::Callback::Unowned([this, name] {
       ran.push_back(name);
       ranOn.push_back(std::this_thread::get_id());
-    };
+    });
   }
   void Rewarded(const std::string& outcome, const std::string& prefix = "") {
     host->Call("planOutcome", outcome);
@@ -127,13 +127,12 @@ TEST_F(JvmBridgeTest, InterstitialsStoreNothingAndEmptyIdsCallWithoutAnArgument)
 TEST_F(JvmBridgeTest, ARewardRequestedFromInsideACompletionArrives) {
   host->Call("planOutcome", "completed");
   host->Call("planOutcome", "completed");
-  AdControl::Instance().ShowRwAd(
-      "skin_video",
-      [&] {
-        ran.push_back("first complete");
-        AdControl::Instance().ShowRwAd("skin_video", Mark("second complete"), nullptr, nullptr);
-      },
-      nullptr, nullptr);
+  AdControl::Instance().ShowRwAd("skin_video", AndroidControl::Callback::Unowned([&] {
+                                   ran.push_back("first complete");
+                                   AdControl::Instance().ShowRwAd("skin_video", Mark("second complete"), nullptr,
+                                                                  nullptr);
+                                 }),
+                                 nullptr, nullptr);
   Answer();
   Answer();
   EXPECT_EQ(ran, (Strings{"first complete", "second complete"}));

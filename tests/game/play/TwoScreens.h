@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/math/Math.h"
+
+namespace engine {
+
+/// Prints a size as "1080 x 1920" in test messages.
+inline void PrintTo(const Vec2& v, std::ostream* out) { *out << v.x << " x " << v.y; }
+
+}  // namespace engine
 
 namespace game::testing {
 

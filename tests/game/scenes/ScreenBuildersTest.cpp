@@ -103,10 +103,10 @@ TEST(ScreenBuilders, EveryPartIsFoundInTheLayout) {
   EXPECT_EQ(m.hair->Child(kTrueHairGroup).name(), "TrueHair");
 
   const HudParts& h = play.hud;
-  for (SceneObject* part :
-       {h.root,       h.meter,       h.sadIcon,      h.happyIcon,   h.barHolder, h.bar,      h.levelParents,
-        h.levelLabel, h.levelText,   h.touchpad,     h.touchpadDot, h.coinPulse, h.btnShop,  h.btnCollection,
-        h.loveFill,   h.btnSettings, h.vibrationBtn, h.soundBtn,    h.goldPanel, h.goldCoin, h.coinText})
+  for (SceneObject* part : {h.root,      h.buttons,      h.meter,         h.sadIcon,   h.happyIcon,   h.barHolder,
+                            h.bar,       h.levelParents, h.levelLabel,    h.levelText, h.touchpad,    h.touchpadDot,
+                            h.coinPulse, h.btnShop,      h.btnCollection, h.loveFill,  h.btnSettings, h.vibrationBtn,
+                            h.soundBtn,  h.goldPanel,    h.goldCoin,      h.coinText})
     EXPECT_NE(part, nullptr);
   EXPECT_EQ(h.levelChildren.size(), 5u);
   ASSERT_TRUE(h.vibrationBtn && h.soundBtn);

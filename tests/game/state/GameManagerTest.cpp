@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 #include "engine/platform/vibration/Vibration.h"
 #include "engine/testing/TestDriver.h"
 #include "game/state/Data.h"

@@ -21,14 +21,11 @@ struct CommandRun {
   std::string out;
 };
 
-// Runs `snip-salon <args>`.
-CommandRun RunCommand(std::vector<std::string> args) {
-  args.insert(args.begin(), "snip-salon");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
+// Runs `snip-salon progress` on the folder (the command line itself is tested in tests/app).
+CommandRun RunCommand(const std::string& dataDir) {
   std::ostringstream out;
   std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  int code = RunProgressCommand(static_cast<int>(argv.size()), argv.data());
+  int code = RunProgressCommand({.dataDir = dataDir});
   std::cout.rdbuf(old);
   return {code, out.str()};
 }
@@ -41,7 +38,7 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 TEST(ProgressCommand, MissingFolderPrintsTheDefaultsAndCreatesNothing) {
   ScratchDir dir;
   std::string missing = dir.path() + "/not-yet";
-  CommandRun run = RunCommand({"progress", "--data-dir", missing});
+  CommandRun run = RunCommand(missing);
   ASSERT_EQ(run.code, 0);
   auto json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["source"], "defaults");
@@ -61,7 +58,7 @@ TEST(ProgressCommand, PrintsStoredValuesWithTheirRepairsAndLeavesTheFile) {
   auto bytes = SaveBytes(stored);
   WriteFile(SaveFilePath(dir.path()), bytes);
 
-  CommandRun run = RunCommand({"progress", "--data-dir=" + dir.path() + "/"});
+  CommandRun run = RunCommand(dir.path() + "/");
   ASSERT_EQ(run.code, 0);
   auto json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["source"], "file");
@@ -82,16 +79,21 @@ TEST(ProgressCommand, UnreadableFileGivesTheDefaultsAndWhy) {
   StoredValues other;
   other.rootClass = "Other";
   WriteFile(SaveFilePath(dir.path()), SaveBytes(other));
-  auto json = nlohmann::json::parse(RunCommand({"--data-dir", dir.path(), "progress"}).out);
+  auto json = nlohmann::json::parse(RunCommand(dir.path()).out);
   EXPECT_EQ(json["source"], "defaults");
   EXPECT_EQ(json["status"], "unreadable");
   EXPECT_NE(json["reason"].get<std::string>().find("\"Other\""), std::string::npos);
   EXPECT_EQ(json["coin"], 30);
 }
 
-TEST(ProgressCommand, RejectsUnknownArguments) {
-  EXPECT_EQ(RunCommand({"progress", "--frobnicate"}).code, 2);
-  EXPECT_EQ(RunCommand({"progress", "--data-dir"}).code, 2);
+// A folder name is bytes; JSON text is UTF-8.
+TEST(ProgressCommand, AFolderNameThatIsNotUtf8IsPrintedWithReplacementCharacters) {
+  ScratchDir dir;
+  CommandRun run = RunCommand(dir.path() + "/caf\xe9-\xff");
+  ASSERT_EQ(run.code, 0);
+  auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["path"], dir.path() + "/caf\xEF\xBF\xBD-\xEF\xBF\xBD/playerInfo.bin");
+  EXPECT_EQ(json["source"], "defaults");
 }
 
 }  // namespace

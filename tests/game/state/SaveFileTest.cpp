@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <limits>
@@ -174,6 +176,37 @@ TEST_F(SaveFileTest, AFailedReadAtLoadKeepsTheGoodFileAsideBeforeTheFirstSave) {
   ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"playerInfo.bin", "playerInfo.bin.bad-1"}));
   EXPECT_EQ(InspectSave(SavePath()).data.coin, 31);
+}
+
+TEST_F(SaveFileTest, StartUpRemovesOnlyWhatOurInterruptedWritesLeft) {
+  pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string tmp = ".tmp-" + std::to_string(ended);
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"playerInfo.bin" + tmp + "-Qx81bZ", true},
+      {"playerInfo.bin.bad-2" + tmp + "-000aaa", true},
+      {"4.png" + tmp + "-k2Q8xZ", true},
+      {"12.png" + tmp, true},  // earlier versions' form
+      {"thesis.docx.tmp-20231223", false},
+      {"thesis.docx" + tmp + "-k2Q8xZ", false},
+      {"playerInfo.bin.old" + tmp + "-k2Q8xZ", false},
+      {"holiday.png" + tmp + "-k2Q8xZ", false},
+      {"4.png.tmp-" + std::to_string(::getpid()) + "-k2Q8xZ", false},  // a writer that still runs
+  };
+  for (const Case& c : cases) WriteFile(dir.path() + "/" + c.name, {1});
+  ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+  std::vector<std::string> names = dir.Names();
+  for (const Case& c : cases) {
+    const bool there = std::find(names.begin(), names.end(), c.name) != names.end();
+    EXPECT_EQ(there, !c.removed) << c.name;
+    EXPECT_EQ(logLines.Contains("removed " + dir.path() + "/" + c.name + ","), c.removed) << c.name;
+  }
 }
 
 TEST_F(SaveFileTest, UnreadableCopiesAreNumberedAndGoodFilesAreNotCopied) {

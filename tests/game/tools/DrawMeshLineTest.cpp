@@ -11,7 +11,7 @@
 #include "engine/scene3d/Camera3D.h"
 #include "engine/scene3d/MeshRenderer3D.h"
 #include "engine/testing/TestDriver.h"
-#include "game/scenes/LineTestScene.h"
+#include "game/scenes/LineTestBuilder.h"
 #include "game/tools/DrawMeshLine.h"
 
 using namespace engine;
@@ -24,7 +24,7 @@ class DrawMeshLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetStderr(false);
-    d.engine().RegisterScene(0, game::BuildLineTestScene);
+    d.engine().RegisterScene(0, [](Engine& e) { game::BuildLineTestScene(e); });
     d.engine().LoadSceneNow(0);
     d.Step();
     draw = d.engine().Find("DrawMeshLine")->Get<DrawMeshLine>();

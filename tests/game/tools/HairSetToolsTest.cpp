@@ -172,6 +172,29 @@ TEST_F(HairSetToolsTest, AFailedWritePlacesNoDots) {
   EXPECT_TRUE(logged.Contains("cannot write texture")) << ::testing::PrintToString(logged.AllLines());
 }
 
+// A renderer whose frames cannot be read back, as when no frame was drawn.
+struct UnreadableBackend : RenderBackend {
+  void BeginFrame(int, int, Color) override {}
+  void DrawGeometry(const Texture*, std::span<const Vertex>, std::span<const int>, const PixelRect*) override {}
+  void EndFrame() override {}
+  bool ReadPixels(PixelRect, Texture&, int, int) const override { return false; }
+  PixelRect frameRect() const override { return {}; }
+  const Texture* RasterizeText(const TextRequest&) override { return nullptr; }
+};
+
+TEST_F(HairSetToolsTest, AFailedScreenReadPlacesNoDotsAndSaysSo) {
+  auto picture = std::make_shared<Texture>(1, 1, TextureFormat::RGB24);
+  picture->Fill(Color::White());
+  log::Capture logged;
+  Engine e(EngineConfig{.screenSize = {130, 130}});
+  e.EmplaceSystem<RenderSystem>(std::make_unique<UnreadableBackend>());
+  GeneratedHair dots = Run(e, picture);
+  EXPECT_TRUE(dots.trueDots.empty());
+  EXPECT_TRUE(dots.falseDots.empty());
+  EXPECT_TRUE(logged.Contains("cannot read the screen")) << ::testing::PrintToString(logged.AllLines());
+  EXPECT_FALSE(fs::exists("texture"));
+}
+
 TEST_F(HairSetToolsTest, TheSameSeedReproducesAStoredLayout) {
   assets::SetRoot(SNIP_TEST_ASSET_DIR);
   std::string error;

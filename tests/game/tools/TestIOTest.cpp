@@ -10,7 +10,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/testing/TestDriver.h"
-#include "game/scenes/FileTestScene.h"
+#include "game/scenes/FileTestBuilder.h"
 #include "game/tools/TestIO.h"
 
 using namespace engine;
@@ -36,7 +36,7 @@ class TestIOTest : public ::testing::Test {
     fs::create_directories(root);
     oldDataDir = files::DataDir();
     files::SetDataDir(root / "data");
-    d.engine().RegisterScene(0, game::BuildFileTestScene);
+    d.engine().RegisterScene(0, [](Engine& e) { game::BuildFileTestScene(e); });
     d.engine().LoadSceneNow(0);
     d.Step();
     io = d.engine().Find("Canvas")->Get<TestIO>();

@@ -10,10 +10,19 @@
 //     WriteBtn, ReadBtn, QuitBBtn   each an Image, a Button and a "Label" child
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-/// Builds the scene.
-void BuildFileTestScene(engine::Engine& engine);
+class TestIO;
+
+/// What BuildFileTestScene made.
+struct FileTestParts {
+  engine::SceneObject* canvas = nullptr;
+  TestIO* io = nullptr;
+};
+
+/// Builds the file test scene (scene kFileTestScene).
+FileTestParts BuildFileTestScene(engine::Engine& engine);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/scenes/LineTestScene.h"
+#include "game/scenes/LineTestBuilder.h"
 
 #include <memory>
 
@@ -52,7 +52,7 @@ engine::SceneObject& Box(engine::Engine& e, const char* name, Vec3 center, Vec3 
 
 }  // namespace
 
-void BuildLineTestScene(engine::Engine& e) {
+LineTestParts BuildLineTestScene(engine::Engine& e) {
   engine::SceneObject& cameraObject = e.CreateObject("Main Camera");
   cameraObject.SetTag(engine::Camera3D::kMainCameraTag);
   cameraObject.SetPosition({0, 14, -12});
@@ -70,15 +70,15 @@ void BuildLineTestScene(engine::Engine& e) {
   engine::SceneObject& floor = e.CreateObject("Floor");
   floor.SetLayer(8);
   floor.Add<engine::PlaneCollider3D>().size = L::kFloorSize;
-  auto& light_tiles = floor.Add<engine::MeshRenderer3D>();
-  light_tiles.mesh = Chequer(L::kFloorSize, 0);
-  light_tiles.material = Material(Color::Bytes(226, 222, 212));
-  auto& dark_tiles = floor.Add<engine::MeshRenderer3D>();
-  dark_tiles.mesh = Chequer(L::kFloorSize, 1);
-  dark_tiles.material = Material(Color::Bytes(196, 192, 184));
+  auto& lightTiles = floor.Add<engine::MeshRenderer3D>();
+  lightTiles.mesh = Chequer(L::kFloorSize, 0);
+  lightTiles.material = Material(Color::Bytes(226, 222, 212));
+  auto& darkTiles = floor.Add<engine::MeshRenderer3D>();
+  darkTiles.mesh = Chequer(L::kFloorSize, 1);
+  darkTiles.material = Material(Color::Bytes(196, 192, 184));
 
-  Box(e, "Block", L::kBlockCenter, L::kBlockSize, 8, Color::Bytes(120, 170, 210));
-  Box(e, "Wall", L::kWallCenter, L::kWallSize, L::kWallLayer, Color::Bytes(200, 90, 90));
+  engine::SceneObject& block = Box(e, "Block", L::kBlockCenter, L::kBlockSize, 8, Color::Bytes(120, 170, 210));
+  engine::SceneObject& wall = Box(e, "Wall", L::kWallCenter, L::kWallSize, L::kWallLayer, Color::Bytes(200, 90, 90));
 
   auto& draw = e.CreateObject("DrawMeshLine").Add<DrawMeshLine>();
   draw.material = Material(Color::Bytes(255, 150, 40));
@@ -96,6 +96,7 @@ void BuildLineTestScene(engine::Engine& e) {
   text.fontSize = 36;
   text.color = Color::Bytes(235, 235, 240);
   text.raycastTarget = false;
+  return {&camera, &floor, &block, &wall, &draw};
 }
 
 }  // namespace game

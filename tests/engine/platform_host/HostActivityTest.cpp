@@ -3,7 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,8 @@
 //   Canvas             overlay hint of the three controls
 
 #include "engine/core/Engine.h"
-#include "engine/scene3d/Math3D.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene3d/Camera3D.h"
 
 namespace game {
 
@@ -25,7 +26,18 @@ struct LineTestLayout {
   static constexpr int kWallLayer = 0;
 };
 
-/// Builds the scene.
-void BuildLineTestScene(engine::Engine& engine);
+class DrawMeshLine;
+
+/// What BuildLineTestScene made.
+struct LineTestParts {
+  engine::Camera3D* camera = nullptr;
+  engine::SceneObject* floor = nullptr;
+  engine::SceneObject* block = nullptr;
+  engine::SceneObject* wall = nullptr;
+  DrawMeshLine* draw = nullptr;
+};
+
+/// Builds the line drawing scene (scene kLineTestScene).
+LineTestParts BuildLineTestScene(engine::Engine& engine);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "engine/platform/jni/HostActivity.h"
+#include "engine/platform/host/HostActivity.h"
 
 #include <mutex>
 

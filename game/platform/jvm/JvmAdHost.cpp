@@ -1,4 +1,4 @@
-#include "game/platform/JvmAdHost.h"
+#include "game/platform/jvm/JvmAdHost.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "game/scenes/FileTestScene.h"
+#include "game/scenes/FileTestBuilder.h"
 
 #include "engine/core/Canvas.h"
 #include "engine/render/Image.h"
@@ -42,7 +42,7 @@ engine::Button& AddButton(engine::Engine& e, engine::SceneObject& canvas, const 
 
 }  // namespace
 
-void BuildFileTestScene(engine::Engine& e) {
+FileTestParts BuildFileTestScene(engine::Engine& e) {
   engine::SceneObject& canvas = e.CreateObject("Canvas");
   canvas.Add<engine::Canvas>();
   engine::SceneObject& background = Rect(e, "Background", canvas, {0, 0}, {0, 0});
@@ -61,6 +61,7 @@ void BuildFileTestScene(engine::Engine& e) {
   io.WriteBtn = AddButton(e, canvas, "WriteBtn", 0, "写入", Color::Bytes(90, 150, 220));
   io.ReadBtn = AddButton(e, canvas, "ReadBtn", -220, "读取", Color::Bytes(96, 180, 120));
   io.QuitBBtn = AddButton(e, canvas, "QuitBBtn", -440, "退出", Color::Bytes(210, 100, 90));
+  return {&canvas, &io};
 }
 
 }  // namespace game

@@ -1,0 +1,73 @@
+#include "app/Program.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Assets.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Trace.h"
+#include "engine/runtime/Runtime.h"
+#include "game/platform/jvm/JvmAdHost.h"
+#include "game/scenes/Scenes.h"
+#include "game/state/SaveFile.h"
+#include "game/state/SceneIndex.h"
+
+namespace app {
+namespace {
+
+int Play(const app::Options& options) {
+  engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
+                                            : engine::files::DefaultDataDir(game::kDataFolderName));
+  engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
+
+  std::uint64_t seed =
+      options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::log::Info("seed " + std::to_string(seed) + " (replay a run with --seed)");
+
+  engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
+  engine::runtime::InstallStandardSystems(engine);
+  // Frames count from 0 in the trace; events of the scene's loading belong to frame 0.
+  if (options.trace && !engine::trace::Open(*options.trace, [&engine] {
+        return engine.frameCount() == 0 ? 0 : engine.frameCount() - 1;
+      }))
+    return 1;
+  // Kept for the whole run: the host answers through it until the engine ends.
+  std::shared_ptr<void> adHost;
+  if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
+  game::RegisterScenes(engine);
+  engine.LoadSceneNow(game::kStartupScene);
+
+  engine::runtime::RunOptions run;
+  run.frames = options.frames;
+  run.screenshot = options.screenshot;
+  run.replay = options.replay;
+  run.windowTitle = "Snip Salon";
+  int code = engine::runtime::Run(engine, run);
+  engine::trace::Close();
+  return code;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args) {
+  Parsed parsed = ParseCommandLine(args, std::cout, std::cerr);
+  if (!parsed.run) return parsed.exitCode;
+  const Options& o = parsed.options;
+  // The built assets beside the build tree, unless SNIP_ASSETS names others
+  // (a tool's --assets overrides both).
+  const char* assets = std::getenv("SNIP_ASSETS");
+  engine::assets::SetRoot(assets && *assets ? assets : SNIP_DEFAULT_ASSET_DIR);
+  if (o.command.empty()) return Play(o);
+  if (o.command == "progress") return game::RunProgressCommand(o.progress);
+  if (o.command == "contact-sheet") return game::RunContactSheetCommand(o.contactSheet);
+  if (o.command == "mockups") return game::RunMockupsCommand(o.mockups);
+  if (o.command == "hair-layouts") return game::RunHairLayoutsCommand(o.hairLayouts);
+  std::cerr << "snip-salon: " << o.command << " has no runner\n";
+  return 2;
+}
+
+}  // namespace app

@@ -1,0 +1,569 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// Scaled copies are built only while the kept ones stay below this size.
+constexpr std::size_t kMaxScaledBytes = 48u << 20;
+// Scaled copies not drawn for this many frames are freed.
+constexpr std::uint64_t kIdleFrames = 120;
+// Fixed-point bits below a pixel for triangle edges.
+constexpr int kSubBits = 4;
+constexpr std::int64_t kOne = 1 << kSubBits;
+// Coordinates are kept to this many pixels either way, so edge products fit.
+constexpr float kFar = 1 << 20;
+
+constexpr std::uint32_t kRB = 0x00FF00FFu;
+
+std::uint32_t Load(const std::uint8_t* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// Every channel times s / 255, rounded, s in 0..255.
+std::uint32_t Scale(std::uint32_t c, std::uint32_t s) {
+  std::uint32_t rb = (c & kRB) * s + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & kRB)) >> 8) & kRB;
+  std::uint32_t ag = ((c >> 8) & kRB) * s + 0x00800080u;
+  ag = (ag + ((ag >> 8) & kRB)) & ~kRB;
+  return rb | ag;
+}
+
+// a + (b - a) x w / 256 on every channel, w in 0..256.
+std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t rb = (((a & kRB) * (256 - w) + (b & kRB) * w) >> 8) & kRB;
+  const std::uint32_t ag = (((a >> 8) & kRB) * (256 - w) + ((b >> 8) & kRB) * w) & ~kRB;
+  return rb | ag;
+}
+
+// Source over destination, both premultiplied.
+std::uint32_t Over(std::uint32_t s, std::uint32_t d) { return s + Scale(d, 255 - (s >> 24)); }
+
+// x * y / 255, rounded.
+std::uint32_t Mul8(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t p = x * y + 128;
+  return (p + (p >> 8)) >> 8;
+}
+
+std::uint32_t Modulate(std::uint32_t c, std::uint32_t t) {
+  return Mul8(c & 255, t & 255) | Mul8((c >> 8) & 255, (t >> 8) & 255) << 8 |
+         Mul8((c >> 16) & 255, (t >> 16) & 255) << 16 | Mul8(c >> 24, t >> 24) << 24;
+}
+
+std::uint32_t Premultiply(Rgba8 c) {
+  return Mul8(c.r, c.a) | Mul8(c.g, c.a) << 8 | Mul8(c.b, c.a) << 16 | static_cast<std::uint32_t>(c.a) << 24;
+}
+
+// How a texel is tinted: not at all (white), by alpha alone (white with
+// alpha), or channel by channel.
+enum class Tint { None, Alpha, Full };
+
+struct Tinter {
+  Tint kind;
+  std::uint32_t word;   // premultiplied tint
+  std::uint32_t alpha;  // for Tint::Alpha
+
+  explicit Tinter(Rgba8 c) : word(Premultiply(c)), alpha(c.a) {
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+    kind = white && c.a == 255 ? Tint::None : white ? Tint::Alpha : Tint::Full;
+  }
+  std::uint32_t operator()(std::uint32_t texel) const {
+    switch (kind) {
+      case Tint::None:
+        return texel;
+      case Tint::Alpha:
+        return Scale(texel, alpha);
+      case Tint::Full:
+        return Modulate(texel, word);
+    }
+    return texel;
+  }
+};
+
+#if defined(__SSE2__)
+// Two pixels as eight 16-bit channels.
+__m128i Div255(__m128i x) {  // x / 255 rounded, as Mul8
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+__m128i Alphas(__m128i x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+__m128i Over16(__m128i s, __m128i d) {
+  return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), Alphas(s)))));
+}
+
+// Four pixels at a time; the same arithmetic as the scalar words.
+template <Tint kTint, bool kStore>
+int RowSse(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint) {
+  const __m128i zero = _mm_setzero_si128();
+  const std::uint32_t t = tint.word;
+  const __m128i tints = kTint == Tint::Alpha
+                            ? _mm_set1_epi16(static_cast<short>(tint.alpha))
+                            : _mm_setr_epi16(static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
+                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24),
+                                             static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
+                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    __m128i lo = _mm_unpacklo_epi8(s8, zero), hi = _mm_unpackhi_epi8(s8, zero);
+    if constexpr (kTint != Tint::None) {
+      lo = Div255(_mm_mullo_epi16(lo, tints));
+      hi = Div255(_mm_mullo_epi16(hi, tints));
+    }
+    if constexpr (!kStore) {
+      const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      lo = Over16(lo, _mm_unpacklo_epi8(d8, zero));
+      hi = Over16(hi, _mm_unpackhi_epi8(d8, zero));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
+// A texel-for-pixel row: `n` texels from `src` tinted over (or, when the
+// result is opaque, into) `dst`.
+void Row(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint, bool opaque) {
+  if (opaque && tint.kind == Tint::None) {
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    return;
+  }
+  const bool store = opaque && tint.kind == Tint::Full;
+  int i = 0;
+#if defined(__SSE2__)
+  switch (tint.kind) {
+    case Tint::None:
+      i = RowSse<Tint::None, false>(dst, src, n, tint);
+      break;
+    case Tint::Alpha:
+      i = RowSse<Tint::Alpha, false>(dst, src, n, tint);
+      break;
+    case Tint::Full:
+      i = store ? RowSse<Tint::Full, true>(dst, src, n, tint) : RowSse<Tint::Full, false>(dst, src, n, tint);
+      break;
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t s = tint(Load(src + i * 4));
+    dst[i] = store ? s : Over(s, dst[i]);
+  }
+}
+
+RasterRect Intersect(RasterRect a, RasterRect b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// The pixels whose centres lie in [lo, hi).
+int FirstCentre(float lo) { return static_cast<int>(std::ceil(std::clamp(lo, -kFar, kFar) - 0.5f)); }
+
+// A texel coordinate that misses a whole number only by float rounding (a
+// sprite's edge given as a fraction of its texture) counts as that number.
+float Snap(float t) {
+  const float n = std::nearbyint(t);
+  return std::fabs(t - n) < 1e-3f ? n : t;
+}
+
+// Sampling positions along one axis: for each pixel, the texel(s) and the
+// weight of the second.
+struct Axis {
+  std::vector<int> first, second;
+  std::vector<std::uint32_t> weight;
+
+  // Pixels p in [p0, p1) map to texel coordinate t0 + (p + 0.5 - e0) x step.
+  void Build(int p0, int p1, float e0, float t0, float step, int size, bool bilinear) {
+    const int n = std::max(0, p1 - p0);
+    first.resize(n);
+    second.resize(n);
+    weight.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const float t = Snap(t0 + (static_cast<float>(p0 + i) + 0.5f - e0) * step);
+      if (!bilinear) {
+        first[i] = second[i] = std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
+        weight[i] = 0;
+        continue;
+      }
+      const float f = t - 0.5f;
+      const float fl = std::floor(f);
+      const int k = static_cast<int>(fl);
+      first[i] = std::clamp(k, 0, size - 1);
+      second[i] = std::clamp(k + 1, 0, size - 1);
+      weight[i] = static_cast<std::uint32_t>((f - fl) * 256.0f + 0.5f);
+    }
+  }
+};
+
+// Draws [x0, x1) x [y0, y1) (already clipped) sampling `image` through the
+// two axes, whose entries start at pixel (ax, ay).
+void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, const Axis& rows, int ax, int ay,
+                RasterRect r, const Tinter& tint) {
+  const std::uint8_t* bytes = image.bytes();
+  const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
+  const bool store = image.opaque() && tint.kind != Tint::Alpha && (tint.word >> 24) == 255;
+  for (int y = r.y0; y < r.y1; ++y) {
+    const int j = y - ay;
+    const std::uint8_t* r0 = bytes + static_cast<std::size_t>(rows.first[j]) * pitch;
+    const std::uint8_t* r1 = bytes + static_cast<std::size_t>(rows.second[j]) * pitch;
+    const std::uint32_t wy = rows.weight[j];
+    std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
+    for (int x = r.x0; x < r.x1; ++x) {
+      const int i = x - ax;
+      const int a = cols.first[i] * 4, b = cols.second[i] * 4;
+      const std::uint32_t wx = cols.weight[i];
+      std::uint32_t s = Load(r0 + a);
+      if (wx | wy) s = Lerp(Lerp(s, Load(r0 + b), wx), Lerp(Load(r1 + a), Load(r1 + b), wx), wy);
+      s = tint(s);
+      d[x] = store ? s : Over(s, d[x]);
+    }
+  }
+}
+
+// Reads the texture at (u, v) (texel units).
+std::uint32_t Sample(const RasterImage& image, float u, float v) {
+  const std::uint8_t* bytes = image.bytes();
+  const int w = image.width(), h = image.height();
+  const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+  if (!image.bilinear) {
+    const int x = std::clamp(static_cast<int>(std::floor(Snap(u))), 0, w - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(Snap(v))), 0, h - 1);
+    return Load(bytes + y * pitch + static_cast<std::size_t>(x) * 4);
+  }
+  const float fu = u - 0.5f, fv = v - 0.5f;
+  const float lu = std::floor(fu), lv = std::floor(fv);
+  const int x0 = static_cast<int>(std::clamp(lu, -1.0f, static_cast<float>(w)));
+  const int y0 = static_cast<int>(std::clamp(lv, -1.0f, static_cast<float>(h)));
+  const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
+  const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
+  const auto wx = static_cast<std::uint32_t>((fu - lu) * 256.0f + 0.5f);
+  const auto wy = static_cast<std::uint32_t>((fv - lv) * 256.0f + 0.5f);
+  const std::uint8_t* ra = bytes + ya * pitch;
+  const std::uint8_t* rb = bytes + yb * pitch;
+  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// A value over the triangle as a plane: f(x, y) = f0 + fx (x - x0) + fy (y - y0).
+struct Plane {
+  double f0 = 0, fx = 0, fy = 0, x0 = 0, y0 = 0;
+  Plane(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, double fa, double fb, double fc) {
+    const double det = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+    f0 = fa;
+    x0 = a.x;
+    y0 = a.y;
+    if (det == 0) return;
+    fx = ((fb - fa) * (double(c.y) - a.y) - (fc - fa) * (double(b.y) - a.y)) / det;
+    fy = ((fc - fa) * (double(b.x) - a.x) - (fb - fa) * (double(c.x) - a.x)) / det;
+  }
+  double At(double x, double y) const { return f0 + fx * (x - x0) + fy * (y - y0); }
+};
+
+void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVertex b, RasterVertex c,
+              RasterRect clip) {
+  auto fixed = [](float v) { return static_cast<std::int64_t>(std::llround(std::clamp(v, -kFar, kFar) * kOne)); };
+  std::int64_t X[3] = {fixed(a.x), fixed(b.x), fixed(c.x)}, Y[3] = {fixed(a.y), fixed(b.y), fixed(c.y)};
+  std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  if (area < 0) {  // one winding inside: E >= 0 on every edge
+    std::swap(b, c);
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+  }
+  RasterRect box{static_cast<int>(FloorDiv(std::min({X[0], X[1], X[2]}), kOne)),
+                 static_cast<int>(FloorDiv(std::min({Y[0], Y[1], Y[2]}), kOne)),
+                 static_cast<int>(FloorDiv(std::max({X[0], X[1], X[2]}), kOne)) + 1,
+                 static_cast<int>(FloorDiv(std::max({Y[0], Y[1], Y[2]}), kOne)) + 1};
+  box = Intersect(box, clip);
+  if (box.empty()) return;
+
+  const bool flat = a.color == b.color && b.color == c.color;
+  const Tinter tint(a.color);
+  const std::uint32_t plain = Premultiply(a.color);
+  if (flat && a.color.a == 0) return;
+  const float tw = image ? static_cast<float>(image->width()) : 0, th = image ? static_cast<float>(image->height()) : 0;
+  const Plane pu(a, b, c, a.u * tw, b.u * tw, c.u * tw), pv(a, b, c, a.v * th, b.v * th, c.v * th);
+  const Plane pr(a, b, c, a.color.r, b.color.r, c.color.r), pg(a, b, c, a.color.g, b.color.g, c.color.g);
+  const Plane pb(a, b, c, a.color.b, b.color.b, c.color.b), pa(a, b, c, a.color.a, b.color.a, c.color.a);
+  const bool store = flat && a.color.a == 255 && (!image || image->opaque());
+
+  for (int y = box.y0; y < box.y1; ++y) {
+    const std::int64_t py = static_cast<std::int64_t>(y) * kOne + kOne / 2;
+    std::int64_t lo = box.x0, hi = box.x1;  // pixels [lo, hi)
+    for (int e = 0; e < 3 && lo < hi; ++e) {
+      const int n = (e + 1) % 3;
+      const std::int64_t dx = X[n] - X[e], dy = Y[n] - Y[e];
+      // E(px) = dx (py - Y[e]) - dy (px - X[e]) at px = x * kOne + kOne / 2.
+      // A top or left edge keeps the pixels whose centre is on it.
+      const bool keepsTies = dy < 0 || (dy == 0 && dx > 0);
+      const std::int64_t bias = keepsTies ? 0 : 1;
+      const std::int64_t slope = -dy * kOne;
+      const std::int64_t base = dx * (py - Y[e]) - dy * (kOne / 2 - X[e]);
+      if (slope > 0) {
+        lo = std::max(lo, -FloorDiv(base - bias, slope));  // ceil((bias - base) / slope)
+      } else if (slope < 0) {
+        hi = std::min(hi, FloorDiv(base - bias, -slope) + 1);
+      } else if (base < bias) {
+        hi = lo;
+      }
+    }
+    if (lo >= hi) continue;
+    std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
+    const double cy = y + 0.5;
+    for (auto x = static_cast<int>(lo); x < static_cast<int>(hi); ++x) {
+      const double cx = x + 0.5;
+      std::uint32_t s;
+      if (flat) {
+        s = image ? tint(Sample(*image, static_cast<float>(pu.At(cx, cy)), static_cast<float>(pv.At(cx, cy)))) : plain;
+      } else {
+        auto channel = [&](const Plane& p) {
+          return static_cast<std::uint8_t>(std::clamp(std::lround(p.At(cx, cy)), 0L, 255L));
+        };
+        const Rgba8 color{channel(pr), channel(pg), channel(pb), channel(pa)};
+        s = image ? Tinter(color)(Sample(*image, static_cast<float>(pu.At(cx, cy)), static_cast<float>(pv.At(cx, cy))))
+                  : Premultiply(color);
+      }
+      d[x] = store ? s : Over(s, d[x]);
+    }
+  }
+}
+
+}  // namespace
+
+void RasterImage::Assign(const Texture& texture) {
+  width_ = texture.width();
+  height_ = texture.height();
+  id = texture.id();
+  version = texture.version();
+  const auto pixels = texture.pixels();
+  bool opaque = texture.format() == TextureFormat::RGB24;
+  if (!opaque) {
+    opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+  }
+  opaque_ = opaque;
+  if (opaque) {
+    // Straight and premultiplied are the same: draw from the texture itself.
+    own_.clear();
+    own_.shrink_to_fit();
+    bytes_ = pixels.data();
+    return;
+  }
+  own_.resize(pixels.size() / 4);
+  for (std::size_t i = 0; i < own_.size(); ++i) {
+    const std::uint8_t* p = &pixels[i * 4];
+    own_[i] = Premultiply({p[0], p[1], p[2], p[3]});
+  }
+  bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
+}
+
+void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height, bool opaque) {
+  own_ = std::move(words);
+  width_ = width;
+  height_ = height;
+  opaque_ = opaque;
+  bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
+}
+
+void RasterImage::View(const std::uint32_t* words, int width, int height, bool opaque) {
+  own_.clear();
+  width_ = width;
+  height_ = height;
+  opaque_ = opaque;
+  bytes_ = reinterpret_cast<const std::uint8_t*>(words);
+}
+
+std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+  std::uint64_t h = k.id * 0x9E3779B97F4A7C15ull ^ k.version;
+  for (float f : {k.u0, k.v0, k.u1, k.v1}) h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x100000001B3ull;
+  h = (h ^ static_cast<std::uint64_t>(k.width) << 32 ^ static_cast<std::uint64_t>(k.height)) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29) ^ k.bilinear);
+}
+
+void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
+  color.a = 255;
+  const std::uint32_t word = Premultiply(color);
+  for (int y = 0; y < target.height; ++y)
+    std::fill_n(target.pixels + static_cast<std::size_t>(y) * target.stride, target.width, word);
+}
+
+void SoftwareRasterizer::NextFrame() {
+  ++frame_;
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.lastFrame + kIdleFrames < frame_) {
+      scaledBytes_ -= it->second.image.byteSize();
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SoftwareRasterizer::Draw(RasterTarget target, const RasterImage* image, std::span<const RasterVertex> corners,
+                              RasterRect clip) {
+  if (image && (image->width() <= 0 || image->height() <= 0)) return;
+  clip = Intersect(clip, {0, 0, target.width, target.height});
+  if (clip.empty()) return;
+  const std::size_t n = corners.size() / 3;
+  for (std::size_t i = 0; i < n;) {
+    if (i + 1 < n && DrawRectangle(target, image, &corners[i * 3], clip)) {
+      i += 2;
+      continue;
+    }
+    Triangle(target, image, corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2], clip);
+    ++i;
+  }
+}
+
+void SoftwareRasterizer::Compose(RasterTarget target, const RasterImage& image, int x, int y, RasterRect clip) {
+  RasterRect r =
+      Intersect(Intersect(clip, {0, 0, target.width, target.height}), {x, y, x + image.width(), y + image.height()});
+  if (r.empty()) return;
+  const Tinter none(Rgba8{255, 255, 255, 255});
+  const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
+  for (int row = r.y0; row < r.y1; ++row)
+    Row(target.pixels + static_cast<std::size_t>(row) * target.stride + r.x0,
+        image.bytes() + static_cast<std::size_t>(row - y) * pitch + static_cast<std::size_t>(r.x0 - x) * 4, r.x1 - r.x0,
+        none, image.opaque());
+}
+
+// Two triangles that tile an axis-aligned rectangle, with texture
+// coordinates that follow its axes and one colour: drawn without edge tests.
+bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
+                                       RasterRect clip) {
+  float xs[2] = {six[0].x, six[0].x}, ys[2] = {six[0].y, six[0].y};
+  for (int i = 1; i < 6; ++i) {
+    if (six[i].color != six[0].color) return false;
+    if (six[i].x != xs[0] && six[i].x != xs[1]) {
+      if (xs[0] != xs[1]) return false;
+      xs[1] = six[i].x;
+    }
+    if (six[i].y != ys[0] && six[i].y != ys[1]) {
+      if (ys[0] != ys[1]) return false;
+      ys[1] = six[i].y;
+    }
+  }
+  if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+  if (xs[0] > xs[1]) std::swap(xs[0], xs[1]);
+  if (ys[0] > ys[1]) std::swap(ys[0], ys[1]);
+  // Corners: bit 0 = right, bit 1 = bottom. Each triangle has three
+  // different corners and the two share a diagonal (0-3 or 1-2).
+  const RasterVertex* corner[4] = {};
+  unsigned sets[2] = {0, 0};
+  for (int i = 0; i < 6; ++i) {
+    const int k = (six[i].x == xs[1] ? 1 : 0) | (six[i].y == ys[1] ? 2 : 0);
+    if (corner[k] && (corner[k]->u != six[i].u || corner[k]->v != six[i].v)) return false;
+    corner[k] = &six[i];
+    sets[i / 3] |= 1u << k;
+  }
+  if (std::popcount(sets[0]) != 3 || std::popcount(sets[1]) != 3 || (sets[0] | sets[1]) != 15) return false;
+  const unsigned shared = sets[0] & sets[1];
+  if (shared != 0b1001 && shared != 0b0110) return false;
+  // Straight texture coordinates: u follows x alone, v follows y alone.
+  if (corner[0]->u != corner[2]->u || corner[1]->u != corner[3]->u || corner[0]->v != corner[1]->v ||
+      corner[2]->v != corner[3]->v)
+    return false;
+
+  const Rgba8 color = six[0].color;
+  if (color.a == 0) return true;
+  const RasterRect full{FirstCentre(xs[0]), FirstCentre(ys[0]), FirstCentre(xs[1]), FirstCentre(ys[1])};
+  const RasterRect r = Intersect(full, clip);
+  if (r.empty()) return true;
+
+  if (!image) {
+    const std::uint32_t s = Premultiply(color);
+    for (int y = r.y0; y < r.y1; ++y) {
+      std::uint32_t* d = target.pixels + static_cast<std::size_t>(y) * target.stride;
+      if (color.a == 255)
+        std::fill(d + r.x0, d + r.x1, s);
+      else
+        for (int x = r.x0; x < r.x1; ++x) d[x] = Over(s, d[x]);
+    }
+    return true;
+  }
+
+  const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
+  const float u0 = corner[0]->u, u1 = corner[1]->u, v0 = corner[0]->v, v1 = corner[2]->v;
+  const float stepX = (u1 - u0) * tw / (xs[1] - xs[0]), stepY = (v1 - v0) * th / (ys[1] - ys[0]);
+  const Tinter tint(color);
+  const bool opaque = image->opaque() && color.a == 255;
+
+  // Texel for pixel: the texel centre of each pixel centre is a whole texel
+  // away from the pixel (any offset for the nearest texel).
+  if (std::fabs(stepX - 1) < 1e-4f && std::fabs(stepY - 1) < 1e-4f) {
+    const float ox = Snap(u0 * tw - xs[0]), oy = Snap(v0 * th - ys[0]);
+    const bool whole = ox == std::floor(ox) && oy == std::floor(oy);
+    if (!image->bilinear || whole) {
+      const int dx = static_cast<int>(whole ? ox : std::floor(Snap(ox + 0.5f)));
+      const int dy = static_cast<int>(whole ? oy : std::floor(Snap(oy + 0.5f)));
+      if (r.x0 + dx >= 0 && r.x1 + dx <= image->width() && r.y0 + dy >= 0 && r.y1 + dy <= image->height()) {
+        const std::size_t pitch = static_cast<std::size_t>(image->width()) * 4;
+        for (int y = r.y0; y < r.y1; ++y)
+          Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
+              image->bytes() + static_cast<std::size_t>(y + dy) * pitch + static_cast<std::size_t>(r.x0 + dx) * 4,
+              r.x1 - r.x0, tint, opaque);
+        return true;
+      }
+    }
+  }
+
+  // At another size: a scaled copy once the same size is drawn again, else
+  // sampled pixel by pixel.
+  const int w = full.x1 - full.x0, h = full.y1 - full.y0;
+  if (const RasterImage* copy = ScaledCopy(*image, xs[0] - full.x0, ys[0] - full.y0, xs[1] - full.x0, ys[1] - full.y0,
+                                           u0, v0, u1, v1, w, h)) {
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    for (int y = r.y0; y < r.y1; ++y)
+      Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
+          copy->bytes() + static_cast<std::size_t>(y - full.y0) * pitch + static_cast<std::size_t>(r.x0 - full.x0) * 4,
+          r.x1 - r.x0, tint, opaque);
+    return true;
+  }
+  thread_local Axis cols, rows;
+  cols.Build(r.x0, r.x1, xs[0], u0 * tw, stepX, image->width(), image->bilinear);
+  rows.Build(r.y0, r.y1, ys[0], v0 * th, stepY, image->height(), image->bilinear);
+  ScaledRect(target, *image, cols, rows, r.x0, r.y0, r, tint);
+  return true;
+}
+
+const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, float x0, float y0, float x1, float y1,
+                                                  float u0, float v0, float u1, float v1, int width, int height) {
+  if (!keepScaledCopies || width <= 0 || height <= 0 || image.id == 0) return nullptr;
+  const ScaledKey key{image.id, image.version, u0, v0, u1, v1, width, height, image.bilinear};
+  auto [it, fresh] = scaled_.try_emplace(key);
+  Scaled& entry = it->second;
+  entry.lastFrame = frame_;
+  if (entry.image.width() > 0) return &entry.image;
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  // The first draw at a size samples directly: a size that changes every
+  // frame (a tween) would only fill the cache.
+  if (fresh || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0);
+  RasterTarget t{words.data(), width, height, width};
+  const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());
+  Axis cols, rows;
+  cols.Build(0, width, x0, u0 * tw, (u1 - u0) * tw / (x1 - x0), image.width(), image.bilinear);
+  rows.Build(0, height, y0, v0 * th, (v1 - v0) * th / (y1 - y0), image.height(), image.bilinear);
+  const Tinter none(Rgba8{255, 255, 255, 255});
+  // Drawn over transparent pixels, so the copy holds the samples themselves.
+  ScaledRect(t, image, cols, rows, 0, 0, {0, 0, width, height}, none);
+  entry.image.Adopt(std::move(words), width, height, image.opaque());
+  entry.image.bilinear = false;
+  scaledBytes_ += bytes;
+  return &entry.image;
+}
+
+}  // namespace engine

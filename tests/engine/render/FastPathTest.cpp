@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "RenderFixture.h"
+#include "engine/render/CachedLayer.h"
+#include "engine/render/Text.h"
+
+namespace engine::test {
+namespace {
+
+// A texture with alpha and detail: soft stripes over a gradient.
+std::shared_ptr<Texture> Detailed(int w, int h) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      t->SetPixel(x, y, {x / float(w), y / float(h), (x + y) % 7 / 7.0f, 0.3f + 0.7f * ((x / 3) % 2)});
+  return t;
+}
+
+int MaxDifference(const Texture& a, const Texture& b) {
+  int worst = 0;
+  for (std::size_t i = 0; i < a.pixels().size(); ++i) worst = std::max(worst, std::abs(a.pixels()[i] - b.pixels()[i]));
+  return worst;
+}
+
+// The fast paths for rectangles (a texel-for-pixel blend, a scaled copy, a
+// sampled scale, an opaque copy) draw what the general triangle path draws:
+// turned a thousandth of a degree, the corners leave the axes.
+TEST(FastPaths, RectanglesMatchTheTrianglePath) {
+  struct Case {
+    const char* what;
+    Vec2 size;
+    Color tint;
+    TextureFormat format;
+  } cases[] = {
+      {"at its size", {40, 30}, Color::White(), TextureFormat::RGBA32},
+      {"tinted at its size", {40, 30}, {0.5f, 0.8f, 1, 0.6f}, TextureFormat::RGBA32},
+      {"scaled up", {130, 70}, {1, 1, 1, 0.8f}, TextureFormat::RGBA32},
+      {"scaled down", {23, 17}, Color::White(), TextureFormat::RGBA32},
+      {"opaque, scaled", {90, 45}, {0.9f, 0.7f, 0.5f, 1}, TextureFormat::RGB24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto texture = Detailed(40, 30);
+    if (c.format == TextureFormat::RGB24) {
+      Texture opaque(40, 30, TextureFormat::RGB24);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) opaque.SetPixel(x, y, texture->GetPixel(x, y));
+      *texture = opaque;
+    }
+    auto sprite = Sprite::Create(texture);
+    Texture frames[2];
+    for (int fan = 0; fan < 2; ++fan) {
+      Scene s({400, 400});
+      s.render.clearColor = {0.2f, 0.3f, 0.4f, 1};
+      Image& image = s.AddImage("I", {0, 0}, c.size, c.tint);
+      image.sprite = sprite;
+      if (fan) image.object().SetLocalRotation(0.001f);
+      s.Draw();
+      frames[fan] = s.Draw();  // the second frame uses the scaled copies
+    }
+    EXPECT_LE(MaxDifference(frames[0], frames[1]), 2);
+  }
+}
+
+// A kept layer shows what drawing without it shows, and is drawn again
+// exactly when something in it changes.
+TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
+  Scene plain({540, 960}), layered({540, 960});
+  for (Scene* s : {&plain, &layered}) {
+    SceneObject& root = s->Element("Root", {0, 0}, {600, 600});
+    if (s == &layered) root.Add<CachedLayer>();
+    s->AddImage("Back", {0, 0}, {500, 300}, {0.1f, 0.6f, 0.3f, 0.7f}, &root);
+    Image& dot = s->AddImage("Dot", {50, 20}, {100, 100}, Color::White(), &root);
+    dot.sprite = Sprite::Create(Detailed(16, 16));
+    Text& label = s->Element("Label", {0, -100}, {400, 100}, &root).Add<Text>();
+    label.text = "Snip 123";
+    label.fontSize = 60;
+  }
+  auto& backend = static_cast<SdlRenderBackend&>(layered.render.backend());
+  auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(MaxDifference(plain.Draw(), layered.Draw()), 0);
+  };
+  same("first frame");
+  const std::uint64_t drawn = backend.layerRedraws();
+  same("nothing changed");
+  same("nothing changed again");
+  EXPECT_EQ(backend.layerRedraws(), drawn);
+
+  struct Change {
+    const char* what;
+    void (*apply)(Scene&);
+  } changes[] = {
+      {"a colour",
+       [](Scene& s) {
+         s.engine.Find("Back")->Get<Image>()->color = {1, 0, 0, 0.5f};
+       }},
+      {"a position",
+       [](Scene& s) {
+         s.engine.Find("Dot")->SetAnchoredPosition({-60, 40});
+       }},
+      {"a text", [](Scene& s) { s.engine.Find("Label")->Get<Text>()->text = "Snip 124"; }},
+      {"a texture's pixels",
+       [](Scene& s) {
+         s.engine.Find("Dot")->Get<Image>()->sprite->texture()->SetPixel(3, 3, {1, 1, 0, 1});
+       }},
+      {"an object switched off", [](Scene& s) { s.engine.Find("Back")->SetActive(false); }},
+  };
+  for (const Change& c : changes) {
+    const std::uint64_t before = backend.layerRedraws();
+    c.apply(plain);
+    c.apply(layered);
+    same(c.what);
+    EXPECT_EQ(backend.layerRedraws(), before + 1) << c.what;
+  }
+  // Switched off, the layer's subtree is drawn as usual.
+  layered.engine.Find("Root")->Get<CachedLayer>()->SetEnabled(false);
+  same("layer off");
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,150 @@
+// The real start-up: the start-up scene the app opens with, its wait, the
+// splash request and the game scene it loads, with the save file that scene
+// creates and the host's receiver that outlives the start-up scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Assets.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/platform/host/HostActivity.h"
+#include "engine/runtime/Runtime.h"
+#include "game/platform/AndroidHelper.h"
+#include "game/scenes/Scenes.h"
+#include "game/state/Data.h"
+#include "game/state/GameStatics.h"
+#include "game/state/SaveFile.h"
+#include "game/state/SceneIndex.h"
+#include "game/state/SplashScene.h"
+#include "tests/game/state/SaveBytes.h"
+
+namespace game {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A host that records the calls it is asked for.
+struct CountingHost : engine::HostActivity {
+  std::vector<std::string> calls;
+  void Call(std::string_view method, std::string_view arg) override {
+    calls.push_back(std::string(method) + "(" + std::string(arg) + ")");
+  }
+  void Call(std::string_view method) override { calls.emplace_back(method); }
+  // The splash requests among them (the game scene asks for its banner too).
+  std::size_t Splashes() const {
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), "showSplash"));
+  }
+};
+
+// What one frame of the start-up ended with.
+struct Frame {
+  double time;
+  int scene;
+  std::size_t splashes;
+  bool saveFile;
+  bool receiver;       // the receiver object found by its name
+  bool sameReceiver;   // ... and it is the one the start-up scene made
+  bool startUpObject;  // a SplashScene still runs
+};
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameStatics();
+    engine::log::SetStderr(false);
+    engine::assets::SetRoot(SNIP_TEST_ASSET_DIR);
+    engine::files::SetDataDir(dir.path());
+    engine::SetCurrentHostActivity(host);
+  }
+  void TearDown() override {
+    engine::SetCurrentHostActivity(nullptr);
+    ResetGameStatics();
+    engine::log::SetStderr(true);
+  }
+
+  // Opens the app's first scene, as main() does, and runs two seconds of frames.
+  std::vector<Frame> RunStartUp() {
+    engine::Engine engine;
+    engine::runtime::InstallStandardSystems(engine);
+    RegisterScenes(engine);
+    engine.LoadSceneNow(kStartupScene);
+    engine::SceneObject* receiver = engine.Find(kAndroidHelperObjectName);
+    EXPECT_TRUE(receiver && receiver->Get<AndroidHelper>()) << "the start-up scene makes the receiver";
+    engine::Ref<engine::SceneObject> made(*receiver);
+    std::vector<Frame> frames;
+    for (int i = 0; i < 120; ++i) {
+      engine.Step(1.0f / 60);
+      engine::SceneObject* found = engine.Find(kAndroidHelperObjectName);
+      bool splash = false;
+      for (engine::SceneObject* root : engine.Roots()) splash = splash || !root->GetInChildren<SplashScene>().empty();
+      frames.push_back({engine.time().time(), engine.currentScene(), host->Splashes(),
+                        engine::files::Exists(SaveFilePath()), found != nullptr, found && found == made.get(), splash});
+    }
+    return frames;
+  }
+
+  // The frame whose step loaded the game scene.
+  static std::size_t SwitchFrame(const std::vector<Frame>& frames) {
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      if (frames[i].scene == kGameScene) return i;
+    return frames.size();
+  }
+
+  testing::ScratchDir dir;
+  std::shared_ptr<CountingHost> host = std::make_shared<CountingHost>();
+};
+
+TEST_F(StartUpTest, FirstStartLoadsTheGameSceneAfterOneAndAHalfSecondsCreatesTheSaveAndKeepsTheReceiver) {
+  auto frames = RunStartUp();
+  const std::size_t at = SwitchFrame(frames);
+  ASSERT_LT(at, frames.size());
+  ASSERT_GT(at, 0u);
+  // Game time since the routine started, in the first frame.
+  EXPECT_GE(frames[at].time - frames[0].time, 1.5 - 1e-6);
+  EXPECT_LT(frames[at - 1].time - frames[0].time, 1.5 - 1e-6);
+  EXPECT_EQ(frames[0].scene, 0);
+  EXPECT_TRUE(frames[at - 1].startUpObject);
+  EXPECT_FALSE(frames[at - 1].saveFile) << "the start-up scene writes nothing";
+
+  EXPECT_EQ(frames.back().splashes, 0u) << "no splash on the very first start";
+  EXPECT_TRUE(frames[at].saveFile) << "the game scene creates the save file as it is created";
+  EXPECT_EQ(ReadFile(SaveFilePath()), testing::SaveBytes(testing::StoredValues{}));
+  for (std::size_t i = at; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].scene, kGameScene) << "loaded once";
+    EXPECT_FALSE(frames[i].startUpObject) << "frame " << i;
+    EXPECT_TRUE(frames[i].sameReceiver) << "frame " << i << ": the receiver survives the load";
+  }
+}
+
+TEST_F(StartUpTest, LaterStartsAskForTheSplashInTheStepThatLoadsTheGameSceneAndLoadTheProgress) {
+  testing::StoredValues stored;
+  stored.coin = 77;
+  stored.loveStar = 60;
+  const Bytes file = testing::SaveBytes(stored);
+  std::ofstream(SaveFilePath(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+  auto frames = RunStartUp();
+  const std::size_t at = SwitchFrame(frames);
+  ASSERT_LT(at, frames.size());
+  EXPECT_EQ(frames[at - 1].splashes, 0u);
+  EXPECT_EQ(frames[at].splashes, 1u);
+  EXPECT_EQ(frames.back().splashes, 1u);
+  EXPECT_EQ(frames.back().scene, kGameScene);
+  EXPECT_TRUE(frames.back().sameReceiver);
+  EXPECT_EQ(Data::coin, 77);
+  EXPECT_EQ(Data::loveStar, 60);
+  EXPECT_EQ(ReadFile(SaveFilePath()), file) << "loading writes nothing";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"playerInfo.bin"});
+}
+
+}  // namespace
+}  // namespace game
