@@ -66,6 +66,7 @@ TEST_F(CollisionManagerTest, ACutBurstsVibratesSoundsMovesTheMeterAndFliesItsMar
     HumanManager& h = s.Customer();
     CollisionManager& dot = *s.Dots(kind).front();
     SceneObject& object = dot.object();
+    const engine::Ref<SceneObject> alive(object);
     const float width = s.Width();
     const std::int32_t trueLeft = h.GetTrueHairLength();
     const int vibrations = vibrator.count;
@@ -93,10 +94,10 @@ TEST_F(CollisionManagerTest, ACutBurstsVibratesSoundsMovesTheMeterAndFliesItsMar
     s.driver().Step();
     EXPECT_FALSE(HudShown()) << "the first marker hides the HUD";
     s.Seconds(0.4f);
-    EXPECT_FALSE(object.doomed()) << "a cut dot stays 0.5 s";
+    EXPECT_TRUE(alive) << "a cut dot stays 0.5 s";
     EXPECT_EQ(h.GetTrueHairLength(), trueLeft);
     s.Seconds(0.15f);
-    EXPECT_TRUE(object.doomed());
+    EXPECT_FALSE(alive);
     EXPECT_EQ(h.GetTrueHairLength(), kind == Hair::True ? trueLeft - 1 : trueLeft);
     // The marker nears the meter's fill end as its second ends (OutQuad: 99 %
     // of the way at 0.9 s), then goes.
