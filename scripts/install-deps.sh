@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   clang libclang-rt-14-dev
   librsvg2-bin sox
-  xvfb xdotool x11-apps x11-utils netpbm
+  xvfb xdotool x11-apps x11-utils netpbm libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()
