@@ -141,7 +141,8 @@ class HelpFormatter : public CLI::FormatterBase {
 // ---------------------------------------------------------------------------
 // The options. Adding one is a line here (and a field of Options).
 
-void AddPlayOptions(CLI::App& app, Options& o) {
+// The options of every run of a screen: the game and the test screens.
+void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_flag("--headless", o.headless, "no window: fixed steps of 1/60 s (600 unless --frames)");
   Value(app, "--frames", "N", "stop after N frames",
         [&o](const std::string& v) { o.frames = WholeNumber(v, 1, "--frames needs a positive whole number"); });
@@ -155,8 +156,19 @@ void AddPlayOptions(CLI::App& app, Options& o) {
   PathValue(app, "--screenshot", "FILE", "a file", "write the last frame as a PNG", o.screenshot);
   PathValue(app, "--replay", "FILE", "a file",
             "feed a touch script instead of the mouse:\none event a line, \"FRAME down|move|up X Y\",\n"
-            "screen pixels from the bottom-left, # comments",
+            "screen pixels from the bottom-left, or \"FRAME right|back\"\n(the right button, the back key); # comments",
             o.replay);
+  Value(app, "--renderer", "gpu|software",
+        "how the window draws: through its accelerated renderer (default;\n"
+        "software when none opens) or on the CPU; headless runs always\ndraw on the CPU",
+        [&o](const std::string& v) {
+          if (v != "gpu" && v != "software") throw CLI::ValidationError("--renderer needs gpu or software");
+          o.renderer = v;
+        });
+}
+
+void AddPlayOptions(CLI::App& app, Options& o) {
+  AddScreenOptions(app, o);
   Value(app, "--ad-host", "jvm",
         "attach the Java test host (advertisement outcomes by hand):\n"
         "SNIP_AD_OUTCOMES=completed_closed,closed,error,never cycles the\n"
@@ -252,6 +264,18 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
             h.assets);
 }
 
+// A developer test screen: the game's window or headless run, opening on the
+// screen instead of the start-up scene.
+void AddTestScreen(CLI::App& app, Options& o, HelpFormatter& help, const std::string& name, const std::string& brief,
+                   const std::string& footer) {
+  CLI::App& c = *app.add_subcommand(name, brief + "\n(options: play's, but --ad-host and --trace)");
+  help.brief[name] = "[options]";
+  c.footer(footer);
+  AddScreenOptions(c, o);
+}
+
+bool IsTestScreen(const std::string& command) { return command == "file-test" || command == "line-test"; }
+
 }  // namespace
 
 Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -266,6 +290,15 @@ Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
   AddContactSheet(app, o);
   AddMockups(app, o);
   AddHairLayouts(app, o, *help);
+  AddTestScreen(app, o, *help, "file-test", "the file test screen: write, read and show a text file, quit",
+                "Opens the file test screen: its buttons write the text \"测试一下\" to the test\n"
+                "file, read it back into the label, and quit. The test file is the data\n"
+                "directory's path with \"Test.txt\" appended (beside the folder, not in it).\n");
+  AddTestScreen(app, o, *help, "line-test", "the line drawing test screen: tubes on the surfaces of a 3D room",
+                "Opens the line drawing test screen: a left click on the floor or the raised\n"
+                "block adds a point joined to the one before by a square tube, a right click\n"
+                "closes the outline, the back key (Escape) clears everything. Clicks on the\n"
+                "wall, of another layer, add nothing.\n");
   app.require_subcommand(0, 1);
 
   auto fail = [&](const std::string& message) {
@@ -295,13 +328,15 @@ Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
 
   if (const auto used = app.get_subcommands(); !used.empty()) {
     o.command = used.front()->get_name();
-    // Play's options mean nothing to a tool (progress shares --data-dir).
+    // Play's options mean nothing to a tool (progress shares --data-dir; the
+    // test screens run like play, with its screen options).
     for (const CLI::Option* opt : OwnOptions(app))
-      if (opt->count() > 0 && !(o.command == "progress" && opt->get_name() == "--data-dir"))
+      if (opt->count() > 0 && !(o.command == "progress" && opt->get_name() == "--data-dir") &&
+          !(IsTestScreen(o.command) && used.front()->get_option_no_throw(opt->get_name())))
         return fail(opt->get_name() + " is an option of play, not of " + o.command);
   }
   o.progress.dataDir = o.dataDir.value_or("");
-  if (o.headless && !o.frames && o.command.empty()) o.frames = 600;
+  if (o.headless && !o.frames && (o.command.empty() || IsTestScreen(o.command))) o.frames = 600;
   result.run = true;
   return result;
 }

@@ -18,8 +18,8 @@
 namespace app {
 
 struct Options {
-  std::string command;  // empty: play; else the subcommand's name ("progress", "mockups", ...)
-  // Play.
+  std::string command;  // empty: play; else the subcommand's name ("progress", "mockups", "line-test", ...)
+  // Play and the test screens.
   bool headless = false;
   std::optional<std::uint64_t> frames;
   engine::Vec2 screen{1080, 1920};
@@ -29,6 +29,7 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
+  std::string renderer = "gpu";  // how a window draws: "gpu" or "software"
   // The tools.
   game::ProgressOptions progress;
   game::ContactSheetOptions contactSheet;

@@ -19,7 +19,8 @@
 namespace app {
 namespace {
 
-int Play(const app::Options& options) {
+// Plays from `scene`: the start-up scene for the game, or a developer test screen.
+int Play(const app::Options& options, int scene, const char* title) {
   engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
                                             : engine::files::DefaultDataDir(game::kDataFolderName));
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
@@ -39,13 +40,14 @@ int Play(const app::Options& options) {
   std::shared_ptr<void> adHost;
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
   game::RegisterScenes(engine);
-  engine.LoadSceneNow(game::kStartupScene);
+  engine.LoadSceneNow(scene);
 
   engine::runtime::RunOptions run;
   run.frames = options.frames;
   run.screenshot = options.screenshot;
   run.replay = options.replay;
-  run.windowTitle = "Snip Salon";
+  run.windowTitle = title;
+  run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();
   return code;
@@ -61,7 +63,9 @@ int RunProgram(const std::vector<std::string>& args) {
   // (a tool's --assets overrides both).
   const char* assets = std::getenv("SNIP_ASSETS");
   engine::assets::SetRoot(assets && *assets ? assets : SNIP_DEFAULT_ASSET_DIR);
-  if (o.command.empty()) return Play(o);
+  if (o.command.empty()) return Play(o, game::kStartupScene, "Snip Salon");
+  if (o.command == "file-test") return Play(o, game::kFileTestScene, "Snip Salon - file test");
+  if (o.command == "line-test") return Play(o, game::kLineTestScene, "Snip Salon - line test");
   if (o.command == "progress") return game::RunProgressCommand(o.progress);
   if (o.command == "contact-sheet") return game::RunContactSheetCommand(o.contactSheet);
   if (o.command == "mockups") return game::RunMockupsCommand(o.mockups);

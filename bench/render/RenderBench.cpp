@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlayScene.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
@@ -34,39 +35,9 @@ namespace {
 
 using namespace engine;
 
-constexpr int kDots = 1500;
-
-// A round dot with a soft edge, like the game's hair dots.
-std::shared_ptr<Sprite> DotSprite() {
-  auto t = std::make_shared<Texture>(32, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      float d = std::hypot(x - 15.5f, y - 15.5f);
-      t->SetPixel(x, y, {0.35f, 0.2f, 0.1f, Clamp01(16 - d)});
-    }
-  return Sprite::Create(t);
-}
-
-// An opaque full-screen picture (a gradient, so no run of it is uniform).
-std::shared_ptr<Sprite> BackgroundSprite() {
-  auto t = std::make_shared<Texture>(1080, 1920, TextureFormat::RGB24);
-  for (int y = 0; y < 1920; ++y)
-    for (int x = 0; x < 1080; ++x)
-      t->SetPixel32(x, y, {static_cast<std::uint8_t>(x / 5), static_cast<std::uint8_t>(y / 8), 160, 255});
-  return Sprite::Create(t);
-}
-
-// A soft-edged oval with alpha, for the body and the head.
-std::shared_ptr<Sprite> OvalSprite(int w, int h, Color c) {
-  auto t = std::make_shared<Texture>(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
-      float d = std::sqrt(dx * dx + dy * dy);
-      t->SetPixel(x, y, {c.r, c.g, c.b, Clamp01((1 - d) * w / 4)});
-    }
-  return Sprite::Create(t);
-}
+constexpr int kDots = bench::kHairDots;
+using bench::BackgroundSprite;
+using bench::DotSprite;
 
 struct Frame {
   Frame() : render(engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>())) {
@@ -100,44 +71,6 @@ struct Frame {
   Engine engine;
   RenderSystem& render;
   SceneObject* canvas;
-};
-
-// The synthetic play frame. `layers`: the still parts and the dots each
-// under a CachedLayer.
-struct PlayFrame : Frame {
-  explicit PlayFrame(bool layers) {
-    SceneObject& still = Element("Still", nullptr, {0, 0}, {1080, 1920});
-    AddImage("Background", &still, {0, 0}, {1080, 1920}, BackgroundSprite());
-    AddImage("Body", &still, {0, -700}, {900, 600}, OvalSprite(450, 300, {0.3f, 0.5f, 0.8f, 1}));
-    AddImage("Head", &still, {0, 100}, {720, 820}, OvalSprite(360, 410, {0.98f, 0.82f, 0.7f, 1}));
-    SceneObject& hair = Element("Hair", nullptr, {0, 100}, {700, 800});
-    auto sprite = DotSprite();
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(-350, 350), y(-400, 400);
-    for (int i = 0; i < kDots; ++i) {
-      Image& dot = AddImage("Dot", &hair, {x(random), y(random)}, {26, 26}, sprite,
-                            i % 2 ? Color{0.2f, 0.15f, 0.1f, 1} : Color::White());
-      dots.push_back(&dot.object());
-    }
-    SceneObject& hud = Element("Hud", nullptr, {0, 0}, {1080, 1920});
-    AddImage("Meter", &hud, {0, 820}, {835, 60}, nullptr, {0.95f, 0.4f, 0.5f, 1});
-    AddLabel("Coins", &hud, {-380, 880}, "1234", 56, Color::White());
-    AddLabel("Level", &hud, {380, 880}, "Level 7", 56, Color::White());
-    if (layers) {
-      still.Add<CachedLayer>();
-      hair.Add<CachedLayer>();
-    }
-  }
-  // Hides one more dot (a cut) and brings the first back after the last.
-  void Cut() {
-    if (cut == dots.size()) {
-      for (SceneObject* d : dots) d->SetActive(true);
-      cut = 0;
-    }
-    dots[cut++]->SetActive(false);
-  }
-  std::vector<SceneObject*> dots;
-  std::size_t cut = 0;
 };
 
 // Counts pixels that differ from the top-left one, so that a frame that
@@ -180,11 +113,12 @@ void BM_DemoLogic(benchmark::State& state) {  // the same frames without drawing
 }
 
 void PlayFrameBench(benchmark::State& state, bool layers, bool cut) {
-  PlayFrame f(layers);
+  Frame f;
+  bench::PlayScene play(f.engine, *f.canvas, layers);
   f.render.Render(f.engine);
   if (Covered(f.render) < 1000000) state.SkipWithError("the frame is not drawn");
   Loop(state, f, [&] {
-    if (cut) f.Cut();
+    if (cut) play.Cut();
   });
   state.counters["layer_redraws"] = static_cast<double>(f.backend().layerRedraws());
 }

@@ -1,7 +1,10 @@
 #include "engine/render/Graphic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
+
+#include "engine/io/Log.h"
 
 namespace engine {
 
@@ -10,6 +13,29 @@ PixelRect Intersect(PixelRect a, PixelRect b) {
   int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
   if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool CopyFromFrame(const std::uint8_t* frame, int width, int height, std::size_t pitch, PixelRect source, Texture& dest,
+                   int destX, int destY) {
+  // Clip the source to the frame and, shifted, to the destination.
+  PixelRect src = Intersect(source, {0, 0, width, height});
+  const int dx = destX + (src.x - source.x), dy = destY + (src.y - source.y);
+  const PixelRect dst = Intersect({dx, dy, src.width, src.height}, {0, 0, dest.width(), dest.height()});
+  src = {src.x + (dst.x - dx), src.y + (dst.y - dy), dst.width, dst.height};
+  if (src.empty()) {
+    log::Error("ReadPixels: the rectangle lies outside the frame or the texture");
+    return false;
+  }
+  auto pixels = dest.MutablePixels();
+  for (int row = 0; row < src.height; ++row) {
+    const int sy = height - 1 - (src.y + row);
+    const int ty = dest.height() - 1 - (dst.y + row);
+    const std::uint8_t* in = frame + static_cast<std::size_t>(sy) * pitch + static_cast<std::size_t>(src.x) * 4;
+    std::uint8_t* o = &pixels[(static_cast<std::size_t>(ty) * dest.width() + dst.x) * 4];
+    std::memcpy(o, in, static_cast<std::size_t>(src.width) * 4);
+    for (int col = 0; col < src.width; ++col) o[col * 4 + 3] = 255;  // the frame is opaque
+  }
+  return true;
 }
 
 bool TextRequest::operator<(const TextRequest& o) const {

@@ -22,6 +22,13 @@ struct PixelRect {
 /// The overlap of two pixel rectangles (empty when they do not meet).
 PixelRect Intersect(PixelRect a, PixelRect b);
 
+/// Copies `source` (pixels from the bottom-left) of a frame of RGBA bytes
+/// whose rows run from the top, `pitch` bytes apart, into `dest` with its
+/// bottom-left corner at (destX, destY), as RenderBackend::ReadPixels does:
+/// clipped to both, alpha set to 255; false with a log line when nothing overlaps.
+bool CopyFromFrame(const std::uint8_t* frame, int width, int height, std::size_t pitch, PixelRect source, Texture& dest,
+                   int destX, int destY);
+
 /// A triangle corner: screen pixels and texture coordinates, both from the
 /// bottom-left; the colour multiplies the texture.
 struct Vertex {

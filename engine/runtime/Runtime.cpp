@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleRandom.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/platform/png/Png.h"
+#include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
@@ -20,10 +21,10 @@ namespace engine::runtime {
 
 void InstallStandardSystems(Engine& engine) {
   // Created before the game draws anything, so that particle draws follow the seed alone.
-  ParticleRandom::Of(engine);
+  engine.EmplaceSystem<ParticleRandom>(engine.random());
   engine.EmplaceSystem<EventSystem>();
   engine.EmplaceSystem<PhysicsWorld2D>();
-  TweenSystem::Of(engine);
+  engine.EmplaceSystem<TweenSystem>();
   // Fixed-step headless runs stay silent; a window plays through the sound card when there is one.
   engine.AddSystem(engine.headless() ? AudioSystem::Muted() : AudioSystem::OpenDefault());
   engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
@@ -61,18 +62,26 @@ int Run(Engine& engine, const RunOptions& options) {
   SdlWindow* window = nullptr;
   if (!engine.headless()) {
     auto* render = engine.Get<RenderSystem>();
-    auto* backend = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
-    if (!backend) {
-      log::Error("a window needs the software renderer");
+    auto* software = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
+    if (!software) {
+      log::Error("a window needs the render system with its software backend");
       return 1;
     }
-    auto opened = SdlWindow::Open(*backend, engine.screenSize(), options.windowTitle);
+    const bool gpu = options.renderer == Renderer::Gpu;
+    auto opened = SdlWindow::Open(engine.screenSize(), options.windowTitle, gpu);
     if (!opened) return 1;  // Open logged why
+    if (gpu && opened->accelerated()) {
+      // The window's renderer draws from here on; the software backend goes.
+      render->SetBackend(std::make_unique<SdlGpuRenderBackend>(opened->screen()));
+    } else {
+      opened->ShowSurfaceOf(software);
+    }
     window = &engine.AddSystem(std::move(opened));
   }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   std::uint64_t frame = 0;
+  std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
   while (!engine.quitRequested() && !(window && window->quitRequested())) {
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     float dt = 1.0f / 60.0f;
@@ -82,6 +91,7 @@ int Run(Engine& engine, const RunOptions& options) {
       last = now;
     }
     if (lastFrame && options.screenshot) engine.RequestPicture();
+    if (auto* render = engine.Get<RenderSystem>()) drawnBefore = render->framesDrawn();
     engine.Step(dt);
     ++frame;
     if (options.afterFrame) options.afterFrame(engine);
@@ -92,6 +102,9 @@ int Run(Engine& engine, const RunOptions& options) {
       if (Clock::now() < next) std::this_thread::sleep_until(next);
     }
   }
+  // A run that quit itself before its last frame was drawn still shows how it ended.
+  if (auto* render = engine.Get<RenderSystem>(); options.screenshot && render && render->framesDrawn() == drawnBefore)
+    render->Render(engine);
   if (options.screenshot && !WriteScreenshot(engine, *options.screenshot)) return 1;
   return 0;
 }

@@ -16,11 +16,16 @@ namespace engine::runtime {
 /// window (when not headless) is added by Run.
 void InstallStandardSystems(Engine& engine);
 
+/// How a window draws: through its accelerated renderer, or on the CPU.
+/// Headless runs always draw on the CPU.
+enum class Renderer { Gpu, Software };
+
 struct RunOptions {
   std::optional<std::uint64_t> frames;    // stop after this many frames
   std::optional<std::string> screenshot;  // write the last frame here as a PNG
   std::optional<std::string> replay;      // touch script fed instead of the pointer
   std::string windowTitle;                // the program names its window
+  Renderer renderer = Renderer::Gpu;      // falls back to software when no accelerated renderer opens
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };

@@ -167,6 +167,7 @@ void LevelManager::Exchange(SceneObject& old, float arrivalSeconds) {
 
 void LevelManager::Arrived(SceneObject& customer, bool tutorial) {
   ProgressManager::isOver = false;
+  engine::log::Info("customer " + customer.templatePath() + " ready");
   if (tutorial) {
     // The tutorial's hint waits at child 1 until its customer has arrived.
     if (customer.childCount() > 1) customer.Child(1).SetActive(true);
@@ -193,6 +194,8 @@ void LevelManager::MaybePlaceCoin(SceneObject& customer) {
 }
 
 void LevelManager::GetResult(bool trueorfalse) {
+  engine::log::Info(std::string("customer ") + (trueorfalse ? "won" : "lost") + " at level " +
+                    std::to_string(levelNum) + ", customer " + std::to_string(leveldotNum));
   if (coninAnimation) engine().Destroy(coninAnimation->object());
   if (trueorfalse)
     LevelUp();
@@ -242,7 +245,9 @@ engine::Routine LevelManager::ShowWinPanel() {
   co_await engine::WaitSeconds(kWinPanelDelay);
   const float stars = std::ceil(ProgressManager::GetProgress() * static_cast<float>(base));
   if (stars == static_cast<float>(base)) AudioManager::Instance->PlayGoodResultMusic();
-  // Until the win panel exists: its award's save, then its next button.
+  // Until the win panel exists: the clipper out of the photo's way, the
+  // award's save, then the panel's next button.
+  if (SceneObject* clipper = MouseManager::Instance->mouseRect.get()) clipper->SetActive(false);
   DataManager::SaveGameInfo();
   InitNext();
 }

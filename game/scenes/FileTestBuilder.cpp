@@ -1,6 +1,7 @@
 #include "game/scenes/FileTestBuilder.h"
 
 #include "engine/core/Canvas.h"
+#include "engine/io/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
@@ -61,6 +62,7 @@ FileTestParts BuildFileTestScene(engine::Engine& e) {
   io.WriteBtn = AddButton(e, canvas, "WriteBtn", 0, "写入", Color::Bytes(90, 150, 220));
   io.ReadBtn = AddButton(e, canvas, "ReadBtn", -220, "读取", Color::Bytes(96, 180, 120));
   io.QuitBBtn = AddButton(e, canvas, "QuitBBtn", -440, "退出", Color::Bytes(210, 100, 90));
+  engine::log::Info("file test screen built");
   return {&canvas, &io};
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Canvas.h"
+#include "engine/io/Log.h"
 #include "engine/render/Text.h"
 #include "engine/scene3d/BoxCollider3D.h"
 #include "engine/scene3d/Camera3D.h"
@@ -96,6 +97,7 @@ LineTestParts BuildLineTestScene(engine::Engine& e) {
   text.fontSize = 36;
   text.color = Color::Bytes(235, 235, 240);
   text.raycastTarget = false;
+  engine::log::Info("line test screen built");
   return {&camera, &floor, &block, &wall, &draw};
 }
 

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"EmptyDataDirForProgress", {"progress", "--data-dir", ""}, "--data-dir needs a folder name"},
         BadLine{"EmptyScreenshot", {"--screenshot", ""}, "--screenshot needs a file name"},
         BadLine{"UnknownAdHost", {"--ad-host", "android"}, "--ad-host knows only \"jvm\""},
+        BadLine{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer needs gpu or software"},
         BadLine{"PlayOptionBeforeATool", {"--headless", "mockups", "--out-dir", "DIR"}, "--headless"},
         BadLine{"ProgressUnknownOption", {"progress", "--frobnicate"}, "--frobnicate"},
         BadLine{"ProgressMissingValue", {"progress", "--data-dir"}, "--data-dir"},
@@ -96,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"HairLayoutsNoMode", {"hair-layouts"}, "give one of"},
         BadLine{"HairLayoutsTwoModes", {"hair-layouts", "--all", "--check"}, "give one of"},
         BadLine{"HairLayoutsUnknownName", {"hair-layouts", "--picture", "Hair99"}, "give one of"},
-        BadLine{"HairLayoutsBadSeed", {"hair-layouts", "--all", "--seed", "-1"}, "--seed needs a whole number"}),
+        BadLine{"HairLayoutsBadSeed", {"hair-layouts", "--all", "--seed", "-1"}, "--seed needs a whole number"},
+        BadLine{"TestScreenBadFrames", {"line-test", "--frames", "0"}, "--frames needs a positive whole number"},
+        BadLine{"TestScreenTrace", {"file-test", "--trace", "DIR"}, "--trace"},
+        BadLine{"TestScreenAdHostBefore", {"--ad-host", "jvm", "line-test"}, "--ad-host"}),
     [](const ::testing::TestParamInfo<BadLine>& param) { return param.param.name; });
 
 // The save-file folder may be named before or after the word, with a space or an "=".
@@ -109,6 +113,21 @@ TEST_F(CommandLine, ProgressTakesItsFolderInEveryForm) {
     EXPECT_EQ(nlohmann::json::parse(run.out)["path"], (dir / "playerInfo.bin").string());
   }
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A test screen takes play's screen options before or after its word, and
+// quits with status 0 from its own quit button.
+TEST_F(CommandLine, TestScreensRunLikePlay) {
+  const std::string data = (dir / "data").string();
+  std::ofstream(dir / "quit.txt") << "2 down 540 520\n3 up 540 520\n";  // the quit button
+  Outcome quit = RunSnipSalon({"--headless", "file-test", "--data-dir", data, "--replay", (dir / "quit.txt").string(),
+                               "--screenshot", (dir / "quit.png").string()});
+  EXPECT_EQ(quit.code, 0) << quit.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "quit.png")) << "the quitting frame is written";
+  Outcome line = RunSnipSalon({"line-test", "--headless", "--frames", "2", "--screen", "720x1280", "--data-dir", data,
+                               "--screenshot", (dir / "line.png").string()});
+  EXPECT_EQ(line.code, 0) << line.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "line.png"));
 }
 
 // The top help lists play's options and every tool, and only tools that exist.
@@ -124,21 +143,26 @@ TEST_F(CommandLine, HelpListsEveryOptionAndCommand) {
         "                                        (default $XDG_DATA_HOME/snip-salon or ~/.local/share/snip-salon)\n",
         "  snip-salon progress [--data-dir DIR]  print, as JSON, the progress the game would load\n",
         "  snip-salon hair-layouts ...           the hair-layout generator", "  snip-salon contact-sheet [--out FILE]",
-        "  snip-salon mockups [--out-dir DIR]", "  snip-salon --help                     this text\n"})
+        "  snip-salon mockups [--out-dir DIR]", "  snip-salon file-test [options]        the file test screen",
+        "  snip-salon line-test [options]        the line drawing test screen",
+        "  snip-salon --help                     this text\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
-  EXPECT_EQ(run.out.find("file-test"), std::string::npos);
-  EXPECT_EQ(run.out.find("line-test"), std::string::npos);
 }
 
 // Each tool's help starts with its usage and describes every one of its options.
 TEST_F(CommandLine, EveryToolHasItsOwnHelp) {
+  const std::vector<std::string> kScreenOptions = {
+      "--headless",     "--frames N",        "--screen WxH",  "--seed N",
+      "--data-dir DIR", "--screenshot FILE", "--replay FILE", "--renderer gpu|software"};
   const std::vector<std::pair<std::string, std::vector<std::string>>> tools = {
       {"progress", {"--data-dir DIR"}},
       {"contact-sheet", {"--out FILE", "--screen WxH", "--assets DIR"}},
       {"mockups", {"--out-dir DIR", "--assets DIR"}},
       {"hair-layouts",
        {"--picture NAME", "--all", "--check", "--preview NAME", "--out FILE", "--screenshot FILE", "--seed N",
-        "--layouts DIR", "--assets DIR"}}};
+        "--layouts DIR", "--assets DIR"}},
+      {"file-test", kScreenOptions},
+      {"line-test", kScreenOptions}};
   for (const auto& [tool, options] : tools) {
     for (const char* flag : {"--help", "-h"}) {
       Outcome run = RunSnipSalon({tool, flag});

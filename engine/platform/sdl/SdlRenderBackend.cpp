@@ -157,25 +157,8 @@ bool SdlRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX, in
     log::Error("ReadPixels: no frame has been drawn");
     return false;
   }
-  // Clip the source to the frame and, shifted, to the destination.
-  PixelRect src = Intersect(source, frameRect());
-  int dx = destX + (src.x - source.x), dy = destY + (src.y - source.y);
-  PixelRect dst = Intersect({dx, dy, src.width, src.height}, {0, 0, dest.width(), dest.height()});
-  src = {src.x + (dst.x - dx), src.y + (dst.y - dy), dst.width, dst.height};
-  if (src.empty()) {
-    log::Error("ReadPixels: the rectangle lies outside the frame or the texture");
-    return false;
-  }
-  auto pixels = dest.MutablePixels();
-  for (int row = 0; row < src.height; ++row) {
-    const int sy = surface_->h - 1 - (src.y + row);
-    const int ty = dest.height() - 1 - (dst.y + row);
-    const auto* in = static_cast<const std::uint8_t*>(surface_->pixels) + sy * surface_->pitch + src.x * 4;
-    std::uint8_t* o = &pixels[(static_cast<std::size_t>(ty) * dest.width() + dst.x) * 4];
-    std::memcpy(o, in, static_cast<std::size_t>(src.width) * 4);
-    for (int col = 0; col < src.width; ++col) o[col * 4 + 3] = 255;  // the frame is opaque
-  }
-  return true;
+  return CopyFromFrame(static_cast<const std::uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                       static_cast<std::size_t>(surface_->pitch), source, dest, destX, destY);
 }
 
 const Texture* SdlRenderBackend::RasterizeText(const TextRequest& request) { return texts_->Get(request, frame_); }

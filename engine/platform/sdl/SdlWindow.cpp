@@ -15,7 +15,15 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlRenderBackend& backend, Vec2 logical, const std::string& title) {
+SdlScreen::~SdlScreen() {
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(kSubsystems);
+  }
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& title, bool accelerated) {
   // The first click on an unfocused window is a touch like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -24,7 +32,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlRenderBackend& backend, Vec2
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  w->backend_ = &backend;
+  w->screen_ = std::make_shared<SdlScreen>();
   w->logical_ = logical;
 
   // A portrait window as tall as the desktop comfortably allows.
@@ -34,29 +42,41 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlRenderBackend& backend, Vec2
   height = std::clamp(height, 200, static_cast<int>(logical.y));
   int width = std::max(1, static_cast<int>(std::lround(height * logical.x / logical.y)));
 
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!w->window_) {
+  SdlScreen& screen = *w->screen_;
+  screen.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!screen.window) {
     log::Error(std::string("window: cannot open (") + SDL_GetError() + ")");
     SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
-    log::Error(std::string("window: no renderer (") + SDL_GetError() + ")");
-    return nullptr;  // the destructor closes the window
+  if (accelerated) {
+    screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info{};
+    if (screen.renderer && SDL_GetRendererInfo(screen.renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_ACCELERATED) && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+      screen.accelerated = true;
+      log::Info(std::string("window: drawing through the accelerated renderer (") + info.name + ")");
+    } else {
+      log::Warn(std::string("window: no accelerated renderer opens (") + SDL_GetError() + "); drawing in software");
+      if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
+      screen.renderer = nullptr;
+    }
   }
+  // Software drawing still shows its frames through any renderer that opens.
+  if (!screen.renderer) screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!screen.renderer) screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!screen.renderer) {
+    log::Error(std::string("window: no renderer (") + SDL_GetError() + ")");
+    return nullptr;  // the screen closes the window
+  }
+  w->window_ = screen.window;
+  w->renderer_ = screen.renderer;
   return w;
 }
 
 SdlWindow::~SdlWindow() {
   if (frame_) SDL_DestroyTexture(frame_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(kSubsystems);
-  }
 }
 
 void SdlWindow::Run(Phase phase, Engine& engine) {
@@ -123,6 +143,10 @@ bool SdlWindow::PollEvents(Input& input) {
 }
 
 void SdlWindow::Present() {
+  if (!backend_) {  // the GPU backend has drawn the frame
+    SDL_RenderPresent(renderer_);
+    return;
+  }
   SDL_Surface* surface = backend_->surface();
   if (!surface || !renderer_) return;
   int tw = 0, th = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// The desktop window: shows the frames the software backend draws, scaled to
-// fit and letterboxed, and feeds the engine's input from SDL events.
+// The desktop window: shows the frames, scaled to fit and letterboxed, and
+// feeds the engine's input from SDL events. With an accelerated renderer the
+// GPU backend (SdlGpuRenderBackend) draws through the window's renderer;
+// otherwise the window uploads the software backend's surface and shows it.
 //
 // As an engine system it polls events in the input phase (mouse and touch
 // become the primary pointer in logical screen pixels from the bottom-left;
@@ -21,12 +23,21 @@ namespace engine {
 
 class SdlRenderBackend;
 
+/// A window and its renderer, shared by the window and the GPU backend and
+/// closed together (the renderer first) when the last holder lets go.
+struct SdlScreen {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool accelerated = false;  // the renderer draws on the GPU (OpenGL, OpenGL ES)
+  ~SdlScreen();
+};
+
 class SdlWindow : public System {
  public:
-  /// Opens a resizable portrait window for a `logical`-sized screen drawn by
-  /// `backend` (which must outlive the window). nullptr with a log line when
-  /// no display can be opened.
-  static std::unique_ptr<SdlWindow> Open(const SdlRenderBackend& backend, Vec2 logical, const std::string& title);
+  /// Opens a resizable portrait window for a `logical`-sized screen, with an
+  /// accelerated renderer when `accelerated` is asked for and one opens (a
+  /// log line says which). nullptr with a log line when no display opens.
+  static std::unique_ptr<SdlWindow> Open(Vec2 logical, const std::string& title, bool accelerated);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -34,8 +45,15 @@ class SdlWindow : public System {
   void Run(Phase phase, Engine& engine) override;
   /// Feeds every pending SDL event to `input`; returns false once the window was closed.
   bool PollEvents(Input& input);
-  /// Shows the backend's last frame.
+  /// Shows `backend`'s surface from now on (software drawing); null: what
+  /// the GPU backend drew through the window's renderer. It must outlive the window.
+  void ShowSurfaceOf(const SdlRenderBackend* backend) { backend_ = backend; }
+  /// Shows the last frame.
   void Present();
+  /// The window and its renderer (for the GPU backend).
+  const std::shared_ptr<SdlScreen>& screen() const { return screen_; }
+  /// True when the renderer is accelerated.
+  bool accelerated() const { return screen_->accelerated; }
   /// True once the user closed the window.
   bool quitRequested() const { return quit_; }
   /// Changes the logical screen size shown.
@@ -52,6 +70,7 @@ class SdlWindow : public System {
   SdlWindow() = default;
 
   const SdlRenderBackend* backend_ = nullptr;
+  std::shared_ptr<SdlScreen> screen_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;

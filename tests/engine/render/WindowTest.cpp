@@ -39,8 +39,9 @@ class Window : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    window = SdlWindow::Open(backend, {1080, 1920}, "test");
+    window = SdlWindow::Open({1080, 1920}, "test", false);
     ASSERT_TRUE(window);
+    window->ShowSurfaceOf(&backend);
     size = window->windowSize();
   }
   // Window point of a screen point.

@@ -35,6 +35,7 @@ using engine::Vec3;
 struct FakeCustomer : HumanManager {
   std::int32_t trueLeft = 40;
   std::vector<float> shown;
+  void Start() override {}  // no assembly: the fake has no face or hair
   void ChangeSpriteByProgress(float progress) override { shown.push_back(progress); }
   std::int32_t GetTrueHairLength() override { return trueLeft; }
 };

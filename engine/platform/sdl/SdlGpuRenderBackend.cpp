@@ -1,0 +1,266 @@
+#include "engine/platform/sdl/SdlGpuRenderBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/io/Log.h"
+#include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/platform/sdl/TextCache.h"
+
+namespace engine {
+
+namespace {
+// Uploaded textures, rendered texts and the capture target not used for this many frames are freed.
+constexpr std::uint64_t kIdleFrames = 120;
+// Above this many cached texts, those not used in the last frame go at once.
+constexpr std::size_t kMaxTexts = 256;
+// The upload buffer is let go above this size.
+constexpr std::size_t kKeptScratch = 4u << 20;
+
+std::uint8_t Mul8(unsigned x, unsigned y) {
+  const unsigned p = x * y + 128;
+  return static_cast<std::uint8_t>((p + (p >> 8)) >> 8);
+}
+}  // namespace
+
+SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
+    : screen_(std::move(screen)), texts_(std::make_unique<TextCache>()) {
+  const SDL_BlendMode premultiplied =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  premultiplied_ = SDL_SetRenderDrawBlendMode(screen_->renderer, premultiplied) == 0;
+  blend_ = premultiplied_ ? premultiplied : SDL_BLENDMODE_BLEND;
+  if (!premultiplied_)
+    log::Warn("render: the renderer has no premultiplied blending; soft edges may look darker than in software");
+}
+
+SdlGpuRenderBackend::~SdlGpuRenderBackend() {
+  DropTextures();
+  if (target_) SDL_DestroyTexture(target_);
+}
+
+void SdlGpuRenderBackend::DropTextures() {
+  for (auto& [id, up] : textures_) SDL_DestroyTexture(up.texture);
+  textures_.clear();
+}
+
+void SdlGpuRenderBackend::EvictUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastFrame + kIdleFrames < frame_) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // A freed text's uploaded copy is keyed by the texture's id: it goes too.
+  texts_->Evict(frame_, kIdleFrames, kMaxTexts, [this](std::uint64_t id) {
+    if (auto up = textures_.find(id); up != textures_.end()) {
+      SDL_DestroyTexture(up->second.texture);
+      textures_.erase(up);
+    }
+  });
+  if (target_ && targetLastFrame_ + kIdleFrames < frame_) {
+    SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    readBack_ = {};
+  }
+}
+
+void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
+  ++frame_;
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  clear_ = clear;
+  draws_.clear();
+  corners_.clear();
+  readBackValid_ = false;
+  EvictUnused();
+  inFrame_ = true;
+}
+
+const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture) {
+  Uploaded& up = textures_[texture.id()];
+  up.lastFrame = frame_;
+  if (up.texture && (up.width != texture.width() || up.height != texture.height())) {
+    SDL_DestroyTexture(up.texture);
+    up.texture = nullptr;
+  }
+  if (!up.texture) {
+    up.texture = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                   texture.height());
+    if (!up.texture) {
+      log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
+      textures_.erase(texture.id());
+      return nullptr;
+    }
+    up.width = texture.width();
+    up.height = texture.height();
+    up.version = 0;
+    up.filter = -1;
+  }
+  if (up.filter != static_cast<int>(texture.filterMode)) {
+    up.filter = static_cast<int>(texture.filterMode);
+    SDL_SetTextureScaleMode(up.texture,
+                            texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+  if (up.version != texture.version()) {
+    const auto pixels = texture.pixels();
+    bool opaque = texture.format() == TextureFormat::RGB24;
+    if (!opaque) {
+      opaque = true;
+      for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+    }
+    if (opaque || !premultiplied_) {
+      SDL_UpdateTexture(up.texture, nullptr, pixels.data(), texture.width() * 4);
+    } else {
+      scratch_.resize(pixels.size());
+      for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        const std::uint8_t a = pixels[i + 3];
+        scratch_[i] = Mul8(pixels[i], a);
+        scratch_[i + 1] = Mul8(pixels[i + 1], a);
+        scratch_[i + 2] = Mul8(pixels[i + 2], a);
+        scratch_[i + 3] = a;
+      }
+      SDL_UpdateTexture(up.texture, nullptr, scratch_.data(), texture.width() * 4);
+      if (scratch_.size() > kKeptScratch) scratch_ = {};
+    }
+    up.opaque = opaque;
+    up.version = texture.version();
+    ++uploads_;
+  }
+  return &up;
+}
+
+void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                                       std::span<const int> indices, const PixelRect* clip) {
+  if (!inFrame_ || vertices.empty() || indices.empty()) return;
+  if (clip && clip->empty()) return;
+  for (int index : indices)
+    if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) {
+      log::Error("render: a triangle index is out of range; the element is not drawn");
+      return;
+    }
+  const Uploaded* up = nullptr;
+  if (texture && !texture->empty()) {
+    up = Upload(*texture);
+    if (!up) return;
+  }
+  Draw d{up ? up->texture : nullptr, corners_.size(), indices.size() / 3 * 3,
+         !up || up->opaque,          clip != nullptr, clip ? *clip : PixelRect{}};
+  // Screen space has y up and uv from the bottom; SDL has both from the top.
+  const float h = static_cast<float>(height_);
+  for (std::size_t i = 0; i < d.count; ++i) {
+    const Vertex& v = vertices[indices[i]];
+    Rgba8 c = v.color;
+    d.opaque = d.opaque && c.a == 255;
+    if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
+    corners_.push_back({{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}});
+  }
+  // Draws that differ in nothing but their corners go to the GPU as one (a
+  // head of hair dots is one draw, not fifteen hundred).
+  if (!draws_.empty()) {
+    Draw& last = draws_.back();
+    if (last.texture == d.texture && last.opaque == d.opaque && last.clipped == d.clipped &&
+        (!d.clipped || last.clip == d.clip) && last.first + last.count == d.first) {
+      last.count += d.count;
+      return;
+    }
+  }
+  draws_.push_back(d);
+}
+
+void SdlGpuRenderBackend::Submit(PixelRect fit) const {
+  SDL_Renderer* r = screen_->renderer;
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);  // the bars
+  const Rgba8 c = ToRgba8(clear_);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  const SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
+  SDL_RenderFillRect(r, &screen);
+  const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
+  const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
+  SDL_Rect clipped{-1, -1, -1, -1};
+  for (const Draw& d : draws_) {
+    // Nothing spills onto the bars: every draw is clipped to the screen.
+    SDL_Rect area = screen;
+    if (d.clipped) {
+      const int top = height_ - (d.clip.y + d.clip.height);
+      const int x0 = fit.x + static_cast<int>(std::lround(d.clip.x * sx));
+      const int y0 = fit.y + static_cast<int>(std::lround(top * sy));
+      const int x1 = fit.x + static_cast<int>(std::lround((d.clip.x + d.clip.width) * sx));
+      const int y1 = fit.y + static_cast<int>(std::lround((top + d.clip.height) * sy));
+      SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+      if (!SDL_IntersectRect(&clip, &screen, &area)) continue;
+    }
+    if (!SDL_RectEquals(&area, &clipped)) SDL_RenderSetClipRect(r, &area);
+    clipped = area;
+    placed_.assign(corners_.begin() + static_cast<long>(d.first),
+                   corners_.begin() + static_cast<long>(d.first + d.count));
+    for (SDL_Vertex& v : placed_) v.position = {fit.x + v.position.x * sx, fit.y + v.position.y * sy};
+    const auto mode = d.opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blend_);
+    if (d.texture)
+      SDL_SetTextureBlendMode(d.texture, mode);
+    else
+      SDL_SetRenderDrawBlendMode(r, mode);
+    SDL_RenderGeometry(r, d.texture, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+}
+
+void SdlGpuRenderBackend::EndFrame() {
+  if (!inFrame_) return;
+  inFrame_ = false;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(screen_->renderer, &ow, &oh);
+  Submit(FitRect({static_cast<float>(ow), static_cast<float>(oh)},
+                 {static_cast<float>(width_), static_cast<float>(height_)}));
+}
+
+PixelRect SdlGpuRenderBackend::frameRect() const {
+  if (frame_ == 0) return {};
+  return {0, 0, width_, height_};
+}
+
+bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const {
+  if (frame_ == 0) {
+    log::Error("ReadPixels: no frame has been drawn");
+    return false;
+  }
+  if (!readBackValid_) {
+    SDL_Renderer* r = screen_->renderer;
+    int tw = 0, th = 0;
+    if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
+    if (!target_ || tw != width_ || th != height_) {
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+      if (!target_) {
+        log::Error(std::string("ReadPixels: cannot create the capture target: ") + SDL_GetError());
+        return false;
+      }
+    }
+    targetLastFrame_ = frame_;
+    // The frame's draws once more, at the logical size, then read back.
+    SDL_SetRenderTarget(r, target_);
+    Submit({0, 0, width_, height_});
+    readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    const int status = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), width_ * 4);
+    SDL_SetRenderTarget(r, nullptr);
+    if (status != 0) {
+      log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
+      return false;
+    }
+    readBackValid_ = true;
+  }
+  return CopyFromFrame(readBack_.data(), width_, height_, static_cast<std::size_t>(width_) * 4, source, dest, destX,
+                       destY);
+}
+
+const Texture* SdlGpuRenderBackend::RasterizeText(const TextRequest& request) { return texts_->Get(request, frame_); }
+
+}  // namespace engine

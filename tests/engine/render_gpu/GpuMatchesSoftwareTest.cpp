@@ -1,0 +1,204 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Canvas.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/sdl/SdlGpuRenderBackend.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/Image.h"
+#include "engine/render/RectMask2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Text.h"
+
+namespace engine {
+namespace {
+
+// A soft disc of white with alpha, like the game's dots and buttons.
+std::shared_ptr<Texture> Disc(int size) {
+  auto t = std::make_shared<Texture>(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f);
+      t->SetPixel(x, y, {1, 1, 1, Clamp01(size / 2.0f - d)});
+    }
+  return t;
+}
+
+// An opaque picture with detail at every scale.
+std::shared_ptr<Texture> Picture(int w, int h) {
+  auto t = std::make_shared<Texture>(w, h, TextureFormat::RGB24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      t->SetPixel32(x, y,
+                    {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+                     static_cast<std::uint8_t>((x / 20 + y / 20) % 2 ? 200 : 90), 255});
+  return t;
+}
+
+// A 4 x 4 checker drawn with the nearest texel.
+std::shared_ptr<Texture> Checker() {
+  auto t = std::make_shared<Texture>(4, 4);
+  t->filterMode = FilterMode::Point;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) t->SetPixel(x, y, (x + y) % 2 ? Color{0.9f, 0.2f, 0.2f, 1} : Color{1, 1, 1, 0.5f});
+  return t;
+}
+
+struct Textures {
+  std::shared_ptr<Texture> disc = Disc(64), picture = Picture(540, 960), checker = Checker();
+};
+
+// One scene with every kind of draw: an opaque picture scaled to the whole
+// screen, tinted and faded sprites at and off their size, a turned one, a
+// radial fill, a sliced panel, text, a clipped scroll of items.
+void BuildScene(Engine& e, const Textures& t) {
+  SceneObject& canvas = e.CreateObject("Canvas");
+  canvas.Add<Canvas>();
+  auto image = [&](SceneObject& parent, Vec2 at, Vec2 size, Color color, std::shared_ptr<Texture> texture) -> Image& {
+    SceneObject& o = e.CreateObject("Image", &parent);
+    o.SetAnchoredPosition(at);
+    o.SetSizeDelta(size);
+    Image& i = o.Add<Image>();
+    i.color = color;
+    if (texture) i.sprite = Sprite::Create(texture);
+    return i;
+  };
+  image(canvas, {0, 0}, {1080, 1920}, Color::White(), t.picture);
+  image(canvas, {-300, 600}, {64, 64}, Color::White(), t.disc);
+  image(canvas, {-150, 600}, {150, 150}, {1, 0.5f, 0.2f, 1}, t.disc);
+  image(canvas, {100, 600}, {37, 37}, {0.2f, 0.4f, 1, 0.7f}, t.disc);
+  image(canvas, {300, 600}, {200, 120}, Color::White(), t.checker);
+  image(canvas, {0, 300}, {300, 200}, {0.3f, 0.9f, 0.4f, 0.5f}, nullptr).object().SetLocalRotation(25);
+  Image& fill = image(canvas, {-300, 0}, {260, 260}, {0.9f, 0.8f, 0.1f, 1}, t.disc);
+  fill.type = Image::Type::Filled;
+  fill.fillAmount = 0.62f;
+  auto panel = Sprite::Create(t.disc);
+  panel->border = {24, 24, 24, 24};
+  Image& sliced = image(canvas, {250, 0}, {400, 180}, {1, 1, 1, 0.9f}, nullptr);
+  sliced.sprite = panel;
+  sliced.type = Image::Type::Sliced;
+  SceneObject& label = e.CreateObject("Label", &canvas);
+  label.SetAnchoredPosition({0, -300});
+  label.SetSizeDelta({900, 160});
+  Text& text = label.Add<Text>();
+  text.text = "Snip Salon 新手教程";
+  text.fontSize = 90;
+  text.bold = true;
+  text.color = Color::Bytes(85, 58, 92);
+  Image& view = image(canvas, {0, -650}, {700, 200}, {1, 1, 1, 0.4f}, nullptr);
+  view.object().Add<RectMask2D>();
+  for (int i = 0; i < 5; ++i)
+    image(view.object(), {-400 + i * 200.0f, 0}, {180, 180}, {0.2f, 0.1f * i, 0.6f, 1}, t.disc);
+}
+
+struct Difference {
+  double mean = 0;  // of every channel
+  double far = 0;   // share of pixels with a channel off by more than 24
+};
+
+Difference Compare(const Texture& a, const Texture& b) {
+  Difference d;
+  std::size_t far = 0, sum = 0;
+  const auto pa = a.pixels(), pb = b.pixels();
+  for (std::size_t i = 0; i < pa.size(); i += 4) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int diff = std::abs(pa[i + c] - pb[i + c]);
+      sum += diff;
+      worst = std::max(worst, diff);
+    }
+    far += worst > 24;
+  }
+  d.mean = static_cast<double>(sum) / (pa.size() / 4 * 3);
+  d.far = static_cast<double>(far) / (pa.size() / 4);
+  return d;
+}
+
+class GpuDrawing : public testing::Test {
+ protected:
+  void SetUp() override {
+    window = SdlWindow::Open({1080, 1920}, "gpu test", true);
+    ASSERT_TRUE(window) << "no window: is there an X display?";
+    ASSERT_TRUE(window->accelerated()) << "no accelerated renderer (Mesa's OpenGL is expected under Xvfb)";
+  }
+  std::unique_ptr<SdlWindow> window;
+  Textures textures;
+};
+
+TEST_F(GpuDrawing, SamePictureAsSoftware) {
+  Texture frames[2];
+  for (int gpu = 0; gpu < 2; ++gpu) {
+    Engine e;
+    RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+    if (gpu) render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    render.clearColor = {0.1f, 0.1f, 0.1f, 1};
+    BuildScene(e, textures);
+    render.Render(e);
+    frames[gpu] = render.CaptureScreen({{0, 0}, {1080, 1920}});
+  }
+  const Difference d = Compare(frames[0], frames[1]);
+  std::printf("software against gpu: mean difference %.3f of 255 a channel, %.3f %% of pixels off by more than 24\n",
+              d.mean, d.far * 100);
+  EXPECT_LT(d.mean, 1.0);
+  EXPECT_LT(d.far, 0.005);
+  // Spot checks that would catch a flipped or shifted frame.
+  for (Vec2 p : {Vec2{540, 1560}, Vec2{50, 50}, Vec2{1000, 1800}, Vec2{240, 960}}) {
+    const Rgba8 s = frames[0].GetPixel32(int(p.x), int(p.y)), g = frames[1].GetPixel32(int(p.x), int(p.y));
+    EXPECT_NEAR(s.r, g.r, 3) << p.x << ", " << p.y;
+    EXPECT_NEAR(s.g, g.g, 3) << p.x << ", " << p.y;
+    EXPECT_NEAR(s.b, g.b, 3) << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  render.clearColor = {0, 1, 0, 1};
+  BuildScene(e, textures);
+  e.Find("Image")->SetActive(false);  // the picture: the clear colour shows
+  render.Render(e);
+  const std::uint64_t first = gpu.uploads();
+  for (int i = 0; i < 3; ++i) render.Render(e);
+  EXPECT_EQ(gpu.uploads(), first) << "unchanged textures stay on the GPU";
+  textures.disc->SetPixel(0, 0, Color::White());
+  render.Render(e);
+  EXPECT_EQ(gpu.uploads(), first + 1) << "a changed texture is uploaded again";
+
+  // A window wider than the screen's aspect: bars left and right.
+  SDL_SetWindowSize(window->screen()->window, 800, 900);
+  for (int i = 0; i < 50; ++i) {  // until the X server has resized it
+    SDL_PumpEvents();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->screen()->window, &ww, &wh);
+    if (ww == 800 && wh == 900) break;
+    SDL_Delay(10);
+  }
+  SDL_Delay(50);
+  render.Render(e);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+  ASSERT_EQ(SDL_RenderReadPixels(window->screen()->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4), 0);
+  auto at = [&](int x, int y) {
+    return Rgba8{out[(y * w + x) * 4], out[(y * w + x) * 4 + 1], out[(y * w + x) * 4 + 2], 255};
+  };
+  const int barWidth = (w - h * 1080 / 1920) / 2;
+  ASSERT_GT(barWidth, 10) << w << " x " << h;
+  EXPECT_EQ(at(barWidth / 2, h / 2), (Rgba8{0, 0, 0, 255})) << "a bar";
+  EXPECT_EQ(at(w - barWidth / 2, h / 2), (Rgba8{0, 0, 0, 255})) << "a bar";
+  EXPECT_EQ(at(barWidth + 3, 3), (Rgba8{0, 255, 0, 255})) << "the screen's top-left corner";
+  // Captures still read the logical frame.
+  EXPECT_EQ(render.CaptureScreen({{0, 0}, {1080, 1920}}).width(), 1080);
+  EXPECT_EQ(render.ReadPixel({2, 2}), (Color{0, 1, 0, 1}));
+}
+
+}  // namespace
+}  // namespace engine
