@@ -9,7 +9,7 @@ packages=(
   libopenal-dev nlohmann-json3-dev libcli11-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libpng-dev librsvg2-bin sox
   xvfb xdotool x11-apps x11-utils netpbm libgl1-mesa-dri libegl-mesa0
 )

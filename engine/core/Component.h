@@ -11,14 +11,19 @@
 // - Start: once, before the component's first Update. Runs in the frame's
 //   before-first-tick phase, a drain loop: components that become active while
 //   it runs get theirs in the same phase; components activated later in the
-//   frame get theirs at the start of the next frame.
+//   frame get theirs at the start of the next frame. The drain also runs
+//   before the input, UI-event, host-message and physics phases, so no
+//   pointer event, host message or trigger contact reaches a component
+//   before its Start.
 // - Update: every frame while active and enabled (after Start has run).
 // - OnDisable: each time active-and-enabled turns off; children before parents.
 // - OnDestroy: when the engine destroys the component or its object (deferred
 //   to the end of the frame, or to a timed destroy); OnDisable comes first.
 // - OnTriggerEnter: a contact began, delivered by the physics step.
-// Timed routines started by a component stop when it is deactivated,
-// disabled or destroyed.
+// Timed routines started by a component stop when its object is deactivated
+// (active-in-tree turns off) or the component is destroyed. Disabling the
+// component alone does not stop them, and a disabled component on an active
+// object may start one.
 
 #include <memory>
 #include <string>
@@ -72,8 +77,9 @@ class Component : public Tracked {
   /// True when enabled and its object is active in the tree.
   bool IsActiveAndEnabled() const;
 
-  /// Starts a timed routine owned by this component. Its first step runs at
-  /// once, up to its first wait.
+  /// Starts a timed routine owned by this component (enabled or not; its
+  /// object must be active in the tree). Its first step runs at once, up to
+  /// its first wait.
   RoutineId StartRoutine(Routine routine);
   /// Stops one routine of this component.
   void StopRoutine(RoutineId id);

@@ -52,9 +52,7 @@ std::size_t MainThreadQueue::Pending() const {
 Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) { camera_.screenSize = config.screenSize; }
 
 Engine::~Engine() {
-  for (auto& [id, entry] : routines_)
-    if (entry->handle) entry->handle.destroy();
-  routines_.clear();
+  routines_.Clear();
   ++buildDepth_;  // no hooks of new objects while tearing down
   while (!roots_.empty()) DestroyNow(*roots_.back());
   while (!systems_.empty()) systems_.pop_back();
@@ -71,7 +69,9 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
-  assert((object.parent_ ? object.parent_->walkers_ : 0) == 0 && "child list changed while an engine search walks it");
+  assert((object.parent_ ? object.parent_->walkers_ : rootWalkers_) == 0 &&
+         "child list changed while an engine search walks it");
+  assert(object.walkers_ == 0 && "object moved while an engine search walks it");
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
   assert(it != list.end());
   std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -82,8 +82,8 @@ std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
 
 void Engine::AttachToParent(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   object->parent_ = parent;
+  assert((parent ? parent->walkers_ : rootWalkers_) == 0 && "child list changed while an engine search walks it");
   if (parent) {
-    assert(parent->walkers_ == 0 && "child list changed while an engine search walks it");
     parent->children_.push_back(std::move(object));
   } else {
     roots_.push_back(std::move(object));
@@ -161,8 +161,23 @@ void Engine::DeactivateSubtree(SceneObject& root) {
   CollectPostOrder(root, comps);
   std::vector<Ref<Component>> refs(comps.begin(), comps.end());
   UpdateActiveInTree(root);
-  for (auto& ref : refs)
-    if (Component* c = ref.get(); c && c->enableDispatched_ && !c->object_->activeInTree_) DispatchDisable(*c);
+  for (auto& ref : refs) {
+    Component* c = ref.get();
+    if (!c || c->object_->activeInTree_) continue;
+    // Deactivation stops the routines of every component, enabled or not.
+    StopRoutines(*c);
+    if (c->enableDispatched_) DispatchDisable(*c);
+  }
+}
+
+void Engine::ApplyActivation(SceneObject& object, bool wasActiveInTree) {
+  bool nowActive = object.activeSelf_ && (object.parent_ ? object.parent_->activeInTree_ : true);
+  if (nowActive && !wasActiveInTree) {
+    UpdateActiveInTree(object);
+    Reconcile(object);
+  } else if (!nowActive && wasActiveInTree) {
+    DeactivateSubtree(object);
+  }
 }
 
 void Engine::DispatchEnable(Component& c) {
@@ -176,7 +191,6 @@ void Engine::DispatchDisable(Component& c) {
   c.enableDispatched_ = false;
   auto it = std::find(enabledComponents_.begin(), enabledComponents_.end(), &c);
   if (it != enabledComponents_.end()) *it = nullptr;
-  StopRoutines(c);
   c.OnDisable();
 }
 
@@ -278,7 +292,7 @@ void Engine::RunDeferredDestruction() {
   }
 }
 
-void Engine::DestroyComponentNow(Component& c) {
+void Engine::EndComponent(Component& c) {
   c.doomed_ = true;
   if (c.enableDispatched_) DispatchDisable(c);
   StopRoutines(c);
@@ -286,9 +300,17 @@ void Engine::DestroyComponentNow(Component& c) {
     c.destroyed_ = true;
     c.OnDestroy();
   }
+}
+
+void Engine::ForgetComponent(Component& c) {
   for (auto& s : systems_) s->OnComponentDestroyed(c);
   std::erase(startQueue_, &c);
   c.Expire();
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  EndComponent(c);
+  ForgetComponent(c);
   SceneObject& owner = *c.object_;
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != owner.components_.end()) owner.components_.erase(it);
@@ -310,20 +332,10 @@ void Engine::DestroyNow(SceneObject& object) {
 
 void Engine::FinalizeObject(SceneObject& object) {
   for (std::size_t i = 0; i < object.children_.size(); ++i) FinalizeObject(*object.children_[i]);
-  for (auto& c : object.components_) {
-    c->doomed_ = true;
-    if (c->enableDispatched_) DispatchDisable(*c);
-    StopRoutines(*c);
-    if (c->awoken_ && !c->destroyed_) {
-      c->destroyed_ = true;
-      c->OnDestroy();
-    }
-  }
-  for (auto& c : object.components_) {
-    for (auto& s : systems_) s->OnComponentDestroyed(*c);
-    std::erase(startQueue_, c.get());
-    c->Expire();
-  }
+  // Every component's hooks end before any is forgotten, so an OnDestroy
+  // still finds its neighbours.
+  for (auto& c : object.components_) EndComponent(*c);
+  for (auto& c : object.components_) ForgetComponent(*c);
   object.Expire();
 }
 
@@ -368,14 +380,9 @@ SceneObject& Engine::Copy(const SceneObject& original, SceneObject* parent) {
   BuildScope scope(*this);
   CopyMap map;
   std::vector<std::pair<const Component*, Component*>> pairs;
-  Vec3 worldPos = original.position();
-  float worldRot = original.rotation();
-  Vec2 worldScale = original.lossyScale();
+  const SceneObject::WorldPlacement world = original.worldPlacement();
   SceneObject& copy = CopyTree(original, parent, map, pairs);
-  copy.SetPosition(worldPos);
-  copy.SetRotation(worldRot);
-  Vec2 ps = parent ? parent->lossyScale() : Vec2{1, 1};
-  if (ps.x != 0 && ps.y != 0) copy.localScale_ = {worldScale.x / ps.x, worldScale.y / ps.y, copy.localScale_.z};
+  copy.SetWorldPlacement(world);
   for (auto& [from, to] : pairs) to->RemapReferences(map);
   return copy;
 }
@@ -436,98 +443,20 @@ void Engine::SetScreenSize(Vec2 size) {
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle handle = routine.Release();
   if (!handle) return 0;
-  if (!owner.IsActiveAndEnabled() || owner.doomed_) {
+  // A disabled component may start one; an inactive or doomed one may not.
+  if (!owner.object_ || !owner.object_->activeInTree_ || owner.doomed_) {
     log::Warn("routine not started: its owner on " + owner.object().Path() + " is inactive");
     handle.destroy();
     return 0;
   }
-  RoutineId id = nextRoutineId_++;
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->id = id;
-  entry->owner = &owner;
-  entry->handle = handle;
-  RoutineEntry& ref = *entry;
-  routines_[id] = std::move(entry);
-  ResumeRoutine(ref);
-  return id;
+  return routines_.Start(owner, handle, time_);
 }
 
-void Engine::ResumeRoutine(RoutineEntry& entry) {
-  RoutineId id = entry.id;
-  entry.running = true;
-  entry.handle.promise().wait = WaitKind::None;
-  entry.handle.resume();
-  auto it = routines_.find(id);
-  if (it == routines_.end()) return;
-  RoutineEntry& e = *it->second;
-  e.running = false;
-  if (e.stopped || e.handle.done()) {
-    e.handle.destroy();
-    routines_.erase(it);
-    return;
-  }
-  auto& promise = e.handle.promise();
-  e.kind = promise.wait;
-  e.startFrame = time_.frameCount();
-  e.wakeTime = time_.time() + promise.seconds;
-}
+void Engine::StopRoutine(Component& owner, RoutineId id) { routines_.Stop(owner, id); }
 
-void Engine::StopRoutine(Component& owner, RoutineId id) {
-  auto it = routines_.find(id);
-  if (it == routines_.end() || it->second->owner != &owner) return;
-  if (it->second->running) {
-    it->second->stopped = true;
-    return;
-  }
-  it->second->handle.destroy();
-  routines_.erase(it);
-}
+void Engine::StopRoutines(Component& owner) { routines_.StopAll(owner); }
 
-void Engine::StopRoutines(Component& owner) {
-  for (auto it = routines_.begin(); it != routines_.end();) {
-    RoutineEntry& e = *it->second;
-    if (e.owner != &owner) {
-      ++it;
-    } else if (e.running) {
-      e.stopped = true;
-      ++it;
-    } else {
-      e.handle.destroy();
-      it = routines_.erase(it);
-    }
-  }
-}
-
-void Engine::RunRoutines(WaitKind phase) {
-  std::vector<RoutineId> due;
-  double now = time_.time() + kTimeEpsilon;
-  std::uint64_t frame = time_.frameCount();
-  for (auto& [id, e] : routines_) {
-    if (e->stopped || e->running) continue;
-    bool ready = false;
-    if (phase == WaitKind::EndOfFrame) {
-      ready = e->kind == WaitKind::EndOfFrame;
-    } else if (e->kind == WaitKind::NextFrame || e->kind == WaitKind::None) {
-      ready = e->startFrame < frame;
-    } else if (e->kind == WaitKind::Seconds) {
-      ready = e->startFrame < frame && now >= e->wakeTime;
-    }
-    if (ready) due.push_back(id);
-  }
-  for (RoutineId id : due) {
-    auto it = routines_.find(id);
-    if (it == routines_.end() || it->second->stopped) continue;
-    ResumeRoutine(*it->second);
-  }
-}
-
-bool Engine::HasEndOfFrameWaiters() const {
-  for (auto& [id, e] : routines_)
-    if (e->kind == WaitKind::EndOfFrame && !e->stopped) return true;
-  return false;
-}
-
-bool Engine::NeedsPicture() const { return !config_.headless || pictureRequested_ || HasEndOfFrameWaiters(); }
+bool Engine::NeedsPicture() const { return !config_.headless || pictureRequested_ || routines_.HasEndOfFrameWaiters(); }
 
 // ---------------------------------------------------------------- frame
 
@@ -537,17 +466,23 @@ void Engine::RunSystems(Phase phase) {
 
 void Engine::Step(float dt) {
   time_.Advance(dt);
+  // Components activated since the last drain start before anything that
+  // follows can reach them: the pointer, UI events, host messages, contacts.
+  RunStartDrain();
   input_.BeginFrame();
   RunSystems(Phase::Input);
-  RunSystems(Phase::UiEvents);
-  queue_.Drain();
-  RunSystems(Phase::Physics);
   RunStartDrain();
+  RunSystems(Phase::UiEvents);
+  RunStartDrain();
+  queue_.Drain();
+  RunStartDrain();
+  RunSystems(Phase::Physics);
+  RunStartDrain();  // the before-first-tick phase
   RunUpdates();
-  RunRoutines(WaitKind::Seconds);
+  routines_.Resume(WaitKind::Seconds, time_);
   RunSystems(Phase::Tweens);
   RunSystems(Phase::Render);
-  RunRoutines(WaitKind::EndOfFrame);
+  routines_.Resume(WaitKind::EndOfFrame, time_);
   RunSystems(Phase::EndOfFrame);
   RunTimedDestroys();
   RunDeferredDestruction();

@@ -7,6 +7,10 @@
 //   -> frame ticks (Update) -> routines (waits of seconds, next frame) ->
 //   tweens -> render -> end-of-frame routines (captures) -> timed destroys
 //   that are due -> deferred destruction -> a requested scene load.
+// The Start drain also runs before each of the first four phases, so a
+// component activated late in a frame (or by a pointer event or a host
+// message) gets its Start before any input, pointer event, host message or
+// trigger contact can reach it.
 // Each phase walks a snapshot of the components registered when it began.
 // Systems (input, UI, physics, tweens, render, audio) plug into their phase.
 //
@@ -23,6 +27,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Input.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/io/Random.h"
@@ -90,6 +95,23 @@ class Engine {
   SceneObject* Find(std::string_view name) const;
   /// Root objects, in order.
   std::vector<SceneObject*> Roots() const;
+  /// Calls `f` on every component of type T under every active root, in root
+  /// order then pre-order (active objects only, enabled or not). Until it
+  /// returns, the root list and the walked child lists may not change
+  /// (asserted), callbacks included.
+  template <class T, class F>
+  void Broadcast(F&& f) {
+    ++rootWalkers_;
+    std::vector<std::unique_ptr<SceneObject::WalkGuard>> guards;
+    std::vector<T*> found;
+    for (auto& root : roots_) {
+      guards.push_back(std::make_unique<SceneObject::WalkGuard>(*root));
+      for (T* t : root->GetInChildren<T>()) found.push_back(t);
+    }
+    for (T* t : found) f(*t);
+    guards.clear();
+    --rootWalkers_;
+  }
 
   /// While a BuildScope lives, objects and components are created without
   /// running hooks; when the outermost scope ends, every pending creation
@@ -170,25 +192,17 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
   // --- routines (used by Component) ---
+  /// Starts a routine of `owner`, which must be on an object active in the
+  /// tree (enabled or not); 0, with a log line, otherwise.
   RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutine(Component& owner, RoutineId id);
   void StopRoutines(Component& owner);
-  std::size_t RoutineCount() const { return routines_.size(); }
+  std::size_t RoutineCount() const { return routines_.Count(); }
 
  private:
   friend class SceneObject;
   friend class Component;
 
-  struct RoutineEntry {
-    RoutineId id = 0;
-    Component* owner = nullptr;
-    Routine::Handle handle;
-    WaitKind kind = WaitKind::None;
-    std::uint64_t startFrame = 0;  // frame in which the current wait began
-    double wakeTime = 0;           // for waits of seconds
-    bool running = false;
-    bool stopped = false;  // stop asked while it was running
-  };
   struct TimedDestroy {
     double when;
     Ref<SceneObject> object;
@@ -200,19 +214,23 @@ class Engine {
   void ReconcileMany(const std::vector<SceneObject*>& roots);
   void TouchDuringBuild(SceneObject& object) { buildTouched_.emplace_back(object); }
   void DeactivateSubtree(SceneObject& root);
+  // Runs the hooks that follow from `object`'s active-in-tree state, which was
+  // `wasActiveInTree` before its own flag or its parent changed.
+  void ApplyActivation(SceneObject& object, bool wasActiveInTree);
   void DispatchEnable(Component& c);
   void DispatchDisable(Component& c);
   void UpdateActiveInTree(SceneObject& root);
   void QueueStart(Component& c);
   void RunStartDrain();
   void RunUpdates();
-  void RunRoutines(WaitKind kind);
-  void ResumeRoutine(RoutineEntry& entry);
-  bool HasEndOfFrameWaiters() const;
   void RunTimedDestroys();
   void RunDeferredDestruction();
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& c);
+  // A component's end: it is doomed, disabled, its routines stop, OnDestroy.
+  void EndComponent(Component& c);
+  // After EndComponent: the systems forget it and its handles read as gone.
+  void ForgetComponent(Component& c);
   void FinalizeObject(SceneObject& object);
   void RunSystems(Phase phase);
   std::unique_ptr<SceneObject> DetachFromParent(SceneObject& object);
@@ -233,8 +251,8 @@ class Engine {
   std::vector<Ref<SceneObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
   std::vector<TimedDestroy> timedDestroys_;
-  std::map<RoutineId, std::unique_ptr<RoutineEntry>> routines_;
-  RoutineId nextRoutineId_ = 1;
+  RoutineScheduler routines_;
+  int rootWalkers_ = 0;  // engine broadcasts walking the root list now
   int buildDepth_ = 0;
   std::vector<Ref<SceneObject>> buildTouched_;  // objects whose hooks wait for the build's end
   bool inDestruction_ = false;

@@ -11,8 +11,9 @@
 //
 // A routine's first step runs inside StartRoutine. Waits of seconds and next
 // frame resume in the frame's routine phase; end-of-frame waits resume after
-// the frame is drawn. Deactivating, disabling or destroying the owner stops
-// the routine: its frame is destroyed and it never resumes.
+// the frame is drawn. Deactivating the owner's object or destroying the
+// owner stops the routine: its frame is destroyed and it never resumes.
+// Disabling the owner does not.
 
 #include <coroutine>
 #include <cstdint>

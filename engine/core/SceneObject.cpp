@@ -18,16 +18,9 @@ bool SceneObject::doomed() const {
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  bool wasActive = activeInTree_;
   activeSelf_ = active;
-  bool parentActive = parent_ ? parent_->activeInTree_ : true;
-  bool nowInTree = active && parentActive;
-  if (nowInTree == activeInTree_) return;
-  if (nowInTree) {
-    engine_->UpdateActiveInTree(*this);
-    engine_->Reconcile(*this);
-  } else {
-    engine_->DeactivateSubtree(*this);
-  }
+  engine_->ApplyActivation(*this, wasActive);
 }
 
 SceneObject& SceneObject::Child(std::size_t index) const {
@@ -63,7 +56,8 @@ int SceneObject::siblingIndex() const {
 
 void SceneObject::SetSiblingIndex(int index) {
   auto& list = parent_ ? parent_->children_ : engine_->roots_;
-  assert((parent_ ? parent_->walkers_ : 0) == 0 && "child list changed while an engine search walks it");
+  assert((parent_ ? parent_->walkers_ : engine_->rootWalkers_) == 0 &&
+         "child list changed while an engine search walks it");
   int from = siblingIndex();
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
@@ -91,31 +85,22 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     return;
   }
   assert((!parent || !parent->IsInSubtreeOf(*this)) && "cannot make an object a child of its own subtree");
-  Vec3 worldPos = position();
-  float worldRot = rotation();
-  Vec2 worldScale = lossyScale();
+  const WorldPlacement world = worldPlacement();
   bool wasActive = activeInTree_;
 
   auto owned = engine_->DetachFromParent(*this);
   engine_->AttachToParent(std::move(owned), parent);
 
-  if (keepWorld) {
-    SetPosition(worldPos);
-    SetRotation(worldRot);
-    Vec2 parentScale = parent ? parent->lossyScale() : Vec2{1, 1};
-    Vec3 s = localScale_;
-    if (parentScale.x != 0) s.x = worldScale.x / parentScale.x;
-    if (parentScale.y != 0) s.y = worldScale.y / parentScale.y;
-    localScale_ = s;
-  }
+  if (keepWorld) SetWorldPlacement(world);
+  engine_->ApplyActivation(*this, wasActive);
+}
 
-  bool nowActive = activeSelf_ && (parent ? parent->activeInTree_ : true);
-  if (nowActive && !wasActive) {
-    engine_->UpdateActiveInTree(*this);
-    engine_->Reconcile(*this);
-  } else if (!nowActive && wasActive) {
-    engine_->DeactivateSubtree(*this);
-  }
+void SceneObject::SetWorldPlacement(const WorldPlacement& p) {
+  SetPosition(p.position);
+  SetRotation(p.rotation);
+  Vec2 parentScale = parent_ ? parent_->lossyScale() : Vec2{1, 1};
+  if (parentScale.x != 0) localScale_.x = p.scale.x / parentScale.x;
+  if (parentScale.y != 0) localScale_.y = p.scale.y / parentScale.y;
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
@@ -129,6 +114,18 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     c.Awake();
     if (c.enabled_ && !c.enableDispatched_ && c.object_->activeInTree_ && !c.doomed_) engine_->DispatchEnable(c);
   }
+}
+
+SceneObject::WalkGuard::WalkGuard(const SceneObject& root, bool includeInactive) {
+  root.VisitSubtree(includeInactive, [this](const SceneObject& o) {
+    ++o.walkers_;
+    held_.emplace_back(o);
+  });
+}
+
+SceneObject::WalkGuard::~WalkGuard() {
+  for (auto& ref : held_)
+    if (const SceneObject* o = ref.get()) --o->walkers_;
 }
 
 void SceneObject::VisitSubtree(bool includeInactive, const std::function<void(const SceneObject&)>& f) const {

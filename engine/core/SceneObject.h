@@ -9,8 +9,10 @@
 // drawn over an earlier one.
 //
 // Hooks run as Component.h describes. Changing a child list while an engine
-// search walks it is a programming error (asserted); hooks may otherwise
-// create, move and destroy objects freely.
+// search or broadcast walks it, or moving the object a walk started from, is
+// a programming error (asserted) for as long as the walk runs, a broadcast's
+// callbacks included; hooks may otherwise create, move and destroy objects
+// freely.
 //
 // Coordinates: a layout rectangle's local position is its anchor reference
 // point in the parent's rectangle plus its anchored position. World positions
@@ -42,6 +44,20 @@ struct Rect {
 
 class SceneObject : public Tracked {
  public:
+  /// Refuses (asserts) changes to the child lists of a subtree's active
+  /// objects (every object's, with `includeInactive`) and moves of those
+  /// objects while it lives.
+  class WalkGuard {
+   public:
+    explicit WalkGuard(const SceneObject& root, bool includeInactive = false);
+    ~WalkGuard();
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+   private:
+    std::vector<Ref<const SceneObject>> held_;
+  };
+
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
   ~SceneObject() override;
@@ -141,9 +157,11 @@ class SceneObject : public Tracked {
     return all.empty() ? nullptr : all.front();
   }
   /// Calls `f` on every component of type T in the subtree (active objects
-  /// only, enabled or not). The child lists must not change meanwhile.
+  /// only, enabled or not). Until it returns, the walked child lists and this
+  /// object's place may not change (asserted), callbacks included.
   template <class T, class F>
   void Broadcast(F&& f) const {
+    WalkGuard guard(*this);
     for (T* t : GetInChildren<T>()) f(*t);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -195,6 +213,17 @@ class SceneObject : public Tracked {
   friend class Engine;
   friend class Component;
   SceneObject(Engine& engine, std::string name);
+
+  // Where an object is in the world, to keep across a change of parent.
+  struct WorldPlacement {
+    Vec3 position;
+    float rotation = 0;
+    Vec2 scale{1, 1};
+  };
+  WorldPlacement worldPlacement() const { return {position(), rotation(), lossyScale()}; }
+  // Sets the local placement under the current parent that gives `p` in the
+  // world (a scale axis of the parent that is zero keeps the local one).
+  void SetWorldPlacement(const WorldPlacement& p);
 
   void Attach(std::unique_ptr<Component> component);
   void VisitSubtree(bool includeInactive, const std::function<void(const SceneObject&)>& f) const;

@@ -4,8 +4,12 @@
 //
 // Its seed is taken from a copy of the game's generator when it is created,
 // so it follows the engine's seed without consuming a draw; the standard
-// systems create it at start-up, before the game draws anything. Header-only
-// so that the runtime can install it without linking the particles module.
+// systems install it at start-up, before the game draws anything (an engine
+// of its own adds it with EmplaceSystem<ParticleRandom>(engine.random())).
+// Header-only so that the runtime can install it without linking the
+// particles module.
+
+#include <cassert>
 
 #include "engine/core/Engine.h"
 #include "engine/io/Random.h"
@@ -22,10 +26,11 @@ class ParticleRandom : public System {
   void Run(Phase, Engine&) override {}
   Random& random() { return random_; }
 
-  /// The engine's particle random source, created on first use.
+  /// The engine's particle random source; asserts it is installed.
   static Random& Of(Engine& engine) {
-    if (auto* existing = engine.Get<ParticleRandom>()) return existing->random();
-    return engine.EmplaceSystem<ParticleRandom>(engine.random()).random();
+    auto* installed = engine.Get<ParticleRandom>();
+    assert(installed && "no particle random source: install the standard systems or EmplaceSystem<ParticleRandom>()");
+    return installed->random();
   }
 
  private:

@@ -21,10 +21,10 @@ namespace engine::runtime {
 
 void InstallStandardSystems(Engine& engine) {
   // Created before the game draws anything, so that particle draws follow the seed alone.
-  ParticleRandom::Of(engine);
+  engine.EmplaceSystem<ParticleRandom>(engine.random());
   engine.EmplaceSystem<EventSystem>();
   engine.EmplaceSystem<PhysicsWorld2D>();
-  TweenSystem::Of(engine);
+  engine.EmplaceSystem<TweenSystem>();
   // Fixed-step headless runs stay silent; a window plays through the sound card when there is one.
   engine.AddSystem(engine.headless() ? AudioSystem::Muted() : AudioSystem::OpenDefault());
   engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());

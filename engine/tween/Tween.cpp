@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -26,8 +27,9 @@ void Tween::Kill() {
 bool Tween::active() const { return state_ && !state_->done && !state_->target.expired(); }
 
 TweenSystem& TweenSystem::Of(Engine& engine) {
-  if (auto* s = engine.Get<TweenSystem>()) return *s;
-  return engine.EmplaceSystem<TweenSystem>();
+  auto* s = engine.Get<TweenSystem>();
+  assert(s && "no tween system: install the standard systems or EmplaceSystem<TweenSystem>()");
+  return *s;
 }
 
 Tween TweenSystem::Start(const Tracked& target, float duration, std::function<void()> begin,

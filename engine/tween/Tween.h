@@ -53,7 +53,8 @@ class TweenSystem : public System {
   Tween Start(const Tracked& target, float duration, std::function<void()> begin, std::function<void(float)> apply);
   /// Tweens still running.
   std::size_t Count() const { return tweens_.size(); }
-  /// The system of an engine, added when missing.
+  /// The system of an engine; asserts it is installed (the standard systems
+  /// have it; an engine of its own adds it with EmplaceSystem<TweenSystem>()).
   static TweenSystem& Of(Engine& engine);
 
  private:

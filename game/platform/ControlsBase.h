@@ -3,10 +3,12 @@
 // under a lock so that concurrent first calls still make exactly one.
 //
 // T derives from ControlsBase<T>, keeps its constructor non-public and
-// befriends ControlsBase<T>. The instance lives for the rest of the run.
+// befriends ControlsBase<T>. The instance lives for the rest of the run;
+// tests put it back to a new one with ResetForTests.
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 namespace game {
 
@@ -27,6 +29,17 @@ class ControlsBase {
       _instance.store(made, std::memory_order_release);
     }
     return *made;
+  }
+
+  /// Tests: makes the instance, if there is one, a newly constructed T in
+  /// the same place, so references to it stay good and every field is back
+  /// to its default. Not for use while other threads use the instance.
+  static void ResetForTests() {
+    std::lock_guard lock(_objLock);
+    if (T* made = _instance.load(std::memory_order_relaxed)) {
+      made->~T();
+      new (made) T();
+    }
   }
 
  protected:

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/platform/AdControl.h"
+#include "game/platform/AndroidControl.h"
 #include "game/state/SaveFile.h"
 
 namespace game {
@@ -20,6 +22,8 @@ void RegisterStaticReset(std::function<void()> reset) { resets().push_back(std::
 
 void ResetGameStatics() {
   ResetProgress();
+  AndroidControl::ResetForTests();
+  AdControl::ResetForTests();
   for (const auto& reset : resets()) reset();
 }
 

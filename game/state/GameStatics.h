@@ -17,7 +17,8 @@ struct StaticReset {
   explicit StaticReset(std::function<void()> reset) { RegisterStaticReset(std::move(reset)); }
 };
 
-/// Puts the player progress and every registered static back to its default.
+/// Puts the player progress, the host bridge's singletons (AndroidControl,
+/// AdControl) and every registered static back to their defaults.
 void ResetGameStatics();
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Engine.h"
 
@@ -120,6 +121,57 @@ TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
   Take();
   engine.Step(1 / 60.f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"late.Start", "spawner.Update", "late.Update"}));
+}
+
+// Hears what the delivery phases hand to every component, as pointer events,
+// host messages and trigger contacts reach theirs.
+struct Listener : Component {
+  std::vector<std::string>* log = nullptr;
+  void Start() override { log->push_back(object().name() + ".Start"); }
+  void Hear(const char* what) { log->push_back(object().name() + " hears " + what); }
+};
+
+// Runs `work` in one phase of every frame.
+struct PhaseHook : System {
+  Phase phase;
+  std::function<void()> work;
+  PhaseHook(Phase p, std::function<void()> w) : phase(p), work(std::move(w)) {}
+  void Run(Phase p, Engine&) override {
+    if (p == phase) work();
+  }
+};
+
+TEST_F(Lifecycle, NothingReachesAComponentBeforeItsStart) {
+  auto spawn = [&](const char* name) { engine.CreateObject(name).Add<Listener>().log = &log; };
+  auto deliver = [&](const char* what) {
+    for (SceneObject* root : engine.Roots())
+      for (Listener* l : root->GetInChildren<Listener>()) l->Hear(what);
+  };
+  // Frame 2 makes a listener in its pointer events and one in its host messages.
+  engine.EmplaceSystem<PhaseHook>(Phase::UiEvents, [&] {
+    deliver("a pointer event");
+    if (engine.frameCount() != 2) return;
+    spawn("fromPointer");
+    engine.mainThread().Post([&] {
+      deliver("a host message");
+      spawn("fromMessage");
+    });
+  });
+  engine.EmplaceSystem<PhaseHook>(Phase::Physics, [&] { deliver("a contact"); });
+  // Frame 1 makes one in its frame tick.
+  engine.CreateObject("spawner").Add<Probe>().onUpdate = [&](Probe&) {
+    if (engine.frameCount() == 1) spawn("fromUpdate");
+  };
+  for (int i = 0; i < 3; ++i) engine.Step(1 / 60.f);
+  const auto l = Take();
+  for (const std::string name : {"fromUpdate", "fromPointer", "fromMessage"}) {
+    auto started = std::find(l.begin(), l.end(), name + ".Start");
+    auto heard =
+        std::find_if(l.begin(), l.end(), [&](const std::string& line) { return line.starts_with(name + " "); });
+    ASSERT_NE(started, l.end()) << name;
+    ASSERT_NE(heard, l.end()) << name;
+    EXPECT_LT(started, heard) << name << " heard " << *heard << " before its Start";
+  }
 }
 
 TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadGone) {
@@ -274,3 +326,62 @@ TEST(MainThreadQueueTest, WorkPostedFromOtherThreadsRunsInOrderOnTheMainThread) 
 }
 
 }  // namespace
+
+// A change to a child list that a broadcast walks is refused for as long as
+// the broadcast runs, its callbacks included, and so is moving the object it
+// started from (a root or not).
+struct TreeEdit {
+  const char* name;
+  std::function<void(Engine&, SceneObject& root, SceneObject& child)> edit;
+};
+
+void PrintTo(const TreeEdit& c, std::ostream* os) { *os << c.name; }
+
+class WalkGuardDeathTest : public ::testing::TestWithParam<TreeEdit> {};
+
+TEST_P(WalkGuardDeathTest, ATreeChangeInsideABroadcastAsserts) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const TreeEdit& c = GetParam();
+  EXPECT_DEATH(
+      {
+        Engine engine;
+        SceneObject& root = engine.CreateObject("root");
+        SceneObject& child = engine.CreateObject("child", &root);
+        child.Add<Probe>("child");
+        engine.CreateObject("second", &root);
+        root.Broadcast<Probe>([&](Probe&) { c.edit(engine, root, child); });
+      },
+      "walks it");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WalkGuardDeathTest,
+    ::testing::Values(
+        TreeEdit{"CreateUnderAWalkedChild",
+                 [](Engine& e, SceneObject&, SceneObject& child) { e.CreateObject("new", &child); }},
+        TreeEdit{"CreateUnderTheRoot",
+                 [](Engine& e, SceneObject& root, SceneObject&) { e.CreateObject("new", &root); }},
+        TreeEdit{"ReparentAWalkedChild", [](Engine&, SceneObject&, SceneObject& child) { child.SetParent(nullptr); }},
+        TreeEdit{"ReorderTheRootsChildren",
+                 [](Engine&, SceneObject&, SceneObject& child) { child.SetAsLastSibling(); }},
+        TreeEdit{"MoveTheWalkedRoot",
+                 [](Engine& e, SceneObject& root, SceneObject&) { root.SetParent(&e.CreateObject("elsewhere")); }}),
+    [](const ::testing::TestParamInfo<TreeEdit>& param) { return param.param.name; });
+
+// An engine-wide broadcast holds the root list too.
+TEST(WalkGuardDeathTest, ANewRootInsideAnEngineBroadcastAsserts) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Engine engine;
+  engine.CreateObject("a").Add<Probe>("a");
+  engine.CreateObject("b").Add<Probe>("b");
+  int heard = 0;
+  engine.Broadcast<Probe>([&](Probe&) { ++heard; });
+  EXPECT_EQ(heard, 2);
+  EXPECT_DEATH(engine.Broadcast<Probe>([&](Probe&) { engine.CreateObject("new"); }), "walks it");
+}

@@ -52,6 +52,40 @@ TEST(RoutineTest, StopsWithItsOwnerOnDeactivationAndDestruction) {
   EXPECT_EQ(log.size(), 3u) << "a stopped routine never resumes";
 }
 
+Routine Counting(int* steps) {
+  for (;;) {
+    ++*steps;
+    co_await NextFrame();
+  }
+}
+
+TEST(RoutineTest, DisablingTheOwnerLeavesItsRoutinesRunning) {
+  Engine engine;
+  SceneObject& o = engine.CreateObject("o");
+  Owner& owner = o.Add<Owner>();
+  int counted = 0;
+  owner.StartRoutine(Counting(&counted));
+  engine.Step(kDt);
+  engine.Step(kDt);
+  ASSERT_EQ(counted, 3);
+  owner.SetEnabled(false);
+  engine.Step(kDt);
+  owner.SetEnabled(true);
+  engine.Step(kDt);
+  EXPECT_EQ(counted, 5) << "a disable and re-enable stop nothing";
+  // A disabled component on an active object may start one; deactivation stops both.
+  owner.SetEnabled(false);
+  int second = 0;
+  EXPECT_NE(owner.StartRoutine(Counting(&second)), 0u);
+  engine.Step(kDt);
+  EXPECT_EQ(second, 2);
+  o.SetActive(false);
+  engine.Step(kDt);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+  EXPECT_EQ(counted, 6);
+  EXPECT_EQ(second, 2);
+}
+
 Routine SelfDeactivating(SceneObject* o, int* after) {
   co_await NextFrame();
   o->SetActive(false);  // stops this very routine while it runs
@@ -70,8 +104,13 @@ TEST(RoutineTest, RoutineMayDeactivateItsOwnObject) {
   EXPECT_EQ(engine.RoutineCount(), 0u);
 }
 
+// An engine with the tween system installed, as the standard systems install it.
+struct TweenEngine : Engine {
+  TweenEngine() { EmplaceSystem<TweenSystem>(); }
+};
+
 TEST(TweenTest, ReadsStartValueAtFirstUpdateAndEndsExactly) {
-  Engine engine;
+  TweenEngine engine;
   SceneObject& o = engine.CreateObject("o");
   o.SetAnchoredPosition({0, 0});
   tween::AnchorPos(o, {100, 0}, 1.0f).SetEase(Ease::Linear);
@@ -83,7 +122,7 @@ TEST(TweenTest, ReadsStartValueAtFirstUpdateAndEndsExactly) {
 }
 
 TEST(TweenTest, ZeroLengthCompletesInTheFirstTweenPhaseAndMayChainTheNext) {
-  Engine engine;
+  TweenEngine engine;
   SceneObject& o = engine.CreateObject("o");
   std::vector<int> done;
   tween::AnchorPosX(o, 10, 0).OnComplete([&] {
@@ -99,7 +138,7 @@ TEST(TweenTest, ZeroLengthCompletesInTheFirstTweenPhaseAndMayChainTheNext) {
 }
 
 TEST(TweenTest, SeveralOnOnePropertyTheLastUpdatedWins) {
-  Engine engine;
+  TweenEngine engine;
   SceneObject& o = engine.CreateObject("o");
   tween::Scale(o, {2, 2, 1}, 1);
   tween::Scale(o, {5, 5, 1}, 1);
@@ -108,7 +147,7 @@ TEST(TweenTest, SeveralOnOnePropertyTheLastUpdatedWins) {
 }
 
 TEST(TweenTest, RunsOnInactiveTargetsAndNeverCallsBackIntoDestroyedOnes) {
-  Engine engine;
+  TweenEngine engine;
   SceneObject& panel = engine.CreateObject("panel");
   SceneObject& doomed = engine.CreateObject("doomed");
   int completions = 0, updates = 0;
@@ -126,7 +165,7 @@ TEST(TweenTest, RunsOnInactiveTargetsAndNeverCallsBackIntoDestroyedOnes) {
 }
 
 TEST(TweenTest, DefaultEasingIsOutQuad) {
-  Engine engine;
+  TweenEngine engine;
   SceneObject& o = engine.CreateObject("o");
   tween::AnchorPosX(o, 1, 1);
   engine.Step(0.5f);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -240,6 +241,24 @@ TEST(PhysicsWorld2D, BadCircleIsLoggedAndDetectsNothing) {
     s.MoveTo({3, 0});
     EXPECT_EQ(s.Frame(), (Lines{"Clipper <- Dot3", "Dot3 <- Clipper"})) << c.what;
   }
+}
+
+// A dot made in a frame tick under the resting clipper starts before it hears its first contact.
+TEST(PhysicsWorld2D, ADotMadeInAFrameTickStartsBeforeItsFirstContact) {
+  struct StartNote : Component {
+    std::vector<std::string>* log = nullptr;
+    void Start() override { log->push_back(object().name() + " starts"); }
+  };
+  struct Spawner : Component {
+    std::function<void()> spawn;
+    void Update() override {
+      if (spawn) std::exchange(spawn, nullptr)();
+    }
+  };
+  Scene s(0, {0, 0});
+  s.clipper->Add<Spawner>().spawn = [&s] { s.AddDot("NewDot", {0, 0}).Add<StartNote>().log = &s.heard; };
+  EXPECT_EQ(s.Frame(), Lines{});
+  EXPECT_EQ(s.Frame(), (Lines{"NewDot starts", "Clipper <- NewDot", "NewDot <- Clipper"}));
 }
 
 }  // namespace

@@ -74,5 +74,24 @@ TEST(ControlsBaseTest, FailedCreationReachesTheCallerReleasesTheLockAndIsRetried
   EXPECT_EQ(FailsOnce::attempts, 2);
 }
 
+class Settings : public ControlsBase<Settings> {
+ public:
+  int volume = 5;
+
+ private:
+  friend class ControlsBase<Settings>;
+  Settings() = default;
+};
+
+// A test's reset gives every field its default back, in the same place.
+TEST(ControlsBaseTest, ResetForTestsRebuildsTheInstanceInPlace) {
+  Settings::ResetForTests();  // before any instance: nothing to do
+  Settings& first = Settings::Instance();
+  first.volume = 9;
+  Settings::ResetForTests();
+  EXPECT_EQ(&Settings::Instance(), &first);
+  EXPECT_EQ(first.volume, 5);
+}
+
 }  // namespace
 }  // namespace game

@@ -48,12 +48,7 @@ class BridgeTest : public testing::Test {
     engine::SetCurrentHostActivity(nullptr);
     EmptySlots();
   }
-  static void EmptySlots() {
-    auto& bridge = AndroidControl::Instance();
-    bridge.AdCompleteCallback = nullptr;
-    bridge.AdCloseCallback = nullptr;
-    bridge.AdErrorCallback = nullptr;
-  }
+  static void EmptySlots() { AndroidControl::ResetForTests(); }
   std::shared_ptr<FakeHost> AttachFake() {
     auto host = std::make_shared<FakeHost>();
     engine::SetCurrentHostActivity(host);

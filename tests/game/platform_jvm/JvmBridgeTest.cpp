@@ -23,8 +23,7 @@ class JvmBridgeTest : public testing::Test {
  protected:
   void SetUp() override {
     engine::log::SetStderr(false);
-    auto& bridge = AndroidControl::Instance();
-    bridge.AdCompleteCallback = bridge.AdCloseCallback = bridge.AdErrorCallback = nullptr;
+    AndroidControl::ResetForTests();
     CreateAndroidHelperObject(engine);
     host = AttachJvmAdHost(engine, {"-Xcheck:jni"});
     ASSERT_NE(host, nullptr);

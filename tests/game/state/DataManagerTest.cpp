@@ -9,6 +9,7 @@
 #include "engine/platform/png/Png.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameStatics.h"
 #include "game/state/SaveFormat.h"
 #include "tests/engine/platform_png/CraftedPng.h"
 #include "tests/game/state/SaveBytes.h"
@@ -36,10 +37,10 @@ class DataManagerTest : public ::testing::Test {
   void SetUp() override {
     engine::log::SetStderr(false);
     engine::files::SetDataDir(dir.path());
-    ResetProgress();
+    ResetGameStatics();
   }
   void TearDown() override {
-    ResetProgress();
+    ResetGameStatics();
     engine::log::SetStderr(true);
   }
   testing::ScratchDir dir;

@@ -12,6 +12,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
+#include "game/state/GameStatics.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SaveFormat.h"
 #include "tests/game/state/SaveBytes.h"
@@ -57,11 +58,11 @@ class FailingReads {
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProgress();
+    ResetGameStatics();
     engine::log::SetStderr(false);
   }
   void TearDown() override {
-    ResetProgress();
+    ResetGameStatics();
     engine::log::SetStderr(true);
   }
   std::string SavePath() const { return SaveFilePath(dir.path()); }
