@@ -1,64 +1,234 @@
 #include "game/scenes/ShopBuilder.h"
 
+#include <cassert>
+#include <memory>
+
+#include "engine/io/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "game/ui/ShopToggle.h"
+
 namespace game {
+namespace {
 
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 
+// A label that lets presses through to the button below it.
+SceneObject* Quiet(SceneObject* label) {
+  if (label)
+    if (auto* text = label->Get<engine::Text>()) text->raycastTarget = false;
+  return label;
+}
+
+// A button the size of the element's sprite at the element's place; the
+// element's image and label become its children.
+SceneObject* ButtonGroup(Composer& c, SceneObject& parent, const char* path, std::string_view sprite = {}) {
+  auto el = c.data().Element("shop", path);
+  if (!el || !el->pos) {
+    engine::log::Warn(std::string("layout: no placed sprite at shop/") + path);
+    return nullptr;
+  }
+  const SpriteInfo* info = c.data().Sprite(sprite.empty() ? std::string_view(el->sprite) : sprite);
+  SceneObject& button = c.Group(parent, path, *el->pos, kBottomLeft);
+  button.SetSizeDelta(info ? info->size : Vec2{200, 100});
+  if (info) button.SetPivot(info->pivot);
+  button.Add<engine::Button>();
+  return &button;
+}
+
+// What shows which page the view is on: the tabs' sprites and label colours
+// and the page dots, for the epic page (index 0) and the common page (1).
+struct PageLook {
+  std::shared_ptr<engine::Sprite> tab[2], dot[2];  // off, on
+  engine::Ref<engine::Image> tabs[2], dots[2];
+  engine::Ref<engine::Text> labels[2];
+  Color label[2];  // off, on
+
+  PageLook(Composer& c, const ShopParts& p) {
+    const LayoutData& d = c.data();
+    if (auto el = d.Element("shop", "tabEpic")) tab[0] = c.Sprite(el->sprite), tab[1] = c.Sprite(el->alternate);
+    if (auto el = d.Element("shop", "pageDots/0")) dot[0] = c.Sprite(el->sprite), dot[1] = c.Sprite(el->alternate);
+    label[0] = c.textColor();
+    label[1] = Color::White();
+    SceneObject* tabObjects[2] = {p.tabEpic, p.tabCommon};
+    for (int i = 0; i < 2; ++i) {
+      if (SceneObject* t = tabObjects[i]; t && t->childCount() > 0) {
+        tabs[i] = t->Child(0).Get<engine::Image>();
+        if (t->childCount() > 2) labels[i] = t->Child(2).Get<engine::Text>();
+      }
+      if (static_cast<std::size_t>(i) < p.pageDots.size() && p.pageDots[i])
+        dots[i] = p.pageDots[i]->Get<engine::Image>();
+    }
+  }
+  void Show(int page) const {
+    for (int i = 0; i < 2; ++i) {
+      const int on = i == page ? 1 : 0;
+      if (tabs[i] && tab[on]) tabs[i]->sprite = tab[on];
+      if (labels[i]) labels[i]->color = label[on];
+      if (dots[i] && dot[on]) dots[i]->sprite = dot[on];
+    }
+  }
+};
+
+}  // namespace
+
 ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
   const LayoutData& d = c.data();
-  const Color white = Color::White();
   ShopParts p;
   SceneObject& root = c.Panel(canvas, "Shop");
   p.root = &root;
+  auto& group = root.Add<engine::ToggleGroup>();
   p.panel = c.Element(root, "shop", "panel", {0, 0}, 1, kBottomLeft);
   if (auto title = d.Element("shop", "title"); title && title->text)
-    p.title = &c.Label(root, title->suggested, *title->text, title->textSize, c.textColor(), kBottomLeft);
-  p.close = c.Element(root, "shop", "close", {0, 0}, 1, kBottomLeft);
-  for (std::string tab : {"tabEpic", "tabCommon"}) {
+    p.title = Quiet(&c.Label(root, title->suggested, *title->text, title->textSize, c.textColor(), kBottomLeft));
+  for (const char* tab : {"tabEpic", "tabCommon"}) {
     auto el = d.Element("shop", tab);
-    if (!el) continue;
-    bool on = tab == (look.page == "epic" ? "tabEpic" : "tabCommon");
-    SceneObject* t =
-        c.Element(root, "shop", tab, {0, 0}, 1, kBottomLeft, on ? std::string_view(el->alternate) : std::string_view());
-    (tab == "tabEpic" ? p.tabEpic : p.tabCommon) = t;
-    c.Element(root, "shop", tab + "/icon", {0, 0}, 1, kBottomLeft);
-    if (el->text) c.Label(root, el->suggested, *el->text, 40, on ? white : c.textColor(), kBottomLeft);
+    SceneObject* t = ButtonGroup(c, root, tab);
+    (std::string_view(tab) == "tabEpic" ? p.tabEpic : p.tabCommon) = t;
+    if (!t || !el) continue;
+    c.Element(*t, "shop", tab, *el->pos, 1, kCentre);
+    c.Element(*t, "shop", std::string(tab) + "/icon", *el->pos, 1, kCentre);
+    if (el->text) Quiet(&c.Label(*t, el->suggested, *el->text - *el->pos, 40, c.textColor(), kCentre));
   }
+
   Vec2 origin;
   SceneObject* view = c.Viewport(root, "shop", origin);
   p.viewport = view;
-  if (!view) return p;
-  const auto icon = d.Element("shop", "entryParts/icon");
-  for (std::size_t i = 0; i < d.Count("shop", "entries"); ++i) {
-    const std::string path = "entries/" + std::to_string(i);
-    if (d.String("shop", path + "/page") != look.page) continue;
-    auto at = d.Point("shop", path + "/posWhenShown");
-    if (!at) continue;
-    const int clipper = static_cast<int>(d.Number("shop", path + "/clipper").value_or(static_cast<float>(i)));
-    const bool unlocked = clipper < look.unlockedBelow;
-    SceneObject& entry = c.Group(*view, "Entry" + std::to_string(clipper), *at - origin, kBottomLeft);
-    p.entries.push_back(&entry);
-    if (clipper == look.selected) c.Element(entry, "shop", "entryParts/highlight", {0, 0});
-    c.Image(entry, d.String("shop", path + "/bg"), {0, 0});
-    if (icon && icon->localPos)
-      c.Image(entry, d.String("shop", unlocked ? path + "/icon" : "entryParts/icon/locked"), *icon->localPos, kCentre,
-              icon->size);
-    if (clipper == look.selected) c.Element(entry, "shop", "entryParts/check", {0, 0});
+  const auto viewport = d.Element("shop", "viewport");
+  if (view && viewport && viewport->size) {
+    view->SetName("Scroll");
+    auto& scroll = view->Add<engine::ScrollRect>();
+    scroll.vertical = false;
+    const Vec2 size = d.Point("shop", "viewport/content").value_or(*viewport->size * Vec2{2, 1});
+    SceneObject& content = c.Group(*view, "LayoutOne", {0, 0}, kBottomLeft);
+    content.SetPivot({0, 0});
+    content.SetSizeDelta(size);
+    scroll.content = &content;
+    p.content = &content;
+
+    // Entry k is child k, whatever the layout's order.
+    const std::size_t count = d.Count("shop", "entries");
+    std::vector<std::size_t> byClipper(count, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto k = static_cast<std::size_t>(
+          d.Number("shop", "entries/" + std::to_string(i) + "/clipper").value_or(static_cast<float>(i)));
+      if (k < count) byClipper[k] = i;
+    }
+    const auto icon = d.Element("shop", "entryParts/icon");
+    const auto check = d.Element("shop", "entryParts/check");
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string path = "entries/" + std::to_string(byClipper[k] < count ? byClipper[k] : k);
+      const auto x = d.Number("shop", path + "/contentX");
+      const auto shown = d.Point("shop", path + "/posWhenShown");
+      if (byClipper[k] == count || !x || !shown) {
+        engine::log::Warn("layout: no shop entry for clipper " + std::to_string(k));
+        p.entries.push_back(nullptr);
+        continue;
+      }
+      const bool unlocked = static_cast<int>(k) < look.unlockedBelow;
+      SceneObject& entry = c.Image(content, d.String("shop", path + "/bg"), {*x, shown->y - origin.y}, kBottomLeft,
+                                   std::nullopt, "Entry" + std::to_string(k));
+      const Vec2 iconAt = icon && icon->localPos ? *icon->localPos : Vec2{0, 0};
+      c.Image(entry, unlocked ? d.String("shop", path + "/icon") : d.String("shop", "entryParts/icon/locked"), iconAt,
+              kCentre, icon ? icon->size : std::nullopt, "Icon")
+          .Require<engine::Image>()
+          .raycastTarget = false;
+      SceneObject* highlight = c.Element(entry, "shop", "entryParts/highlight", {0, 0});
+      SceneObject* mark = check ? c.Element(entry, "shop", "entryParts/check", {0, 0}) : nullptr;
+      auto& toggle = entry.Add<engine::Toggle>();
+      toggle.SetGroup(&group);
+      if (highlight) {
+        highlight->Require<engine::Image>().raycastTarget = false;
+        toggle.graphic = highlight->Get<engine::Image>();
+      }
+      if (mark) {
+        engine::Ref<engine::Image> image(mark->Get<engine::Image>());
+        image->raycastTarget = false;
+        toggle.onValueChanged.AddListener([image](bool on) {
+          if (image) image->SetEnabled(on);
+        });
+      }
+      const bool on = static_cast<int>(k) == look.selected;
+      toggle.SetIsOnWithoutNotify(on);
+      if (mark) mark->Require<engine::Image>().SetEnabled(on);
+      if (highlight) highlight->Require<engine::Image>().SetEnabled(on);
+      p.entries.push_back(&entry);
+    }
+    scroll.SetHorizontalNormalizedPosition(look.page == "common" ? 1.0f : 0.0f);
   }
-  // The epic page is the first, the common page the second.
-  const std::size_t shownDot = look.page == "epic" ? 0 : 1;
+
   for (std::size_t i = 0; i < d.Count("shop", "pageDots"); ++i) {
-    const std::string path = "pageDots/" + std::to_string(i);
-    auto el = d.Element("shop", path);
-    bool on = i == shownDot;
-    p.pageDots.push_back(c.Element(root, "shop", path, {0, 0}, 1, kBottomLeft,
-                                   on && el ? std::string_view(el->alternate) : std::string_view()));
+    SceneObject* dot = c.Element(root, "shop", "pageDots/" + std::to_string(i), {0, 0}, 1, kBottomLeft);
+    if (dot) dot->Require<engine::Image>().raycastTarget = false;
+    p.pageDots.push_back(dot);
   }
-  p.buy = c.Element(root, "shop", "buy", {0, 0}, 1, kBottomLeft);
-  p.buyText = c.ElementText(root, "shop", "buy", d.String("shop", "buy/suggested"), {0, 0}, white, 1, kBottomLeft);
+
+  if (SceneObject* buy = ButtonGroup(c, root, "buy")) {
+    p.buy = buy;
+    const Vec2 at = *d.Element("shop", "buy")->pos;
+    p.buyImage = c.Element(*buy, "shop", "buy", at, 1, kCentre);
+    // Black, as the buy button's state shows it while a clipper is locked.
+    p.buyText =
+        Quiet(c.ElementText(*buy, "shop", "buy", d.String("shop", "buy/suggested"), at, Color::Black(), 1, kCentre));
+    if (p.buyImage) p.buyImage->Require<engine::Image>().raycastTarget = false;
+  }
+  p.close = c.Element(root, "shop", "close", {0, 0}, 1, kBottomLeft);
+  if (p.close) p.close->Add<engine::Button>().pressTint = true;
+
+  p.mask = c.Element(root, "shop", "mask", {0, 0}, 1, kBottomLeft);
+  if (p.mask) {
+    p.mask->SetName("Mask");
+    p.mask->Require<engine::Image>().color = Color::Clear();
+    p.mask->SetActive(false);
+  }
+  PageLook(c, p).Show(look.page == "common" ? 1 : 0);
   return p;
+}
+
+ShopPanelManager& AddShopComponents(Composer& c, const ShopParts& p, const std::vector<SceneObject*>& clippers) {
+  assert(p.viewport && p.content && p.buy && p.close && p.mask && p.tabEpic && p.tabCommon &&
+         "the layout lacks a part of the shop (a set-up fault)");
+  const LayoutData& d = c.data();
+  auto& shop = p.viewport->Add<ShopPanelManager>();
+  shop.scrollRect = p.viewport->Get<engine::ScrollRect>();
+  shop.buyBtn = p.buy->Get<engine::Button>();
+  shop.closeBtn = p.close->Get<engine::Button>();
+  shop.layoutOne = p.content;
+  shop.tg = p.root->Get<engine::ToggleGroup>();
+  shop.mask = p.mask;
+  for (std::size_t k = 0; k < p.entries.size(); ++k) {
+    if (!p.entries[k]) continue;
+    auto& entry = p.entries[k]->Add<ShopToggle>();
+    for (std::size_t i = 0; i < d.Count("shop", "entries"); ++i) {
+      const std::string path = "entries/" + std::to_string(i);
+      if (d.Number("shop", path + "/clipper").value_or(static_cast<float>(i)) == static_cast<float>(k))
+        entry.mouseIcon = c.Sprite(d.String("shop", path + "/icon"));
+    }
+    if (k < clippers.size()) entry.mouse = clippers[k];
+  }
+  engine::Ref<ShopPanelManager> ref(shop);
+  p.tabEpic->Require<engine::Button>().onClick.AddListener([ref] {
+    if (ref) ref->ChangeToEpicShop();
+  });
+  p.tabCommon->Require<engine::Button>().onClick.AddListener([ref] {
+    if (ref) ref->ChangeToCommonShop();
+  });
+  // The tabs and dots show the page the view is nearer to.
+  auto looks = std::make_shared<PageLook>(c, p);
+  auto page = std::make_shared<int>(-1);
+  shop.scrollRect->onValueChanged.AddListener([looks, page](Vec2 at) {
+    const int now = at.x > 0.5f ? 1 : 0;
+    if (now == *page) return;
+    *page = now;
+    looks->Show(now);
+  });
+  return shop;
 }
 
 }  // namespace game

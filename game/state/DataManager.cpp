@@ -5,15 +5,26 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/Trace.h"
 #include "engine/platform/png/Png.h"
 
 namespace game {
 namespace files = engine::files;
 namespace log = engine::log;
 
-void DataManager::Awake() { LoadOrCreateSave(SaveFilePath()); }
+void DataManager::Awake() {
+  const std::string path = SaveFilePath();
+  const bool first = !files::Exists(path);
+  const FileStatus status = LoadOrCreateSave(path);
+  // The first start writes the defaults: the first of the game's saves.
+  if (first) engine::trace::Emit("save", {{"ok", status == FileStatus::Ok}});
+}
 
-FileStatus DataManager::SaveGameInfo() { return WriteSave(SaveFilePath()); }
+FileStatus DataManager::SaveGameInfo() {
+  const FileStatus status = WriteSave(SaveFilePath());
+  engine::trace::Emit("save", {{"ok", status == FileStatus::Ok}});
+  return status;
+}
 
 FileStatus DataManager::Save(const engine::Texture& texture, std::int32_t n) {
   std::string path = PhotoPath(n);

@@ -1,13 +1,127 @@
 #pragma once
-// The clipper shop's panel. For now only its open flag, which the clipper
-// controller reads; the panel itself comes with the shop.
+// The clipper shop: every clipper as an entry of a two-page horizontal scroll
+// view (the epic page at normalized position 0, the common page at 1), the
+// page tabs, and the unlock by rewarded advertisement.
+//
+// Clipper k is entry k: child k of `layoutOne` (the scroll view's content),
+// carrying a ShopToggle and a Toggle in the group `tg`. The locked clippers
+// are `Data::mouse`; clipper 0 is never in it. The chosen clipper is not
+// saved; the list is, at once, when an unlock removes a number from it.
+//
+// Lifecycle: the component sits on the scroll area, a child of the shop's
+// root; the scene opens the shop by activating the root and CloseAllBtn
+// closes it. Opening (OnEnable): the buy button's state, `isShopShow` on,
+// the unlocked entries' look, the shop fades in over 0.1 s, the customer's
+// animation pauses and the clipper in play hides. Closing fades the shop out
+// over 0.3 s and switches the root off after 0.1 s; OnDisable clears
+// `isShopShow` and lets the customer's animation go on. The clipper shows
+// again at the next press in play.
+//
+// Pages: after a drag the view settles on the common page when the pointer
+// ended left of where it began, else on the epic page; every frame without a
+// drag it moves a share min(1, dt x smooting) of the way there. The target is
+// kept between openings, so the shop reopens on the page last shown.
+//
+// Unlock (BuyMouse, when the advertisement completes): `mask` covers the
+// whole shop, the close button included, while up to eight highlights run
+// 0.3 s apart over locked entries (each turns its entry on, which makes it
+// the clipper in play). The clipper granted is drawn and removed from the
+// list at the first highlight, and saved there; at the end it is turned on,
+// given its unlocked look, the mask lifts and the buy button is refreshed.
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace game {
 
-class ShopPanelManager {
+class ShopToggle;
+
+class ShopPanelManager : public engine::Component {
  public:
   /// True while the shop is shown; the clipper ignores the pointer meanwhile.
   static inline bool isShopShow = false;
+
+  /// Highlights an unlock shows when three or more clippers are locked.
+  static constexpr int kHighlights = 8;
+  /// Seconds between two highlights.
+  static constexpr float kHighlightSeconds = 0.3f;
+  /// Seconds of the fades of opening and closing, and until the root goes off.
+  static constexpr float kOpenFade = 0.1f;
+  static constexpr float kCloseFade = 0.3f;
+  static constexpr float kCloseDelay = 0.1f;
+
+  /// The two-page scroll view.
+  engine::Ref<engine::ScrollRect> scrollRect;
+  /// Settling speed factor.
+  float smooting = 4;
+  /// The buy button: child 0 its image, child 1 its text label.
+  engine::Ref<engine::Button> buyBtn;
+  engine::Ref<engine::Button> closeBtn;
+  /// The parent of every entry, in clipper order.
+  engine::Ref<engine::SceneObject> layoutOne;
+  /// The group of every entry's toggle.
+  engine::Ref<engine::ToggleGroup> tg;
+  /// Covers the shop while an unlock runs.
+  engine::Ref<engine::SceneObject> mask;
+
+  /// Listens to the scroll view's drags.
+  void Awake() override;
+  /// The opening.
+  void OnEnable() override;
+  /// Binds the close and buy buttons.
+  void Start() override;
+  /// Settles the page.
+  void Update() override;
+  /// The shop closed: play input and the customer's animation come back.
+  void OnDisable() override;
+
+  /// The scroll view's drag began.
+  void OnBeginDrag(const engine::PointerEvent& e);
+  /// The scroll view's drag ended: chooses the page to settle on.
+  void OnEndDrag(const engine::PointerEvent& e);
+  /// Page tabs.
+  void ChangeToCommonShop();
+  void ChangeToEpicShop();
+  /// The buy button takes presses only while some clipper is locked.
+  void CheckBuyBtn();
+  /// Asks for the rewarded advertisement "skin_video"; its completion unlocks.
+  void ADSShow();
+  /// Starts an unlock.
+  void BuyMouse();
+  /// Closes the shop.
+  void CloseAllBtn();
+  /// Gives every unlocked entry its unlocked look.
+  void Init();
+
+  /// The page the view settles on (1: common, 0: epic).
+  float target() const { return targethorizontal; }
+  /// True from BuyMouse to the end of the unlock.
+  bool unlocking() const { return unlocking_; }
+  /// Highlights shown so far in the current (or last) unlock.
+  std::int32_t highlights() const { return time; }
+
+ private:
+  ShopToggle* Entry(std::int32_t n) const;
+  void SetCustomerAnimation(bool enabled);
+  engine::Routine Highlight(std::int32_t n);
+  void FinishUnlock();
+  engine::Routine SwitchOff(engine::Ref<engine::SceneObject> root);
+
+  bool isDrag = false;
+  float targethorizontal = 0;
+  engine::Vec2 startPoint;
+  std::int32_t time = 0;
+  std::int32_t lastNum = 0;
+  bool unlocking_ = false;
 };
 
 }  // namespace game

@@ -74,6 +74,26 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   return crc ^ 0xffffffffu;
 }
 
+// Checks that every chunk lies inside the bytes, up to the end chunk. The
+// decoder's stream ignores short reads, so a chunk that claims more bytes
+// than are left would have it read stale buffer contents past the end, and
+// loop on them.
+bool CheckChunks(std::span<const std::uint8_t> bytes) {
+  for (std::size_t at = 8;;) {
+    if (bytes.size() - at < 12) {
+      log::Error("DecodePng: the file ends before its end chunk");
+      return false;
+    }
+    const std::uint32_t length = BigEndian32(bytes.data() + at);
+    if (length > 0x7fffffffu || length > bytes.size() - at - 12) {
+      log::Error("DecodePng: a chunk runs past the end of the file");
+      return false;
+    }
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+}
+
 // Checks the signature and the header chunk (which every PNG starts with), so
 // that a picture too big to decode is refused before the decoder allocates
 // for the size it claims.
@@ -111,7 +131,7 @@ bool CheckHeader(std::span<const std::uint8_t> bytes) {
                std::to_string(kMaxPngSide) + " that are read");
     return false;
   }
-  return true;
+  return CheckChunks(bytes);
 }
 
 }  // namespace

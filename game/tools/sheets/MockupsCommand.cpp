@@ -132,7 +132,7 @@ int RunMockupsCommand(const MockupsOptions& o) {
          SceneObject& canvas = CreateCanvas(en, engine::Canvas::Mode::Camera);
          PlayScreenParts p = BuildMockPlay(c, canvas);
          p.clipper->SetActive(false);
-         BuildShop(c, canvas, {.page = "common", .selected = 0, .unlockedBelow = 3});
+         BuildShop(c, canvas, {.page = "common", .selected = 0, .unlockedBelow = 3}).root->SetAsLastSibling();
        });
   ok = ok && write("mockup-collection.png", [&](engine::Engine& en) {
          Composer c(en, data);

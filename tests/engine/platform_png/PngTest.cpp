@@ -98,6 +98,13 @@ TEST(Png, BadBytesFailCleanlyWithTheirReason) {
   headerCrc[30] ^= 1;
   std::vector<std::uint8_t> dataCrc = good;
   dataCrc[FindChunk(good, "IEND") - 1] ^= 1;
+  // An ancillary chunk whose length runs past the end (the decoder's stream
+  // would read stale bytes past the end and loop on them).
+  std::vector<std::uint8_t> longChunk(good.begin(), good.begin() + 33);
+  const std::uint8_t tail[] = {0x00, 0x06, 0x00, 0x00, 'b',  'K',  'G',  'D',
+                               0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0xa0, 0xbd};
+  longChunk.insert(longChunk.end(), std::begin(tail), std::end(tail));
+  std::vector<std::uint8_t> noEnd(good.begin(), good.begin() + static_cast<long>(FindChunk(good, "IEND")));
   std::vector<std::uint8_t> notHeaderFirst = good;
   notHeaderFirst[15] = 'X';
   notHeaderFirst = crafted::WithHeaderSize(notHeaderFirst, 7, 5);
@@ -115,6 +122,8 @@ TEST(Png, BadBytesFailCleanlyWithTheirReason) {
       {"header only", {good.begin(), good.begin() + 33}, "DecodePng"},
       {"cut in the image data", {good.begin(), good.begin() + static_cast<long>(idat + 20)}, "DecodePng"},
       {"corrupt image data", corrupt, "DecodePng"},
+      {"a chunk longer than the file", longChunk, "a chunk runs past the end"},
+      {"no end chunk", noEnd, "ends before its end chunk"},
       {"wrong header checksum", headerCrc, "header's checksum is wrong"},
       {"wrong image data checksum", dataCrc, "DecodePng"},
       {"another chunk first", notHeaderFirst, "does not start with a header chunk"},

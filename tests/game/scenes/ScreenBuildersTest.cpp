@@ -120,9 +120,17 @@ TEST(ScreenBuilders, EveryPartIsFoundInTheLayout) {
 
   const ShopParts shop = BuildShop(c, canvas, {});
   for (SceneObject* part : {shop.root, shop.panel, shop.title, shop.close, shop.tabEpic, shop.tabCommon, shop.viewport,
-                            shop.buy, shop.buyText})
+                            shop.content, shop.buy, shop.buyImage, shop.buyText, shop.mask})
     EXPECT_NE(part, nullptr);
-  EXPECT_EQ(shop.entries.size(), 8u) << "one page of clippers";
+  ASSERT_EQ(shop.entries.size(), 16u) << "both pages of clippers";
+  for (std::size_t k = 0; k < shop.entries.size(); ++k) {
+    ASSERT_NE(shop.entries[k], nullptr) << k;
+    EXPECT_EQ(&shop.content->Child(k), shop.entries[k]) << "entry k is clipper k";
+  }
+  ASSERT_TRUE(shop.buy && shop.buyImage && shop.buyText && shop.mask);
+  EXPECT_EQ(&shop.buy->Child(0), shop.buyImage);
+  EXPECT_EQ(&shop.buy->Child(1), shop.buyText);
+  EXPECT_EQ(shop.mask, &shop.root->Child(shop.root->childCount() - 1)) << "the mask covers the close button too";
   EXPECT_EQ(shop.pageDots.size(), 2u);
 
   const CollectionParts col = BuildCollection(c, canvas, {.names = {"A"}});
