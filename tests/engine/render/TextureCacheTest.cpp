@@ -45,11 +45,14 @@ TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
   }
   EXPECT_EQ(cache.size(), 1u);
 
-  // Damaged past its header: it loads at its size and reads as transparent.
-  std::vector<std::uint8_t> cut = EncodePng(pattern);
-  cut.resize(cut.size() - 20);
-  WriteFile(dir / "cut.png", cut);
-  auto damaged = cache.LoadTexture((dir / "cut.png").string());
+  // Damaged in its image data: it loads at its size and reads as transparent.
+  std::vector<std::uint8_t> png = EncodePng(pattern);
+  const std::string bytes(png.begin(), png.end());
+  const std::size_t data = bytes.find("IDAT") + 4;
+  ASSERT_LT(data, png.size());
+  png[data + 2] ^= 0xff;
+  WriteFile(dir / "damaged.png", png);
+  auto damaged = cache.LoadTexture((dir / "damaged.png").string());
   ASSERT_TRUE(damaged);
   EXPECT_EQ(damaged->width(), 7);
   EXPECT_EQ(damaged->GetPixel32(6, 4), (Rgba8{0, 0, 0, 0}));
