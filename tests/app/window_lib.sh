@@ -29,6 +29,8 @@ game=$!
 win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
 # The start-up screen comes first; the demo follows it.
 for _ in $(seq 100); do grep -q "${window_ready:-demo scene built}" "$work/game.log" && break; sleep 0.1; done
+# A loaded machine can take a while over the first frame (the GPU driver builds its shaders).
+for _ in $(seq 100); do grep -q "window: first frame shown" "$work/game.log" && break; sleep 0.1; done
 sleep 0.3
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 
