@@ -158,6 +158,13 @@ void AddScreenOptions(CLI::App& app, Options& o) {
             "feed a touch script instead of the mouse:\none event a line, \"FRAME down|move|up X Y\",\n"
             "screen pixels from the bottom-left, or \"FRAME right|back\"\n(the right button, the back key); # comments",
             o.replay);
+  Value(app, "--renderer", "gpu|software",
+        "how the window draws: through its accelerated renderer (default;\n"
+        "software when none opens) or on the CPU; headless runs always\ndraw on the CPU",
+        [&o](const std::string& v) {
+          if (v != "gpu" && v != "software") throw CLI::ValidationError("--renderer needs gpu or software");
+          o.renderer = v;
+        });
 }
 
 void AddPlayOptions(CLI::App& app, Options& o) {
@@ -169,13 +176,6 @@ void AddPlayOptions(CLI::App& app, Options& o) {
         [&o](const std::string& v) {
           if (v != "jvm") throw CLI::ValidationError("--ad-host knows only \"jvm\"");
           o.adHost = v;
-        });
-  Value(app, "--renderer", "gpu|software",
-        "how the window draws: through its accelerated renderer (default;\n"
-        "software when none opens) or on the CPU; headless runs always\ndraw on the CPU",
-        [&o](const std::string& v) {
-          if (v != "gpu" && v != "software") throw CLI::ValidationError("--renderer needs gpu or software");
-          o.renderer = v;
         });
   PathValue(app, "--trace", "FILE", "a file",
             "append the game's events to FILE, one JSON object a line\n(\"frame\" from 0, \"event\", then the "

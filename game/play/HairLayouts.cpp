@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/io/Assets.h"
+#include "engine/io/JsonNumber.h"
 #include "engine/io/Log.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Image.h"
@@ -37,8 +38,11 @@ std::string Number(float v) {
 }
 
 bool ReadPoint(const json& j, engine::Vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
+  if (!j.is_array() || j.size() != 2) return false;
+  auto x = engine::FiniteFloat(j[0]);
+  auto y = engine::FiniteFloat(j[1]);
+  if (!x || !y) return false;
+  out = {*x, *y};
   return true;
 }
 
@@ -162,11 +166,12 @@ std::optional<HairLayout> ParseHairLayout(std::string_view text, std::string& er
     error = "no \"origin\" [x, y]";
     return std::nullopt;
   }
-  if (!doc.contains("scale") || !doc["scale"].is_number() || !(doc["scale"].get<float>() > 0)) {
+  auto scale = doc.contains("scale") ? engine::FiniteFloat(doc["scale"]) : std::nullopt;
+  if (!scale || !(*scale > 0)) {
     error = "no positive \"scale\"";
     return std::nullopt;
   }
-  layout.frame.scale = doc["scale"].get<float>();
+  layout.frame.scale = *scale;
   if (!ReadDots(doc, "false", layout.falseDots, error) || !ReadDots(doc, "true", layout.trueDots, error))
     return std::nullopt;
   return layout;

@@ -7,6 +7,7 @@
 
 #include "engine/io/Assets.h"
 #include "engine/io/HtmlColor.h"
+#include "engine/io/JsonNumber.h"
 #include "engine/io/Log.h"
 
 namespace game {
@@ -14,26 +15,34 @@ namespace {
 
 using nlohmann::json;
 
-// The parsed file, or null after an error line naming it.
-std::shared_ptr<const json> ReadJson(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::log::Error("layout data: cannot read " + path);
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+// The parsed text, or null after an error line naming its source.
+std::shared_ptr<const json> ParseJson(std::string_view text, std::string_view source) {
+  json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::log::Error("layout data: " + path + " is not a JSON object");
+    engine::log::Error("layout data: " + std::string(source) + " is not a JSON object");
     return nullptr;
   }
   return std::make_shared<const json>(std::move(doc));
 }
 
+// The file's text, or nullopt after an error line naming it.
+std::optional<std::string> ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::log::Error("layout data: cannot read " + path);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 bool ReadPoint(const json& j, engine::Vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
+  if (!j.is_array() || j.size() != 2) return false;
+  auto x = engine::FiniteFloat(j[0]);
+  auto y = engine::FiniteFloat(j[1]);
+  if (!x || !y) return false;
+  out = {*x, *y};
   return true;
 }
 
@@ -54,7 +63,8 @@ std::string StringMember(const json& j, const char* key) {
 
 float NumberMember(const json& j, const char* key, float fallback) {
   auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+  auto value = it != j.end() ? engine::FiniteFloat(*it) : std::nullopt;
+  return value ? *value : fallback;
 }
 
 // The sprites of a manifest; an entry without a proper size is left out with a line.
@@ -68,16 +78,18 @@ std::vector<SpriteInfo> ReadSprites(const json& doc, const std::string& path) {
   for (const auto& [name, entry] : sprites->items()) {
     SpriteInfo info;
     info.name = name;
-    if (!entry.is_object() || !entry.value("w", json()).is_number() || !entry.value("h", json()).is_number()) {
+    auto w = entry.is_object() ? engine::FiniteFloat(entry.value("w", json())) : std::nullopt;
+    auto h = entry.is_object() ? engine::FiniteFloat(entry.value("h", json())) : std::nullopt;
+    if (!w || !h) {
       engine::log::Error("layout data: " + path + ": sprite " + name + " has no w and h");
       continue;
     }
-    info.size = {entry["w"].get<float>(), entry["h"].get<float>()};
+    info.size = {*w, *h};
     info.file =
         entry.contains("file") && entry["file"].is_string() ? entry["file"].get<std::string>() : "art/" + name + ".png";
     if (auto it = entry.find("pivot"); it != entry.end()) ReadPoint(*it, info.pivot);
     if (auto it = entry.find("slice"); it != entry.end() && it->is_array() && it->size() == 4)
-      for (std::size_t i = 0; i < 4; ++i) info.slice[i] = (*it)[i].is_number() ? (*it)[i].get<float>() : 0;
+      for (std::size_t i = 0; i < 4; ++i) info.slice[i] = engine::FiniteFloat((*it)[i]).value_or(0);
     info.note = StringMember(entry, "note");
     out.push_back(std::move(info));
   }
@@ -90,10 +102,18 @@ std::vector<SpriteInfo> ReadSprites(const json& doc, const std::string& path) {
 LayoutData::LayoutData() = default;
 
 LayoutData LayoutData::Load(const std::string& layoutPath, const std::string& manifestPath) {
+  auto layout = ReadText(layoutPath);
+  auto manifest = ReadText(manifestPath);
+  return Parse(layout ? std::optional<std::string_view>(*layout) : std::nullopt,
+               manifest ? std::optional<std::string_view>(*manifest) : std::nullopt, layoutPath, manifestPath);
+}
+
+LayoutData LayoutData::Parse(std::optional<std::string_view> layoutText, std::optional<std::string_view> manifestText,
+                             std::string_view layoutSource, std::string_view manifestSource) {
   LayoutData data;
-  data.layout_ = ReadJson(layoutPath);
-  if (auto manifest = ReadJson(manifestPath)) {
-    data.sprites_ = ReadSprites(*manifest, manifestPath);
+  if (layoutText) data.layout_ = ParseJson(*layoutText, layoutSource);
+  if (auto manifest = manifestText ? ParseJson(*manifestText, manifestSource) : nullptr) {
+    data.sprites_ = ReadSprites(*manifest, std::string(manifestSource));
     if (auto it = manifest->find("lists"); it != manifest->end() && it->is_object())
       data.lists_ = std::make_shared<const json>(*it);
   }
@@ -116,6 +136,7 @@ const json* LayoutData::Find(std::string_view screenName, std::string_view path)
     }
     if (node->is_array()) {
       std::size_t index = 0;
+      if (key.size() > 9) return false;  // no list is that long; more digits would overflow
       for (char c : key) {
         if (c < '0' || c > '9') return false;
         index = index * 10 + static_cast<std::size_t>(c - '0');
@@ -171,7 +192,8 @@ std::optional<LayoutElement> LayoutData::Element(std::string_view screenName, st
   e.suggested = StringMember(*j, "suggested");
   e.scale = NumberMember(*j, "scale", 1);
   e.rotation = NumberMember(*j, "rotation", 0);
-  e.mirror = j->value("mirror", false);
+  auto mirror = j->find("mirror");
+  e.mirror = mirror != j->end() && mirror->is_boolean() && mirror->get<bool>();
   return e;
 }
 
@@ -184,17 +206,21 @@ std::optional<engine::Vec2> LayoutData::Point(std::string_view screenName, std::
 
 std::optional<float> LayoutData::Number(std::string_view screenName, std::string_view path) const {
   const json* j = Find(screenName, path);
-  if (!j || !j->is_number()) return std::nullopt;
-  return j->get<float>();
+  if (!j) return std::nullopt;
+  return engine::FiniteFloat(*j);
 }
 
 std::optional<engine::Rect> LayoutData::Rectangle(std::string_view screenName, std::string_view path) const {
   const json* j = Find(screenName, path);
   if (!j || !j->is_object()) return std::nullopt;
-  for (const char* key : {"x", "y", "w", "h"})
-    if (!j->contains(key) || !(*j)[key].is_number()) return std::nullopt;
-  return engine::Rect{{(*j)["x"].get<float>(), (*j)["y"].get<float>()},
-                      {(*j)["w"].get<float>(), (*j)["h"].get<float>()}};
+  std::optional<float> v[4];
+  const char* keys[4] = {"x", "y", "w", "h"};
+  for (int i = 0; i < 4; ++i) {
+    if (!j->contains(keys[i])) return std::nullopt;
+    v[i] = engine::FiniteFloat((*j)[keys[i]]);
+    if (!v[i]) return std::nullopt;
+  }
+  return engine::Rect{{*v[0], *v[1]}, {*v[2], *v[3]}};
 }
 
 std::string LayoutData::String(std::string_view screenName, std::string_view path) const {

@@ -58,6 +58,10 @@ class LayoutData {
 
   /// Reads both files; a missing or malformed one is left empty with an error line.
   static LayoutData Load(const std::string& layoutPath, const std::string& manifestPath);
+  /// The same from the files' texts (nullopt: that file could not be read);
+  /// the sources name them in error lines.
+  static LayoutData Parse(std::optional<std::string_view> layoutText, std::optional<std::string_view> manifestText,
+                          std::string_view layoutSource, std::string_view manifestSource);
   /// Reads art/layout.json and art/manifest.json of the built assets (engine::assets).
   static LayoutData LoadBuilt();
 

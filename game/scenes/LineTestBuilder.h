@@ -8,7 +8,7 @@
 //   Block              layer 8: a raised BoxCollider3D box
 //   Wall               layer 0: a BoxCollider3D box along the far edge; clicks on it add nothing
 //   DrawMeshLine       the DrawMeshLine component (it adds the root "Lines")
-//   Canvas             overlay hint of the three controls
+//   Canvas             the hint of the three controls, drawn over the 3D picture
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

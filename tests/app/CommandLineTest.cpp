@@ -151,8 +151,9 @@ TEST_F(CommandLine, HelpListsEveryOptionAndCommand) {
 
 // Each tool's help starts with its usage and describes every one of its options.
 TEST_F(CommandLine, EveryToolHasItsOwnHelp) {
-  const std::vector<std::string> kScreenOptions = {"--headless",     "--frames N",        "--screen WxH", "--seed N",
-                                                   "--data-dir DIR", "--screenshot FILE", "--replay FILE"};
+  const std::vector<std::string> kScreenOptions = {
+      "--headless",     "--frames N",        "--screen WxH",  "--seed N",
+      "--data-dir DIR", "--screenshot FILE", "--replay FILE", "--renderer gpu|software"};
   const std::vector<std::pair<std::string, std::vector<std::string>>> tools = {
       {"progress", {"--data-dir DIR"}},
       {"contact-sheet", {"--out FILE", "--screen WxH", "--assets DIR"}},

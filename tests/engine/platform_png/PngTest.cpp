@@ -98,6 +98,13 @@ TEST(Png, BadBytesFailCleanlyWithTheirReason) {
   headerCrc[30] ^= 1;
   std::vector<std::uint8_t> dataCrc = good;
   dataCrc[FindChunk(good, "IEND") - 1] ^= 1;
+  // An ancillary chunk whose length runs past the end (the decoder's stream
+  // would read stale bytes past the end and loop on them).
+  std::vector<std::uint8_t> longChunk(good.begin(), good.begin() + 33);
+  const std::uint8_t tail[] = {0x00, 0x06, 0x00, 0x00, 'b',  'K',  'G',  'D',
+                               0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0xa0, 0xbd};
+  longChunk.insert(longChunk.end(), std::begin(tail), std::end(tail));
+  std::vector<std::uint8_t> noEnd(good.begin(), good.begin() + static_cast<long>(FindChunk(good, "IEND")));
   std::vector<std::uint8_t> notHeaderFirst = good;
   notHeaderFirst[15] = 'X';
   notHeaderFirst = crafted::WithHeaderSize(notHeaderFirst, 7, 5);
@@ -115,6 +122,8 @@ TEST(Png, BadBytesFailCleanlyWithTheirReason) {
       {"header only", {good.begin(), good.begin() + 33}, "DecodePng"},
       {"cut in the image data", {good.begin(), good.begin() + static_cast<long>(idat + 20)}, "DecodePng"},
       {"corrupt image data", corrupt, "DecodePng"},
+      {"a chunk longer than the file", longChunk, "a chunk runs past the end"},
+      {"no end chunk", noEnd, "ends before its end chunk"},
       {"wrong header checksum", headerCrc, "header's checksum is wrong"},
       {"wrong image data checksum", dataCrc, "DecodePng"},
       {"another chunk first", notHeaderFirst, "does not start with a header chunk"},
@@ -189,7 +198,7 @@ TEST(PngDeathTest, RunningOutOfMemoryWhileDecodingMakesThePictureUnreadable) {
 #ifdef SNIP_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than a limit can leave";
 #else
-  // 16 MB of pixels; the decoder needs a surface and the texture, 32 MB at its peak.
+  // 16 MB of pixels; the decoder writes straight into the texture, so that is its peak.
   const std::vector<std::uint8_t> png = EncodePng(Texture(2048, 2048, TextureFormat::RGBA32));
   ASSERT_FALSE(png.empty());
   constexpr std::size_t kMb = 1 << 20;
@@ -198,10 +207,9 @@ TEST(PngDeathTest, RunningOutOfMemoryWhileDecodingMakesThePictureUnreadable) {
     int exitCode;         // 0: refused, 1: read
     const char* logLine;  // the last one
   };
-  // Room for no surface, for the decoder's surface but not the texture, and for both.
-  for (Case c : {Case{2 * kMb, 0, "DecodePng: Out of memory"},
-                 Case{20 * kMb, 0, "DecodePng: not enough memory for a 2048 x 2048 picture"},
-                 Case{64 * kMb, 1, "no log line"}}) {
+  // Room for less than the texture, for the texture, and for much more.
+  for (Case c : {Case{2 * kMb, 0, "DecodePng: not enough memory for a 2048 x 2048 picture"},
+                 Case{20 * kMb, 1, "no log line"}, Case{64 * kMb, 1, "no log line"}}) {
     EXPECT_EXIT(DecodeWithRoomFor(png, c.headroom), testing::ExitedWithCode(c.exitCode), c.logLine)
         << c.headroom / kMb << " MB of room";
   }

@@ -125,6 +125,10 @@ TEST(HairLayoutFile, MalformedFilesAreRefused) {
       {R"({"picture": "Hair1", "origin": [540], "scale": 1, "false": [], "true": []})", "origin"},
       {R"({"picture": "Hair1", "origin": [540, 1080], "scale": 0, "false": [], "true": []})", "scale"},
       {R"({"origin": [540, 1080], "scale": 1, "false": [], "true": []})", "picture"},
+      // Numbers a float cannot hold would put dots at infinity.
+      {"{" + good + ", \"false\": [[1e39, 2]], \"true\": []}", "\"false\""},
+      {R"({"picture": "Hair1", "origin": [540, -1e300], "scale": 1, "false": [], "true": []})", "origin"},
+      {R"({"picture": "Hair1", "origin": [540, 1080], "scale": 1e39, "false": [], "true": []})", "scale"},
   };
   for (const auto& [text, why] : cases) {
     std::string error;

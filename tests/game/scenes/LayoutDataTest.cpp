@@ -191,6 +191,28 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFiles{"ManifestNotJson", kGoodLayout, "sprites: a/c", true, false, "manifest.json is not a JSON object"}),
     [](const ::testing::TestParamInfo<BrokenFiles>& param) { return param.param.name; });
 
+// A value of the wrong type, or a number no float holds, is not used: the
+// lookup finds nothing (or the default) instead of throwing or passing on an
+// infinity; a list index too long to be one names nothing.
+TEST(LayoutData, WrongTypesAndHugeNumbersAreNotUsed) {
+  engine::log::Capture log;
+  LayoutData d =
+      LayoutData::Parse(R"({"s": {"m": {"pos": [1, 2], "mirror": 1, "scale": 1e39},
+      "big": {"pos": [1e39, 2]}, "n": 1e39, "r": {"x": 1, "y": 2, "w": 1e300, "h": 4}, "list": [{"pos": [3, 4]}]}})",
+                        R"({"sprites": {"a/b": {"w": 1e39, "h": 2}, "a/c": {"w": 2, "h": 3}}})", "layout", "manifest");
+  auto m = d.Element("s", "m");
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(m->mirror);
+  EXPECT_EQ(m->scale, 1);
+  EXPECT_FALSE(d.Element("s", "big"));
+  EXPECT_FALSE(d.Number("s", "n"));
+  EXPECT_FALSE(d.Rectangle("s", "r"));
+  EXPECT_EQ(d.Sprite("a/b"), nullptr);
+  EXPECT_NE(d.Sprite("a/c"), nullptr);
+  EXPECT_TRUE(d.Element("s", "list/0"));
+  EXPECT_FALSE(d.Element("s", "list/18446744073709551616")) << "2^64 must not wrap round to index 0";
+}
+
 // One bad entry leaves only itself out.
 TEST(LayoutData, ASpriteWithoutASizeIsLeftOut) {
   TempDir dir("snip-layout-entry");

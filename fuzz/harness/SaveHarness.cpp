@@ -1,28 +1,17 @@
 // Feeds arbitrary bytes to the save-file reader. Besides the sanitizers'
 // checks it asserts what the reader promises: a failure always says why, an
-// accepted file writes back to exactly the bytes that were read, and the
+// accepted file writes back to a file of the same values, and the
 // range repairs leave values later code can index with.
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz/harness/Harness.h"
 #include "game/state/PlayerData.h"
 #include "game/state/SaveFormat.h"
 
-namespace {
+namespace fuzz {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "save reader check failed: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int Save(const std::uint8_t* data, std::size_t size) {
   game::DecodedSave read = game::DecodePlayerData(std::span(data, size));
   if (!read.data) {
     Check(!read.error.empty(), "an unreadable file has a reason");
@@ -30,9 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(read.error.empty(), "a readable file has no error");
   Check(read.length <= size, "the record sequence lies inside the input");
+  // The reader accepts some forms the writer never makes (a Boolean byte
+  // other than 1, a length prefix longer than needed), so what is written
+  // back reads as the same values, and writing those again is stable.
   auto again = game::EncodePlayerData(*read.data, read.libraryName);
-  Check(again.size() == read.length && std::memcmp(again.data(), data, again.size()) == 0,
-        "writing back gives the bytes read");
+  game::DecodedSave reread = game::DecodePlayerData(std::span(again.data(), again.size()));
+  Check(reread.data && *reread.data == *read.data, "writing back gives a file with the same values");
+  Check(reread.length == again.size(), "a written file is one record sequence");
+  Check(game::EncodePlayerData(*reread.data, reread.libraryName) == again, "writing is stable");
 
   game::PlayerData mended = *read.data;
   game::MendPlayerData(mended);
@@ -47,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(game::MendPlayerData(mended).empty(), "repaired values need no more repairs");
   return 0;
 }
+
+}  // namespace fuzz

@@ -1,0 +1,21 @@
+#pragma once
+// Numbers of JSON data files as floats. A number that a float cannot hold
+// (1e39, or a double's infinity) counts as a value of the wrong type, so no
+// reader lets an infinity into positions, sizes or scales.
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace engine {
+
+/// The value as a finite float; nullopt when it is not a number or lies outside the float range.
+inline std::optional<float> FiniteFloat(const nlohmann::json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+}  // namespace engine
