@@ -43,9 +43,10 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 
-// Takes the panel's hand-over instead of the level loop.
+// Takes the panel's hand-over instead of the level loop (no row, no customers).
 struct NextCustomer : LevelManager {
   int calls = 0;
+  void Start() override {}
   void InitNext() override { ++calls; }
 };
 
@@ -65,7 +66,6 @@ class WinPanelTest : public ::testing::Test {
     engine::SetCurrentHostActivity(nullptr);
     EmptyBridge();
     ASSERT_EQ(LoadOrCreateSave(SaveFilePath()), FileStatus::Ok);
-    LevelManager::Instance.Claim(&levels);
 
     const LayoutData data = LayoutData::LoadBuilt();
     engine::Engine::BuildScope scope(engine);
@@ -91,6 +91,7 @@ class WinPanelTest : public ::testing::Test {
     mouse->mouseRect = clippers.skins[0];
     mouse->rectMouseDot = &dot;
     mouse->canvas = canvas.Get<engine::Canvas>();
+    levels = &managers.Add<NextCustomer>();
     touchpad = &pad;
 
     shop = BuildShop(c, canvas, {});
@@ -143,7 +144,7 @@ class WinPanelTest : public ::testing::Test {
 
   testing::TempDir dir{"snip-win-panel"};
   engine::log::Capture log;
-  NextCustomer levels;
+  NextCustomer* levels = nullptr;
   engine::TestDriver driver;
   engine::Engine& engine = driver.engine();
   ClipperParts clippers;
@@ -286,19 +287,19 @@ TEST_F(WinPanelTest, TheFreeSkinIsGrantedSavedAndTheNextButtonMovesOnOnce) {
   EXPECT_TRUE(Shown(win.getSkinPanel));
   EXPECT_FALSE(win.firstADSBtn->Require<engine::Button>().interactable);
   EXPECT_TRUE(Shown(win.nextLevelBtn)) << "the way on stays";
-  EXPECT_EQ(levels.calls, 0);
+  EXPECT_EQ(levels->calls, 0);
   auto* entry = shop.entries[static_cast<std::size_t>(skin)]->Get<ShopToggle>();
   EXPECT_FALSE(entry->locked());
   EXPECT_TRUE(entry->GetToggle().isOn());
 
   Press(win.nextLevelBtn);
-  EXPECT_EQ(levels.calls, 1);
+  EXPECT_EQ(levels->calls, 1);
   EXPECT_FALSE(Shown(win.nextLevelBtn));
   Seconds(0.6f);
   EXPECT_FALSE(win.root->activeSelf()) << "the panel closes after 0.5 s";
   EXPECT_EQ(win.root->localRotation(), 0);
   EXPECT_EQ(win.body->localScale().x, 0.5f);
-  EXPECT_EQ(levels.calls, 1);
+  EXPECT_EQ(levels->calls, 1);
 
   engine::trace::Close();
   std::ifstream in(tracePath);
@@ -344,7 +345,7 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ScreenshotManager::firstGetSkin = false;
-    levels.calls = 0;
+    levels->calls = 0;
     WinAndAward(6);
     const std::int32_t skin = panel->skinNum;
     const std::size_t locked = Data::mouse.Count();
@@ -363,7 +364,7 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
       plate = plate || Shown(win.getSkinPanel);
     }
     Seconds(0.6f);
-    EXPECT_EQ(levels.calls, 1) << "one win, one move on";
+    EXPECT_EQ(levels->calls, 1) << "one win, one move on";
     EXPECT_FALSE(win.root->activeSelf());
     EXPECT_EQ(!Data::mouse.Contains(skin), k.granted);
     EXPECT_EQ(Data::mouse.Count(), locked - (k.granted ? 1 : 0));
@@ -375,7 +376,7 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
     ++wins;
   }
   // A report that comes after its panel has moved on does not move the next win on.
-  levels.calls = 0;
+  levels->calls = 0;
   WinAndAward(6);
   Press(win.nextADSBtn);
   Press(win.nextLevelBtn);
@@ -383,7 +384,7 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
   WinAndAward(6);
   AndroidControl::Instance().CloseCallback();
   driver.Step(2);
-  EXPECT_EQ(levels.calls, 1);
+  EXPECT_EQ(levels->calls, 1);
   EXPECT_TRUE(Shown(win.nextLevelBtn)) << "the new win's panel stays up";
 }
 
@@ -399,7 +400,7 @@ TEST_F(WinPanelTest, FailedWritesAreLoggedAndThePanelGoesOn) {
   EXPECT_TRUE(Shown(win.firstADSBtn));
   EXPECT_TRUE(Shown(win.nextLevelBtn));
   Press(win.nextLevelBtn);
-  EXPECT_EQ(levels.calls, 1);
+  EXPECT_EQ(levels->calls, 1);
 }
 
 }  // namespace
