@@ -11,7 +11,7 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   clang clang-format libclang-rt-14-dev
-  librsvg2-bin sox
+  libpng-dev librsvg2-bin sox
   xvfb xdotool x11-apps x11-utils netpbm libgl1-mesa-dri libegl-mesa0
 )
 if [ "${1:-}" = "--web" ]; then
