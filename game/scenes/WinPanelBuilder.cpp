@@ -4,7 +4,6 @@
 
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
 #include "game/ui/ShopToggle.h"
@@ -131,15 +130,6 @@ ScreenshotManager& AddWinPanelComponents(const WinPanelParts& p, const std::vect
     o->SetActive(false);
   p.root->SetActive(false);
   return panel;
-}
-
-AutoPlayPanel SeeWinPanel(const ScreenshotManager& panel) {
-  auto at = [](const engine::Ref<engine::Button>& button) -> std::optional<Vec2> {
-    if (!button || !button->interactable || !button->object().activeInTree()) return std::nullopt;
-    const SceneObject& o = button->object();
-    return engine::LocalToScreen(o).Apply(o.rect().center());
-  };
-  return {.freeSkin = at(panel.firstADSBtn), .watchAd = at(panel.nextADSBtn), .next = at(panel.nextLevelBtn)};
 }
 
 }  // namespace game

@@ -25,7 +25,6 @@
 #include "engine/io/Texture.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/scenes/Composer.h"
-#include "game/tools/AutoPlay.h"
 
 namespace game {
 
@@ -76,9 +75,5 @@ WinPanelParts BuildWinPanel(Composer& composer, engine::SceneObject& canvas, con
 /// the scene's build, on parts whose layout had every part (asserted).
 ScreenshotManager& AddWinPanelComponents(const WinPanelParts& parts, const std::vector<ShopToggle*>& shopEntries,
                                          engine::SceneObject* clippers, engine::Image* loveFill);
-
-/// What autoplay sees of the win panel: each of its three buttons that is
-/// shown and takes presses, at its centre on the screen.
-AutoPlayPanel SeeWinPanel(const ScreenshotManager& panel);
 
 }  // namespace game

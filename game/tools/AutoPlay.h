@@ -9,10 +9,10 @@
 // buttons it watches the panel for a while (the stars, the hearts), then
 // takes a free clipper when one is offered, watches the advertisement on
 // every other later offer (the first, the third, ...), and presses the next
-// button. It only reads the scene to plan
-// its strokes (through a Look function); it never calls the game. Its random
-// source is its own, seeded from the run's seed, so the game's draws are the
-// same with and without it.
+// button. It only reads the scene to plan its strokes and presses (through a
+// Look function); it never calls the game. Its random source is its own,
+// seeded from the run's seed, so the game's draws are the same with and
+// without it.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/io/Random.h"
 #include "engine/math/Math.h"
 
@@ -42,8 +43,21 @@ struct AutoPlayBoard {
   std::vector<engine::Vec2> keep;
   /// The distance at which the clipper under the finger touches a dot.
   float reach = 0;
+  /// Where the finger may go: the clipper sits under it only there.
+  engine::Rect area{{-1e9f, -1e9f}, {2e9f, 2e9f}};
   AutoPlayPanel panel;
 };
+
+/// What the game scene shows autoplay: ready while a customer is on screen,
+/// the haircut is not over and no panel is open; the customer's uncut dots by
+/// kind; the reach of the clipper in use (its trigger circle plus a dot's);
+/// the win panel's buttons (SeeWinPanel).
+AutoPlayBoard LookAtGameScene(engine::Engine& engine);
+
+class ScreenshotManager;
+/// What autoplay sees of the win panel: each of its three buttons that is
+/// shown and takes presses, at its centre on the screen.
+AutoPlayPanel SeeWinPanel(const ScreenshotManager& panel);
 
 /// How a stroke is planned: speeds in pixels a frame, pauses in frames.
 struct AutoPlayStyle {
@@ -55,10 +69,16 @@ struct AutoPlayStyle {
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
-/// goes down), over true-hair dots and at least reach + `clearance` from
-/// every false-hair dot. Empty when no true-hair dot can be reached safely.
+/// goes down), inside the board's area, every point of the way at least
+/// reach + `clearance` from every false-hair dot, and each true-hair dot it
+/// aims at within reach. Empty when no true-hair dot can be reached so.
 std::vector<engine::Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance, const AutoPlayStyle& style,
                                              engine::Random& random);
+
+/// Where to tap when no stroke is safe: within reach of true hair, touching
+/// the fewest false-hair dots (then the most true ones); nullopt when there
+/// is no true hair in the area.
+std::optional<engine::Vec2> PlanAutoPlayTap(const AutoPlayBoard& board);
 
 class AutoPlay : public engine::System {
  public:
@@ -80,7 +100,6 @@ class AutoPlay : public engine::System {
   /// Plays the win panel; false when it shows no buttons.
   bool OnPanel(engine::Engine& engine, const AutoPlayPanel& panel);
   void Tap(engine::Engine& engine, engine::Vec2 at);
-  static constexpr int kGiveUp = 4;
 
   engine::Random random_;
   Look look_;
@@ -91,7 +110,6 @@ class AutoPlay : public engine::System {
   int wait_ = 0;
   bool wasReady_ = false;
   int strokes_ = 0;
-  int misses_ = 0;  // plans in a row that found no safe stroke
   // The panel on screen: seen (and looked at), whether its offer is taken, done.
   bool onPanel_ = false;
   bool takeOffer_ = false;

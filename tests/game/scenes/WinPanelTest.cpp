@@ -32,6 +32,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/GameStatics.h"
 #include "game/state/SaveFile.h"
+#include "game/tools/AutoPlay.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/ShopToggle.h"
 #include "tests/game/platform/FakeHost.h"
