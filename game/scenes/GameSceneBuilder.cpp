@@ -15,6 +15,7 @@
 #include "game/play/Progress.h"
 #include "game/play/ProgressAnimation.h"
 #include "game/play/ProgressManager.h"
+#include "game/scenes/CollectionBuilder.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
@@ -128,6 +129,9 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
   const ClipperParts clippers = BuildClippers(c, canvasObject, 0);
   parts.clippers = clippers.container;
   parts.clipper = clippers.skins.empty() ? nullptr : clippers.skins[0];
+  const CollectionParts collection = BuildCollection(c, canvasObject, {});
+  if (h.btnCollection) AddCollectionComponents(c, collection, *h.btnCollection);
+  parts.collection = collection.root;
 
   // The meter and its end icons.
   if (h.meter) h.meter->Add<ProgressManager>();

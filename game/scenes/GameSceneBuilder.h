@@ -51,6 +51,7 @@ struct GameSceneParts {
   HudParts hud;
   engine::SceneObject* clippers = nullptr;      // the sixteen skins' container (ClipperBuilder.h)
   engine::SceneObject* clipper = nullptr;       // the skin in use
+  engine::SceneObject* collection = nullptr;    // the collection screen's root (CollectionBuilder.h), closed
   engine::SceneObject* gameManager = nullptr;   // GameManager
   engine::SceneObject* mouseManager = nullptr;  // MouseManager
   engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
@@ -67,6 +68,7 @@ struct GameSceneParts {
 ///     HUD           meter (ProgressManager, the end icons' ProgressAnimation),
 ///                   level row, touch-pad indicator, Buttons (AddHudComponents)
 ///     Mouse         the clipper skins, skin 0 in use
+///     Collection    the collection screen, closed; the HUD's collection button opens it
 ///   GameManager, MouseManager, AudioManager, LevelFlow, DataManager, the host receiver
 ///
 /// and registers the hair layouts and customer templates. The level flow
