@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game, its tools and its tests need.
 # Quick when everything is already there: apt runs only for missing packages.
+#   scripts/install-deps.sh --web   also what the web build and its browser test need
 set -euo pipefail
 
 packages=(
@@ -10,9 +11,16 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   clang clang-format libclang-rt-14-dev
-  librsvg2-bin sox
+  libpng-dev librsvg2-bin sox
   xvfb xdotool x11-apps x11-utils netpbm libgl1-mesa-dri libegl-mesa0
 )
+if [ "${1:-}" = "--web" ]; then
+  # emscripten's tools need Debian's acorn when node is not Debian's; apt-get
+  # source needs dpkg-dev; the font subset is made with fonttools.
+  packages+=(emscripten node-acorn dpkg-dev python3-fonttools chromium)
+  # npm comes with node unless node is Debian's own.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,28 @@
-// One trigger step with 1,500 circle triggers and one mover on a stroke:
-// our grid (bare, and inside the engine with scene objects) against a plain
-// loop over every circle and against Box2D 2.4 with one sensor body per dot.
-// All four run the same layout and path, and must report the same contact
-// begins on one pass of the stroke before anything is timed.
+// One trigger step with 1,500 circle triggers and one mover on a stroke: our
+// grid (bare, and inside the engine with scene objects) against a plain loop
+// over every circle and against Box2D 2.4 in three set-ups:
+//   - one static sensor body per dot (its slowest form);
+//   - one static body holding every dot as a sensor fixture;
+//   - the same, in a world scaled by 10, so that the dots are about 0.4 m
+//     and Box2D's fixed margins (made for objects of about a metre) suit them.
+// Each runs a slow stroke (a finger at about 460 px/s on the 1080 x 1920
+// screen) and a fast one (about 2,300 px/s). The grid, the engine and the
+// plain loop sweep the mover along its way and must report the same contact
+// begins before anything is timed; Box2D's sensors only see where the mover
+// is at each step, so the contacts each of its set-ups misses are counted and
+// printed instead (the dots are not moved until it agrees).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,55 +49,52 @@ using engine::Circle;
 using engine::Vec2;
 
 constexpr int kDots = 1500;
-constexpr int kPathSteps = 240;
-// World units of the game camera (10 high): a dot of ~8 layout units and a
-// clipper of ~30, on a head ~3.4 world units across.
+// World units of the game camera (10 high, so 192 screen pixels a unit): a
+// dot of ~8 layout units and a clipper of ~30, on a head ~3.4 units across.
 constexpr float kDotRadius = 0.04f;
 constexpr float kMoverRadius = 0.15f;
+constexpr float kPixelsPerUnit = 1920 / 10.0f;
+// Units per 1/60 s step of the two strokes.
+constexpr float kSlowStep = 0.04f;  // ~460 px/s
+constexpr float kFastStep = 0.2f;   // ~2,300 px/s
 
 using Begins = std::vector<std::vector<int>>;  // per path step, dot indices in order
+using Path = std::vector<Vec2>;
 
 struct Layout {
   std::vector<Circle> dots;
-  std::vector<Vec2> path;
+  Path slow, fast;
 };
 
-// True when the swept stroke meets the dot but no sampled position overlaps
-// it: a dot that discrete sensors (Box2D's) miss between two steps.
-bool OnlyTheSweepMeets(const Layout& l, const Circle& dot) {
-  float r = kMoverRadius + dot.radius;
-  bool swept = false;
-  for (std::size_t k = 0; k < l.path.size(); ++k) {
-    if ((l.path[k] - dot.center).SqrLength() <= r * r) return false;
-    if (k > 0 && engine::SweepTouch(l.path[k - 1], l.path[k], dot.center, r) >= 0) swept = true;
+// A zigzag across the head, walked in steps of `step` units.
+Path Stroke(float step) {
+  auto at = [](float t) { return Vec2{-1.6f + 3.2f * t, 1.0f + 1.1f * std::sin(t * 6.2831853f * 2)}; };
+  Path path{at(0)};
+  for (float t = 0; t < 1;) {
+    // Advance t until the point is `step` away from the last one.
+    float lo = t, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+      const float mid = (lo + hi) / 2;
+      ((at(mid) - path.back()).Length() < step ? lo : hi) = mid;
+    }
+    t = hi;
+    path.push_back(at(t));
   }
-  return swept;
+  return path;
 }
 
-int gMovedOffPath = 0;
-
-// Dots scattered inside an ellipse (a head of hair); the stroke is a zigzag
-// across it, about 0.04 units per step (a finger at ~2.4 units/s). Dots that
-// only a sweep meets are drawn again elsewhere, so every peer can see the same
-// contacts.
+// Dots scattered inside an ellipse (a head of hair).
 const Layout& TheLayout() {
   static const Layout layout = [] {
     Layout l;
-    for (int k = 0; k < kPathSteps; ++k) {
-      float t = static_cast<float>(k) / (kPathSteps - 1);
-      l.path.push_back({-1.6f + 3.2f * t, 1.0f + 1.1f * std::sin(t * 6.2831853f * 2)});
-    }
+    l.slow = Stroke(kSlowStep);
+    l.fast = Stroke(kFastStep);
     std::mt19937 rng(1500);
     std::uniform_real_distribution<float> u(-1, 1);
     while (static_cast<int>(l.dots.size()) < kDots) {
       Circle dot{{u(rng) * 1.7f, u(rng) * 1.4f + 1.0f}, kDotRadius};
-      float ex = dot.center.x / 1.7f, ey = (dot.center.y - 1.0f) / 1.4f;
-      if (ex * ex + ey * ey > 1) continue;
-      if (OnlyTheSweepMeets(l, dot)) {
-        ++gMovedOffPath;
-        continue;
-      }
-      l.dots.push_back(dot);
+      const float ex = dot.center.x / 1.7f, ey = (dot.center.y - 1.0f) / 1.4f;
+      if (ex * ex + ey * ey <= 1) l.dots.push_back(dot);
     }
     return l;
   }();
@@ -100,16 +107,16 @@ struct Ours {
   engine::TriggerSpace::Slot mover;
   std::map<std::uint32_t, int> dotOfSlot;
   std::size_t k = 0;
-  explicit Ours(const Layout& l) {
+  Ours(const Layout& l, const Path& path) {
     for (int i = 0; i < static_cast<int>(l.dots.size()); ++i) dotOfSlot[space.Add(l.dots[i], false)] = i;
-    mover = space.Add({l.path[0], kMoverRadius}, true);
+    mover = space.Add({path[0], kMoverRadius}, true);
   }
-  void Step(const Layout& l, std::vector<int>* out) {
-    if (k == l.path.size()) {  // back to the start of the stroke: a new touch
+  void Step(const Path& path, std::vector<int>* out) {
+    if (k == path.size()) {  // back to the start of the stroke: a new touch
       k = 0;
       space.Teleport(mover);
     }
-    space.Place(mover, {l.path[k++], kMoverRadius});
+    space.Place(mover, {path[k++], kMoverRadius});
     space.Step();
     if (out)
       for (auto& b : space.Begins()) out->push_back(dotOfSlot[b.other.slot]);
@@ -129,7 +136,7 @@ struct OursInEngine {
   engine::PhysicsWorld2D& world = eng.EmplaceSystem<engine::PhysicsWorld2D>();
   engine::SceneObject* clipper = nullptr;
   std::size_t k = 0;
-  explicit OursInEngine(const Layout& l) {
+  OursInEngine(const Layout& l, const Path& path) {
     engine::Engine::BuildScope build(eng);
     auto& hair = eng.CreateObject("Hair");
     for (int i = 0; i < static_cast<int>(l.dots.size()); ++i) {
@@ -139,16 +146,16 @@ struct OursInEngine {
       dot.Add<Counter>().index = i;
     }
     clipper = &eng.CreateObject("Clipper");
-    clipper->SetPosition(engine::Vec3(l.path[0]));
+    clipper->SetPosition(engine::Vec3(path[0]));
     auto& m = clipper->Add<engine::CircleCollider2D>();
     m.radius = kMoverRadius;
     m.mover = true;
   }
-  void Step(const Layout& l, std::vector<int>* out) {
+  void Step(const Path& path, std::vector<int>* out) {
     gEngineBegins = out;
-    bool wrap = k == l.path.size();
+    const bool wrap = k == path.size();
     if (wrap) k = 0;
-    clipper->SetPosition(engine::Vec3(l.path[k++]));
+    clipper->SetPosition(engine::Vec3(path[k++]));
     if (wrap) clipper->Require<engine::CircleCollider2D>().Teleported();
     world.Step();
   }
@@ -156,20 +163,21 @@ struct OursInEngine {
 
 // --- a plain loop: every dot against the swept mover, every step --------------
 struct PlainLoop {
+  const Layout& l;
   std::vector<char> touching;
   Vec2 previous;
   bool teleport = true;
   std::size_t k = 0;
-  explicit PlainLoop(const Layout& l) : touching(l.dots.size(), 0) {}
-  void Step(const Layout& l, std::vector<int>* out) {
-    if (k == l.path.size()) {
+  PlainLoop(const Layout& layout, const Path&) : l(layout), touching(layout.dots.size(), 0) {}
+  void Step(const Path& path, std::vector<int>* out) {
+    if (k == path.size()) {
       k = 0;
       teleport = true;
     }
-    Vec2 now = l.path[k++];
-    Vec2 from = teleport ? now : previous;
+    const Vec2 now = path[k++];
+    const Vec2 from = teleport ? now : previous;
     for (std::size_t i = 0; i < l.dots.size(); ++i) {
-      bool hit = engine::SweepTouch(from, now, l.dots[i].center, kMoverRadius + l.dots[i].radius) >= 0;
+      const bool hit = engine::SweepTouch(from, now, l.dots[i].center, kMoverRadius + l.dots[i].radius) >= 0;
       if (hit && !touching[i] && out) out->push_back(static_cast<int>(i));
       touching[i] = hit;
     }
@@ -178,132 +186,177 @@ struct PlainLoop {
   }
 };
 
-// --- Box2D 2.4: a static sensor body per dot, a non-sleeping dynamic mover -----
+// --- Box2D 2.4: static sensors, a non-sleeping dynamic mover ------------------
+// kBodies: one static body per dot; otherwise one static body with a fixture
+// per dot. kScale: world units per game unit.
+template <bool kBodies, int kScale>
 struct Box2D : b2ContactListener {
   b2World world{b2Vec2(0, 0)};
   b2Body* mover = nullptr;
   std::vector<int>* out = nullptr;
   std::size_t k = 0;
-  explicit Box2D(const Layout& l) {
+  Box2D(const Layout& l, const Path& path) {
     world.SetContactListener(this);
     b2CircleShape circle;
     b2FixtureDef fd;
     fd.shape = &circle;
     fd.isSensor = true;
+    b2Body* head = nullptr;
+    if (!kBodies) head = world.CreateBody(new (&bodyDef_) b2BodyDef());
     for (int i = 0; i < static_cast<int>(l.dots.size()); ++i) {
-      b2BodyDef bd;
-      bd.position.Set(l.dots[i].center.x, l.dots[i].center.y);
-      bd.userData.pointer = static_cast<uintptr_t>(i + 1);
-      circle.m_radius = l.dots[i].radius;
-      world.CreateBody(&bd)->CreateFixture(&fd);
+      fd.userData.pointer = static_cast<uintptr_t>(i + 1);
+      circle.m_radius = l.dots[i].radius * kScale;
+      if (kBodies) {
+        b2BodyDef bd;
+        bd.position.Set(l.dots[i].center.x * kScale, l.dots[i].center.y * kScale);
+        circle.m_p.SetZero();
+        world.CreateBody(&bd)->CreateFixture(&fd);
+      } else {
+        circle.m_p.Set(l.dots[i].center.x * kScale, l.dots[i].center.y * kScale);
+        head->CreateFixture(&fd);
+      }
     }
     b2BodyDef md;
     md.type = b2_dynamicBody;
     md.allowSleep = false;  // a sleeping mover reports no sensor contacts
     md.gravityScale = 0;
-    md.position.Set(l.path[0].x, l.path[0].y);
+    md.position.Set(path[0].x * kScale, path[0].y * kScale);
     mover = world.CreateBody(&md);
-    circle.m_radius = kMoverRadius;
+    circle.m_radius = kMoverRadius * kScale;
+    circle.m_p.SetZero();
+    fd.userData.pointer = 0;
     mover->CreateFixture(&fd);
   }
   void BeginContact(b2Contact* c) override {
     if (!out) return;
-    uintptr_t a = c->GetFixtureA()->GetBody()->GetUserData().pointer;
-    uintptr_t b = c->GetFixtureB()->GetBody()->GetUserData().pointer;
+    const uintptr_t a = c->GetFixtureA()->GetUserData().pointer, b = c->GetFixtureB()->GetUserData().pointer;
     out->push_back(static_cast<int>((a ? a : b) - 1));
   }
-  void Step(const Layout& l, std::vector<int>* o) {
+  void Step(const Path& path, std::vector<int>* o) {
     out = o;
-    if (k == l.path.size()) k = 0;
-    Vec2 p = l.path[k++];
-    mover->SetTransform(b2Vec2(p.x, p.y), 0);
+    if (k == path.size()) k = 0;
+    const Vec2 p = path[k++];
+    mover->SetTransform(b2Vec2(p.x * kScale, p.y * kScale), 0);
     world.Step(1.0f / 60, 1, 1);
   }
-};
 
-// One pass of the stroke, begins per step, sorted within a step (the peers
+ private:
+  b2BodyDef bodyDef_;
+};
+using Box2DBodies = Box2D<true, 1>;
+using Box2DFixtures = Box2D<false, 1>;
+using Box2DScaled = Box2D<false, 10>;
+
+// One pass of a stroke, begins per step, sorted within a step (the peers
 // report in their own orders).
 template <class Impl>
-Begins OnePass(Impl& impl) {
-  const Layout& l = TheLayout();
-  Begins all(l.path.size());
+Begins OnePass(const Path& path) {
+  Impl impl(TheLayout(), path);
+  Begins all(path.size());
   for (auto& step : all) {
-    impl.Step(l, &step);
+    impl.Step(path, &step);
     std::sort(step.begin(), step.end());
   }
   return all;
 }
 
-int Total(const Begins& b) {
-  int n = 0;
-  for (auto& s : b) n += static_cast<int>(s.size());
+std::set<int> Dots(const Begins& b) {
+  std::set<int> s;
+  for (auto& step : b) s.insert(step.begin(), step.end());
+  return s;
+}
+
+std::size_t Total(const Begins& b) {
+  std::size_t n = 0;
+  for (auto& s : b) n += s.size();
   return n;
 }
 
-void CheckSameContacts() {
-  const Layout& l = TheLayout();
-  Ours ours(l);
-  OursInEngine inEngine(l);
-  PlainLoop loop(l);
-  Box2D box(l);
-  Begins reference = OnePass(ours);
+void CheckContacts(const char* name, const Path& path) {
+  const Begins reference = OnePass<Ours>(path);
   struct Peer {
     const char* name;
     Begins begins;
   };
-  Peer peers[] = {{"engine", OnePass(inEngine)}, {"plain loop", OnePass(loop)}, {"Box2D", OnePass(box)}};
-  for (auto& p : peers) {
+  const Peer swept[] = {{"engine", OnePass<OursInEngine>(path)}, {"plain loop", OnePass<PlainLoop>(path)}};
+  for (const Peer& p : swept) {
     if (p.begins == reference) continue;
-    for (std::size_t k = 0; k < reference.size(); ++k)
-      if (p.begins[k] != reference[k])
-        std::fprintf(stderr, "step %zu: grid %zu begins, %s %zu\n", k, reference[k].size(), p.name, p.begins[k].size());
-    std::fprintf(stderr, "contacts differ between the grid and %s; nothing is timed\n", p.name);
+    std::fprintf(stderr, "%s stroke: contacts differ between the grid and the %s; nothing is timed\n", name, p.name);
     std::exit(1);
   }
-  std::printf("same contacts on one pass: %d begins over %zu steps, %d dots\n", Total(reference), reference.size(),
-              kDots);
-  // Warm passes (the first above) leave every buffer at its size: none allocates.
-  for (std::size_t k = 0; k < reference.size(); ++k) ours.Step(TheLayout(), nullptr);
-  std::size_t before = gAllocations;
-  for (std::size_t k = 0; k < 2 * reference.size(); ++k) {
-    ours.Step(TheLayout(), nullptr);
-    inEngine.Step(TheLayout(), nullptr);
+  const float pxPerSecond = (path[1] - path[0]).Length() * 60 * kPixelsPerUnit;
+  std::printf("%s stroke (%.0f px/s, %zu steps): the grid, the engine and the plain loop agree: %zu begins\n", name,
+              pxPerSecond, path.size(), Total(reference));
+  const std::set<int> touched = Dots(reference);
+  const Peer discrete[] = {{"Box2D, a body per dot", OnePass<Box2DBodies>(path)},
+                           {"Box2D, one body of fixtures", OnePass<Box2DFixtures>(path)},
+                           {"Box2D, scaled to metres", OnePass<Box2DScaled>(path)}};
+  for (const Peer& p : discrete) {
+    const std::set<int> seen = Dots(p.begins);
+    std::size_t missed = 0, extra = 0;
+    for (int d : touched) missed += !seen.count(d);
+    for (int d : seen) extra += !touched.count(d);
+    std::printf("  %-28s misses %zu of the %zu dots the stroke touches (%.1f %%)%s\n", p.name, missed, touched.size(),
+                100.0 * missed / std::max<std::size_t>(1, touched.size()),
+                extra ? (", and reports " + std::to_string(extra) + " it does not").c_str() : "");
   }
-  std::printf("heap allocations in %zu warm steps of the grid and the engine: %zu\n", 4 * reference.size(),
-              gAllocations - before);
-  std::printf("(%d dots that only a swept test meets were drawn again off the path: Box2D's sensors miss them)\n",
-              gMovedOffPath);
 }
 
-template <class Impl>
+void CheckAllocations() {
+  const Layout& l = TheLayout();
+  Ours ours(l, l.slow);
+  OursInEngine inEngine(l, l.slow);
+  // Warm passes leave every buffer at its size: none allocates after.
+  for (std::size_t k = 0; k < 2 * l.slow.size(); ++k) {
+    ours.Step(l.slow, nullptr);
+    inEngine.Step(l.slow, nullptr);
+  }
+  const std::size_t before = gAllocations;
+  for (std::size_t k = 0; k < 2 * l.slow.size(); ++k) {
+    ours.Step(l.slow, nullptr);
+    inEngine.Step(l.slow, nullptr);
+  }
+  std::printf("heap allocations in %zu warm steps of the grid and the engine: %zu\n", 4 * l.slow.size(),
+              gAllocations - before);
+}
+
+template <class Impl, bool kFast>
 void Run(benchmark::State& state) {
   const Layout& l = TheLayout();
-  Impl impl(l);
-  for (auto _ : state) impl.Step(l, nullptr);
+  const Path& path = kFast ? l.fast : l.slow;
+  Impl impl(l, path);
+  for (auto _ : state) impl.Step(path, nullptr);
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Grid(benchmark::State& s) { Run<Ours>(s); }
-void BM_GridInEngine(benchmark::State& s) { Run<OursInEngine>(s); }
-void BM_PlainLoop(benchmark::State& s) { Run<PlainLoop>(s); }
-void BM_Box2D(benchmark::State& s) { Run<Box2D>(s); }
-BENCHMARK(BM_Grid);
-BENCHMARK(BM_GridInEngine);
-BENCHMARK(BM_PlainLoop);
-BENCHMARK(BM_Box2D);
+#define SNIP_PEER(Name, Impl)                                        \
+  void BM_##Name##Slow(benchmark::State& s) { Run<Impl, false>(s); } \
+  void BM_##Name##Fast(benchmark::State& s) { Run<Impl, true>(s); }  \
+  BENCHMARK(BM_##Name##Slow);                                        \
+  BENCHMARK(BM_##Name##Fast);
+SNIP_PEER(Grid, Ours)
+SNIP_PEER(GridInEngine, OursInEngine)
+SNIP_PEER(PlainLoop, PlainLoop)
+SNIP_PEER(Box2DBodies, Box2DBodies)
+SNIP_PEER(Box2DFixtures, Box2DFixtures)
+SNIP_PEER(Box2DScaled, Box2DScaled)
+#undef SNIP_PEER
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CheckSameContacts();
+  CheckContacts("slow", TheLayout().slow);
+  CheckContacts("fast", TheLayout().fast);
+  CheckAllocations();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter(bench::RatioReporter::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_Box2D", "BM_Grid");
-  reporter.PrintRatio("BM_PlainLoop", "BM_Grid");
-  reporter.PrintRatio("BM_Box2D", "BM_GridInEngine");
-  reporter.PrintRatio("BM_PlainLoop", "BM_GridInEngine");
+  for (const char* stroke : {"Slow", "Fast"})
+    for (const char* peer : {"PlainLoop", "Box2DBodies", "Box2DFixtures", "Box2DScaled"}) {
+      reporter.PrintRatio(std::string("BM_") + peer + stroke, std::string("BM_Grid") + stroke);
+      reporter.PrintRatio(std::string("BM_") + peer + stroke, std::string("BM_GridInEngine") + stroke);
+    }
   benchmark::Shutdown();
   return 0;
 }

@@ -18,8 +18,25 @@ Texture::Texture(int width, int height, TextureFormat format) : id_(NextTextureI
   Reinitialize(width, height, format);
 }
 
+Texture::Texture(int width, int height, TextureFormat format, std::unique_ptr<PixelSource> source)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      format_(format),
+      source_(std::move(source)),
+      id_(NextTextureId()) {
+  if (!source_) Reinitialize(width_, height_, format_);
+}
+
+void Texture::MakeNow() const {
+  std::unique_ptr<PixelSource> source = std::move(source_);
+  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  if (!source->Make(pixels_)) std::fill(pixels_.begin(), pixels_.end(), 0);
+  if (format_ == TextureFormat::RGB24)
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
 Texture::Texture(const Texture& other)
-    : width_(other.width_),
+    : width_((other.Make(), other.width_)),
       height_(other.height_),
       format_(other.format_),
       pixels_(other.pixels_),
@@ -27,6 +44,8 @@ Texture::Texture(const Texture& other)
 
 Texture& Texture::operator=(const Texture& other) {
   if (this != &other) {
+    other.Make();
+    source_.reset();
     width_ = other.width_;
     height_ = other.height_;
     format_ = other.format_;
@@ -43,6 +62,7 @@ Texture::Texture(Texture&& other) noexcept
       height_(other.height_),
       format_(other.format_),
       pixels_(std::move(other.pixels_)),
+      source_(std::move(other.source_)),
       id_(other.id_),
       version_(other.version_) {
   other.width_ = other.height_ = 0;
@@ -56,6 +76,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     height_ = other.height_;
     format_ = other.format_;
     pixels_ = std::move(other.pixels_);
+    source_ = std::move(other.source_);
     ++version_;
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
@@ -66,6 +87,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 
 Rgba8 Texture::GetPixel32(int x, int y) const {
   if (empty()) return {};
+  Make();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const std::uint8_t* p = &pixels_[Offset(x, y)];
@@ -74,6 +96,7 @@ Rgba8 Texture::GetPixel32(int x, int y) const {
 
 void Texture::SetPixel32(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Make();
   std::uint8_t* p = &pixels_[Offset(x, y)];
   p[0] = c.r;
   p[1] = c.g;
@@ -85,6 +108,10 @@ void Texture::SetPixel32(int x, int y, Rgba8 c) {
 void Texture::Fill(Color c) {
   Rgba8 p = ToRgba8(c);
   if (format_ == TextureFormat::RGB24) p.a = 255;
+  if (source_) {  // every pixel is set: nothing to make first
+    source_.reset();
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  }
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = p.r;
     pixels_[i + 1] = p.g;
@@ -98,6 +125,7 @@ void Texture::Reinitialize(int width, int height, TextureFormat format) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   format_ = format;
+  source_.reset();
   pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   if (format_ == TextureFormat::RGB24)
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;

@@ -5,6 +5,7 @@
 // of the pixels (on a GPU or in a renderer) knows to upload them again.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -30,12 +31,25 @@ inline std::uint8_t ToByte(float c) { return static_cast<std::uint8_t>(Clamp01(c
 inline Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 inline Color ToColor(Rgba8 p) { return Color::Bytes(p.r, p.g, p.b, p.a); }
 
+/// Pixels made when a texture's pixels are first used (a picture decoded
+/// when first drawn or read, straight into the texture's buffer).
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  /// Writes every pixel (RGBA8, rows from the top) into `out`; false when
+  /// they cannot be made (after a log line; `out` is then cleared).
+  virtual bool Make(std::span<std::uint8_t> out) = 0;
+};
+
 class Texture {
  public:
   /// An empty 0 x 0 texture.
   Texture();
   /// A texture of the given size, transparent black (opaque black for RGB24).
   Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  /// A texture of the given size whose pixels `source` makes on first use
+  /// (reading or writing them, drawing); until then they take no memory.
+  Texture(int width, int height, TextureFormat format, std::unique_ptr<PixelSource> source);
   /// A copy has the same pixels but its own identity.
   Texture(const Texture& other);
   Texture& operator=(const Texture& other);
@@ -65,12 +79,18 @@ class Texture {
 
   /// The raw pixels, RGBA8, rows from the TOP row down (the order image files
   /// and renderers use), `width * 4` bytes a row.
-  std::span<const std::uint8_t> pixels() const { return pixels_; }
+  std::span<const std::uint8_t> pixels() const {
+    Make();
+    return pixels_;
+  }
   /// Writable raw pixels (same layout); counts as a change.
   std::span<std::uint8_t> MutablePixels() {
+    Make();
     ++version_;
     return pixels_;
   }
+  /// False while the pixels wait for their first use.
+  bool made() const { return !source_; }
 
   /// Bilinear by default; Point keeps texels sharp (and sprites of a shared
   /// sheet from taking colour from their neighbours).
@@ -82,11 +102,33 @@ class Texture {
   std::uint64_t version() const { return version_; }
 
  private:
+  // Bytes that a resize leaves as they are: a buffer that is decoded into is
+  // not cleared first.
+  template <class T>
+  struct Uninitialized : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Uninitialized<U>;
+    };
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      if constexpr (sizeof...(Args) == 0)
+        ::new (static_cast<void*>(p)) U;
+      else
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
   std::size_t Offset(int x, int y) const { return (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4; }
+  void Make() const {
+    if (source_) MakeNow();
+  }
+  void MakeNow() const;
 
   int width_ = 0, height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t, Uninitialized<std::uint8_t>> pixels_;
+  mutable std::unique_ptr<PixelSource> source_;
   std::uint64_t id_;
   std::uint64_t version_ = 1;
 };

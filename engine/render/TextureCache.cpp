@@ -14,7 +14,8 @@ std::shared_ptr<Texture> TextureCache::LoadTexture(const std::string& path) {
     log::Error("texture " + path + ": cannot read (" + error.message() + ")");
     return nullptr;
   }
-  auto decoded = DecodePng(*bytes);
+  // Decoded when first drawn or read: a picture never shown costs no decoding.
+  auto decoded = DecodePngLater(std::move(*bytes));
   if (!decoded) {
     log::Error("texture " + path + ": not a readable PNG");
     return nullptr;

@@ -9,7 +9,6 @@
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
-#include "game/levels/InterimLevelFlow.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/play/MouseManager.h"
 #include "game/play/Progress.h"
@@ -129,16 +128,13 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
   const ClipperParts clippers = BuildClippers(c, canvasObject, 0);
   parts.clippers = clippers.container;
   parts.clipper = clippers.skins.empty() ? nullptr : clippers.skins[0];
-  const CollectionParts collection = BuildCollection(c, canvasObject, {});
-  if (h.btnCollection) AddCollectionComponents(c, collection, *h.btnCollection);
-  parts.collection = collection.root;
 
   // The meter and its end icons.
   if (h.meter) h.meter->Add<ProgressManager>();
   if (h.sadIcon) h.sadIcon->Add<ProgressAnimation>().progress = Progress::Left;
   if (h.happyIcon) h.happyIcon->Add<ProgressAnimation>().progress = Progress::Right;
   AddHudComponents(c, h);
-  // The collectible coin comes with the level loop.
+  // The layout's coin is the mock-ups' picture of one; the level loop brings the real ones.
   if (h.coinPulse) h.coinPulse->SetActive(false);
 
   SceneObject& gmObject = e.CreateObject("GameManager");
@@ -157,11 +153,12 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
 
   parts.audioManager = &BuildAudio(e);
 
-  SceneObject& flow = e.CreateObject("LevelFlow");
-  auto& levels = flow.Add<InterimLevelFlow>();
-  levels.customers = parts.customers;
-  if (h.levelText) levels.levelText = h.levelText->Get<engine::Text>();
-  parts.levelFlow = &flow;
+  RegisterCoinTemplate(e, data);
+  parts.levels = BuildLevelLoop(c, canvasObject, *parts.customers, h);
+  // Over everything on the canvas while it is open.
+  const CollectionParts collection = BuildCollection(c, canvasObject, {});
+  if (h.btnCollection) AddCollectionComponents(c, collection, *h.btnCollection);
+  parts.collection = collection.root;
 
   SceneObject& dataObject = e.CreateObject("DataManager");
   dataObject.Add<DataManager>();

@@ -21,6 +21,7 @@
 #include "game/scenes/Composer.h"
 #include "game/scenes/CustomerBuilder.h"
 #include "game/scenes/HudBuilder.h"
+#include "game/scenes/LevelBuilder.h"
 
 namespace game {
 
@@ -55,7 +56,7 @@ struct GameSceneParts {
   engine::SceneObject* gameManager = nullptr;   // GameManager
   engine::SceneObject* mouseManager = nullptr;  // MouseManager
   engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
-  engine::SceneObject* levelFlow = nullptr;     // InterimLevelFlow
+  LevelParts levels;                            // LevelManager and what it drives (LevelBuilder.h)
   engine::SceneObject* dataManager = nullptr;   // DataManager
   engine::SceneObject* receiver = nullptr;      // the host's messages arrive here
 };
@@ -65,14 +66,17 @@ struct GameSceneParts {
 ///   Canvas
 ///     background
 ///     Customers     the customer on screen (and, during an exchange, the one leaving)
+///       Placeholder the customer the scene loads with (LevelBuilder.h)
 ///     HUD           meter (ProgressManager, the end icons' ProgressAnimation),
-///                   level row, touch-pad indicator, Buttons (AddHudComponents)
+///                   level row with its clips, touch-pad indicator, Buttons (AddHudComponents)
+///     Coins         where the collectible coins appear
 ///     Mouse         the clipper skins, skin 0 in use
+///     LoseText, VIP the loss message and the VIP banner, inactive
 ///     Collection    the collection screen, closed; the HUD's collection button opens it
-///   GameManager, MouseManager, AudioManager, LevelFlow, DataManager, the host receiver
+///   GameManager, MouseManager, AudioManager, LevelManager, DataManager, the host receiver
 ///
-/// and registers the hair layouts and customer templates. The level flow
-/// places the first customer before the first frame tick.
+/// and registers the hair layouts, the customer templates and the coin. The
+/// level manager places the first customer before the first frame tick.
 GameSceneParts BuildGameScene(engine::Engine& engine);
 
 }  // namespace game

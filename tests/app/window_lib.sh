@@ -36,6 +36,8 @@ traced() { grep -c "$1" "$work/trace.jsonl" 2>/dev/null || true; }
 # The start-up screen comes first; the game scene follows it with the first
 # customer (the tutorial's first, on a fresh data folder), who stands in place at once.
 for _ in $(seq 100); do grep -q "${window_ready:-customer Human(Next)0 ready}" "$work/game.log" && break; sleep 0.1; done
+# A loaded machine can take a while over the first frame (the GPU driver builds its shaders).
+for _ in $(seq 100); do grep -q "window: first frame shown" "$work/game.log" && break; sleep 0.1; done
 sleep 0.3
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 

@@ -1,11 +1,14 @@
-// PNG encoding and decoding through SDL2_image on memory streams.
+// PNG encoding through SDL2_image on memory streams; decoding with libpng
+// straight into the texture's buffer.
 #include "engine/platform/png/Png.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -55,17 +58,6 @@ size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
 int StreamClose(SDL_RWops* rw) {
   SDL_FreeRW(rw);
   return 0;
-}
-
-// True when the decoded surface can hold transparent pixels: an alpha
-// channel, a colour key, or a palette entry that is not opaque (tRNS).
-bool HasTransparency(SDL_Surface* surface) {
-  Uint32 key = 0;
-  if (SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || SDL_GetColorKey(surface, &key) == 0) return true;
-  if (const SDL_Palette* palette = surface->format->palette)
-    for (int i = 0; i < palette->ncolors; ++i)
-      if (palette->colors[i].a != 255) return true;
-  return false;
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
@@ -195,58 +187,161 @@ std::vector<std::uint8_t> EncodePng(const Texture& texture) {
   return bytes;
 }
 
+namespace {
+
+// What the chunks before the image data say: the size and whether any pixel
+// can be transparent (an alpha channel, or a tRNS chunk with an entry that
+// is not opaque).
+struct Facts {
+  int width = 0, height = 0;
+  bool alpha = false;
+};
+
+Facts ReadFacts(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* header = bytes.data() + 16;
+  Facts f{static_cast<int>(BigEndian32(header)), static_cast<int>(BigEndian32(header + 4)), false};
+  const std::uint8_t colourType = header[9];
+  f.alpha = colourType == 4 || colourType == 6;
+  for (std::size_t at = 8; !f.alpha && at + 12 <= bytes.size();) {
+    const std::uint32_t length = BigEndian32(bytes.data() + at);
+    const std::uint8_t* type = bytes.data() + at + 4;
+    if (std::memcmp(type, "IDAT", 4) == 0 || length > bytes.size() - at - 12) break;
+    if (std::memcmp(type, "tRNS", 4) == 0) {
+      // A palette's entries may all be opaque; a grey or RGB key is a transparent colour.
+      const std::uint8_t* data = type + 4;
+      f.alpha = colourType != 3 || std::any_of(data, data + length, [](std::uint8_t a) { return a != 255; });
+    }
+    at += 12 + length;
+  }
+  return f;
+}
+
+struct Reading {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+  char error[200] = "";
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* r = static_cast<Reading*>(png_get_io_ptr(png));
+  if (n > r->bytes.size() - r->position) png_error(png, "the file ends early");
+  std::memcpy(out, r->bytes.data() + r->position, n);
+  r->position += n;
+}
+
+void Fail(png_structp png, png_const_charp message) {
+  auto* r = static_cast<Reading*>(png_get_error_ptr(png));
+  std::snprintf(r->error, sizeof r->error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void Warn(png_structp, png_const_charp) {}
+
+// Decodes the PNG `bytes` of a `facts`-sized picture as RGBA8 rows from the
+// top straight into `out`. Only plain values live in this frame, as libpng
+// leaves it by longjmp on a fault.
+bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::uint8_t* out, png_bytep* rows) {
+  Reading reading{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, Fail, Warn);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    log::Error("DecodePng: Out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    log::Error(std::string("DecodePng: ") + (reading.error[0] ? reading.error : "the image data is damaged"));
+    return false;
+  }
+  png_set_read_fn(png, &reading, ReadBytes);
+  png_read_info(png, info);
+  // Every kind of PNG becomes 8-bit RGBA: palettes and grey expanded, a tRNS
+  // chunk turned into alpha, 16-bit channels cut to 8, opaque ones filled.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (static_cast<int>(png_get_image_width(png, info)) != facts.width ||
+      static_cast<int>(png_get_image_height(png, info)) != facts.height ||
+      png_get_rowbytes(png, info) != static_cast<std::size_t>(facts.width) * 4)
+    png_error(png, "the header changed while decoding");
+  for (int y = 0; y < facts.height; ++y) rows[y] = out + static_cast<std::size_t>(y) * facts.width * 4;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::span<std::uint8_t> out) {
+  std::vector<png_bytep> rows;
+  try {
+    rows.resize(static_cast<std::size_t>(facts.height));
+  } catch (const std::bad_alloc&) {
+    log::Error("DecodePng: Out of memory");
+    return false;
+  }
+  return DecodeInto(bytes, facts, out.data(), rows.data());
+}
+
+// A picture's bytes, decoded when its texture's pixels are first used.
+class PngPixels : public PixelSource {
+ public:
+  PngPixels(std::vector<std::uint8_t> bytes, Facts facts) : bytes_(std::move(bytes)), facts_(facts) {}
+  bool Make(std::span<std::uint8_t> out) override {
+    const bool ok = DecodeInto(bytes_, facts_, out);
+    if (!ok) log::Error("DecodePng: the picture stays transparent");
+    bytes_ = {};
+    return ok;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  Facts facts_;
+};
+
+}  // namespace
+
 std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > 0x7fffffff) {
     log::Error("DecodePng: no bytes, or too many");
     return std::nullopt;
   }
   if (!CheckHeader(bytes)) return std::nullopt;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    log::Error(std::string("DecodePng: ") + SDL_GetError());
-    return std::nullopt;
-  }
-  SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
-  if (!loaded) {
-    log::Error(std::string("DecodePng: ") + IMG_GetError());
-    return std::nullopt;
-  }
-  const bool alpha = HasTransparency(loaded);
-  Uint32 key = 0;
-  // Palettes and colour keys need SDL's surface conversion; plain RGB and
-  // RGBA pixels convert straight into the texture, which saves a copy.
-  const bool direct = !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && SDL_GetColorKey(loaded, &key) != 0;
-  SDL_Surface* source = loaded;
-  if (!direct) {
-    source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!source) {
-      log::Error(std::string("DecodePng: ") + SDL_GetError());
-      return std::nullopt;
-    }
-  }
-  std::optional<Texture> texture;
+  const Facts facts = ReadFacts(bytes);
+  // Decoded at once, through the same path as a later decoding.
+  struct Now : PixelSource {
+    std::span<const std::uint8_t> bytes;
+    Facts facts;
+    bool* ok;
+    Now(std::span<const std::uint8_t> b, Facts f, bool* o) : bytes(b), facts(f), ok(o) {}
+    bool Make(std::span<std::uint8_t> out) override { return *ok = DecodeInto(bytes, facts, out); }
+  };
+  bool ok = false;
   try {
-    texture.emplace(source->w, source->h, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+    Texture texture(facts.width, facts.height, facts.alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24,
+                    std::make_unique<Now>(bytes, facts, &ok));
+    texture.pixels();
+    if (!ok) return std::nullopt;
+    return texture;
   } catch (const std::bad_alloc&) {
-    log::Error("DecodePng: not enough memory for a " + std::to_string(source->w) + " x " + std::to_string(source->h) +
-               " picture");
-    SDL_FreeSurface(source);
+    log::Error("DecodePng: not enough memory for a " + std::to_string(facts.width) + " x " +
+               std::to_string(facts.height) + " picture");
     return std::nullopt;
   }
-  auto out = texture->MutablePixels();
-  SDL_LockSurface(source);
-  const int converted = SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels, source->pitch,
-                                          SDL_PIXELFORMAT_RGBA32, out.data(), source->w * 4);
-  SDL_UnlockSurface(source);
-  SDL_FreeSurface(source);
-  if (converted != 0) {
-    log::Error(std::string("DecodePng: ") + SDL_GetError());
+}
+
+std::optional<Texture> DecodePngLater(std::vector<std::uint8_t> bytes) {
+  if (bytes.empty() || bytes.size() > 0x7fffffff) {
+    log::Error("DecodePng: no bytes, or too many");
     return std::nullopt;
   }
-  if (!alpha)
-    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
-  return texture;
+  if (!CheckHeader(bytes)) return std::nullopt;
+  const Facts facts = ReadFacts(bytes);
+  return Texture(facts.width, facts.height, facts.alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24,
+                 std::make_unique<PngPixels>(std::move(bytes), facts));
 }
 
 }  // namespace engine

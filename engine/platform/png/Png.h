@@ -30,4 +30,11 @@ std::vector<std::uint8_t> EncodePng(const Texture& texture);
 /// and when there is not enough memory to decode it.
 std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes);
 
+/// A texture of the PNG `bytes` whose pixels are decoded when first used
+/// (drawn or read) straight into its buffer; its size and format come from
+/// the header, checked now as DecodePng checks it (nullopt with a log line).
+/// A file damaged past its header decodes, when first used, as transparent
+/// pixels with a log line.
+std::optional<Texture> DecodePngLater(std::vector<std::uint8_t> bytes);
+
 }  // namespace engine

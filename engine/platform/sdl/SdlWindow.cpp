@@ -145,6 +145,7 @@ bool SdlWindow::PollEvents(Input& input) {
 void SdlWindow::Present() {
   if (!backend_) {  // the GPU backend has drawn the frame
     SDL_RenderPresent(renderer_);
+    NoteFirstFrame();
     return;
   }
   SDL_Surface* surface = backend_->surface();
@@ -169,6 +170,13 @@ void SdlWindow::Present() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+  NoteFirstFrame();
+}
+
+void SdlWindow::NoteFirstFrame() {
+  // Window tests wait for this line before they look at the window.
+  if (!shown_) log::Info("window: first frame shown");
+  shown_ = true;
 }
 
 void SdlWindow::Simulate(Simulated kind, Vec2 p) {

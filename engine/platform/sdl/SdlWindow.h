@@ -68,6 +68,7 @@ class SdlWindow : public System {
 
  private:
   SdlWindow() = default;
+  void NoteFirstFrame();
 
   const SdlRenderBackend* backend_ = nullptr;
   std::shared_ptr<SdlScreen> screen_;
@@ -78,6 +79,7 @@ class SdlWindow : public System {
   std::int64_t finger_ = -1;  // the finger that is the primary pointer
   std::int64_t fingerTouch_ = 0;
   bool quit_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace engine

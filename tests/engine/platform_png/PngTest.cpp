@@ -198,7 +198,7 @@ TEST(PngDeathTest, RunningOutOfMemoryWhileDecodingMakesThePictureUnreadable) {
 #ifdef SNIP_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than a limit can leave";
 #else
-  // 16 MB of pixels; the decoder needs a surface and the texture, 32 MB at its peak.
+  // 16 MB of pixels; the decoder writes straight into the texture, so that is its peak.
   const std::vector<std::uint8_t> png = EncodePng(Texture(2048, 2048, TextureFormat::RGBA32));
   ASSERT_FALSE(png.empty());
   constexpr std::size_t kMb = 1 << 20;
@@ -207,10 +207,9 @@ TEST(PngDeathTest, RunningOutOfMemoryWhileDecodingMakesThePictureUnreadable) {
     int exitCode;         // 0: refused, 1: read
     const char* logLine;  // the last one
   };
-  // Room for no surface, for the decoder's surface but not the texture, and for both.
-  for (Case c : {Case{2 * kMb, 0, "DecodePng: Out of memory"},
-                 Case{20 * kMb, 0, "DecodePng: not enough memory for a 2048 x 2048 picture"},
-                 Case{64 * kMb, 1, "no log line"}}) {
+  // Room for less than the texture, for the texture, and for much more.
+  for (Case c : {Case{2 * kMb, 0, "DecodePng: not enough memory for a 2048 x 2048 picture"},
+                 Case{20 * kMb, 1, "no log line"}, Case{64 * kMb, 1, "no log line"}}) {
     EXPECT_EXIT(DecodeWithRoomFor(png, c.headroom), testing::ExitedWithCode(c.exitCode), c.logLine)
         << c.headroom / kMb << " MB of room";
   }

@@ -30,7 +30,9 @@ TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
   auto sprite = cache.LoadSprite((dir / "a.png").string());
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->nativeSize(), (Vec2{7, 5}));
+  EXPECT_FALSE(sprite->texture()->made()) << "decoded when first drawn or read";
   EXPECT_EQ(sprite->texture()->GetPixel32(6, 4), (Rgba8{10, 20, 30, 40}));
+  EXPECT_TRUE(sprite->texture()->made());
   EXPECT_EQ(cache.LoadTexture((dir / "a.png").string()), sprite->texture());
   EXPECT_EQ(cache.LoadSprite((dir / "a.png").string()), sprite);
 
@@ -42,6 +44,19 @@ TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
     EXPECT_TRUE(logs.Contains(name)) << name;
   }
   EXPECT_EQ(cache.size(), 1u);
+
+  // Damaged in its image data: it loads at its size and reads as transparent.
+  std::vector<std::uint8_t> png = EncodePng(pattern);
+  const std::string bytes(png.begin(), png.end());
+  const std::size_t data = bytes.find("IDAT") + 4;
+  ASSERT_LT(data, png.size());
+  png[data + 2] ^= 0xff;
+  WriteFile(dir / "damaged.png", png);
+  auto damaged = cache.LoadTexture((dir / "damaged.png").string());
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(damaged->width(), 7);
+  EXPECT_EQ(damaged->GetPixel32(6, 4), (Rgba8{0, 0, 0, 0}));
+  EXPECT_TRUE(logs.Contains("stays transparent"));
   fs::remove_all(dir);
 }
 

@@ -361,8 +361,13 @@ TEST_F(HumanManagerTest, TheTraceRecordsEachCustomerAndCutAndRepeatsWithTheSeed)
   };
   const std::string a = run(7), b = run(7), c = run(8);
   EXPECT_EQ(a, b);
-  EXPECT_NE(a.substr(0, a.find('\n')), c.substr(0, c.find('\n'))) << "another seed, another customer";
-  const std::string first = a.substr(0, a.find('\n'));
+  // The first customer's line (the level label and the banner come before it).
+  auto customer = [](const std::string& t) {
+    const std::size_t at = t.find(R"({"frame":0,"event":"customer")");
+    return at == std::string::npos ? std::string() : t.substr(at, t.find('\n', at) - at);
+  };
+  EXPECT_NE(customer(a), customer(c)) << "another seed, another customer";
+  const std::string first = customer(a);
   EXPECT_EQ(
       first.rfind(R"x({"frame":0,"event":"customer","template":"Human(Next)","levelNum":1,"leveldotNum":0,"sex":)x", 0),
       0u)

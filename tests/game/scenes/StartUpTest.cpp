@@ -11,6 +11,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/platform/host/HostActivity.h"
+#include "engine/render/Image.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/scenes/Scenes.h"
@@ -144,6 +145,31 @@ TEST_F(StartUpTest, LaterStartsAskForTheSplashInTheStepThatLoadsTheGameSceneAndL
   EXPECT_EQ(Data::loveStar, 60);
   EXPECT_EQ(ReadFile(SaveFilePath()), file) << "loading writes nothing";
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"playerInfo.bin"});
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A headless start draws nothing, so the full-screen start-up picture is not
+// decoded at all; the first frame that is drawn decodes it.
+TEST_F(StartUpTest, TheStartUpPictureIsDecodedOnlyWhenAFrameIsDrawn) {
+  engine::Engine engine;
+  engine::runtime::InstallStandardSystems(engine);
+  RegisterScenes(engine);
+  engine.LoadSceneNow(kStartupScene);
+  std::shared_ptr<engine::Texture> picture;
+  for (engine::SceneObject* root : engine.Roots())
+    for (engine::Image* image : root->GetInChildren<engine::Image>())
+      if (image->sprite && image->sprite->texture()->width() == 1080) picture = image->sprite->texture();
+  ASSERT_TRUE(picture) << "the start-up picture";
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(picture->made());
+  engine.RequestPicture();
+  engine.Step(1.0f / 60);
+  EXPECT_TRUE(picture->made());
 }
 
 }  // namespace
