@@ -110,6 +110,7 @@ class Component : public Tracked {
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableDispatched_ = false;  // OnEnable ran and OnDisable has not
+  std::size_t updateSlot_ = 0;     // its place in the engine's update order while enabled
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;  // OnDestroy ran

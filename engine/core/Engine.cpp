@@ -182,6 +182,7 @@ void Engine::ApplyActivation(SceneObject& object, bool wasActiveInTree) {
 
 void Engine::DispatchEnable(Component& c) {
   c.enableDispatched_ = true;
+  c.updateSlot_ = enabledComponents_.size();
   enabledComponents_.push_back(&c);
   if (!c.started_) QueueStart(c);
   c.OnEnable();
@@ -189,8 +190,9 @@ void Engine::DispatchEnable(Component& c) {
 
 void Engine::DispatchDisable(Component& c) {
   c.enableDispatched_ = false;
-  auto it = std::find(enabledComponents_.begin(), enabledComponents_.end(), &c);
-  if (it != enabledComponents_.end()) *it = nullptr;
+  // Its slot, not a search: destroying a big subtree stays linear.
+  if (c.updateSlot_ < enabledComponents_.size() && enabledComponents_[c.updateSlot_] == &c)
+    enabledComponents_[c.updateSlot_] = nullptr;
   c.OnDisable();
 }
 
@@ -215,6 +217,7 @@ void Engine::RunStartDrain() {
 
 void Engine::RunUpdates() {
   std::erase(enabledComponents_, nullptr);
+  for (std::size_t i = 0; i < enabledComponents_.size(); ++i) enabledComponents_[i]->updateSlot_ = i;
   std::vector<Component*> snapshot = enabledComponents_;
   for (Component* c : snapshot)
     if (c->enableDispatched_ && c->started_ && !c->doomed_) c->Update();

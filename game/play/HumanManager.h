@@ -1,23 +1,138 @@
 #pragma once
-// The customer on screen. So far only what the meter calls on it; assembly,
-// the hair dots and the face's reactions fill the rest in.
+// A customer: the component on the root of every customer template.
 //
-// The two calls are virtual so that a test of the meter can stand in for a
-// customer without assembling one.
+// Before its first tick it assembles itself: a fresh copy of the colour list,
+// the meter reset to width 417, the HUD shown, a random face from the game
+// manager's catalogue, a hair layout ("Hair/Hair1".."Hair/Hair14") at the
+// head group's sibling 1 and, for sex value 1, a moustache layout
+// ("Moustache/Moustache1".."5") at Face's sibling 4 (tutorial customers keep
+// the layout their template carries and get no moustache), the scores of one
+// dot of each kind, two different hair colours on the dots, the dots linked,
+// and registration as the clipper controller's current customer. Every draw
+// comes from the engine's game random source, in a fixed order, so a seed
+// replays the same customers.
+//
+// Scene contract (stated by the customer builder):
+//   root: HumanManager
+//     child 0, the head group: "Head", [hair layout at 1], "Body", "Face"
+//       Face: "Nose", "Cloth", two eyes (EyeMoveWithMouse), [moustache at 4],
+//             the eyebrow parent, the eyelid parent, the mouth (InitSprite each)
+//   A layout has child 0, the false-hair group, and child 1, the true-hair group.
+//
+// Later, every tick advances the marker clock and the blink colour that
+// uncut true hair shows while the finger is up; the dots call DestroyTrue,
+// DestroyFalse and CreatSpriteToProgress as they are cut, the meter calls
+// ChangeSpriteByProgress and GetTrueHairLength, and the level flow calls
+// DestoryAll at a win. The meter's two calls are virtual, so that a test of
+// the meter can stand in for a customer (overriding Start to skip assembly).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "game/play/Hair.h"
+#include "game/state/GameManager.h"
 
 namespace game {
 
+/// A parameterless handler with no result.
+using DestroyEventHandler = std::function<void()>;
+
+/// A notification list of handlers, each subscribed by an owner component.
+/// Invoking calls every handler subscribed at that moment, in subscription
+/// order, even when handlers unsubscribe during the call; a handler whose
+/// owner is gone is skipped.
+class DestroyEvent {
+ public:
+  /// Adds a handler (an owner may subscribe more than once).
+  void Subscribe(const engine::Component& owner, DestroyEventHandler handler);
+  /// Removes the owner's latest subscription; nothing when it has none.
+  void Unsubscribe(const engine::Component& owner);
+  /// Calls the subscribed handlers.
+  void Invoke() const;
+  std::size_t Count() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+ private:
+  struct Entry {
+    const engine::Component* owner;
+    std::weak_ptr<char> alive;
+    DestroyEventHandler handler;
+  };
+  std::vector<Entry> entries_;
+};
+
 class HumanManager : public engine::Component {
  public:
-  /// Shows the expression step for a meter reading (1/835 to 1).
-  virtual void ChangeSpriteByProgress(float progress) = 0;
-  /// The number of dot objects in the true-hair groups (a cut dot counts
-  /// until it is destroyed).
-  virtual std::int32_t GetTrueHairLength() = 0;
+  SpriteList eyebrowSprites;
+  SpriteList mouths;
+  SpriteList eyelidSprites;
+  /// Meter change of one true-hair and of one false-hair dot, as fractions of the full width.
+  float trueScore = 0;
+  float falseScore = 0;
+  /// Uncut true-hair dots, each subscribed to be cut at a win.
+  DestroyEvent OnDestroyByOther;
+  /// Cleared when the first marker flies.
+  bool ifFirstHut = true;
+  /// Hair colours still free for this customer.
+  std::vector<std::string> hairColors;
+  engine::Ref<engine::SceneObject> hairCountTrans;
+  engine::Ref<engine::SceneObject> moustacheCountTrans;
+  engine::Ref<engine::SceneObject> eyebrowImageParent;
+  /// The mouth image.
+  engine::Ref<engine::Image> mouseImage;
+  engine::Ref<engine::SceneObject> eyelidImageParent;
+  /// Seconds since the last marker.
+  float creatSpriteClampTime = 0;
+  /// Meter fraction gained by cutting all true hair, and lost by cutting all false hair.
+  static constexpr float TRUESCORE = 0.55f;
+  static constexpr float FALSESCORE = -2.5f;
+  /// The blink runs from `oldColor` to `targetColor` and back, one second each way.
+  engine::Color oldColor;
+  engine::Color targetColor = engine::Color::White();
+  engine::Color newColor;
+  float t = 0;
+  engine::Ref<engine::SceneObject> moustache;
+  /// 0 or 1: picks the clothes, and 1 wears a moustache outside the tutorial.
+  std::int32_t sex = 0;
+  /// Marker sprites flown to the meter for a true and a false cut.
+  std::shared_ptr<engine::Sprite> imageTrue;
+  std::shared_ptr<engine::Sprite> imageFalse;
+
+  /// The skin tone assembly drew (0 or 1).
+  std::int32_t tone() const { return tone_; }
+
+  /// Assembles the customer.
+  void Start() override;
+  /// Advances the marker clock and the blink colour.
+  void Update() override;
+
+  /// Moves the meter by one true-hair dot, unless the haircut is over.
+  void DestroyTrue();
+  /// Moves the meter by one false-hair dot, unless the haircut is over.
+  void DestroyFalse();
+  /// Flies a marker from a world point to the meter's fill end; at most one per 0.02 s.
+  void CreatSpriteToProgress(engine::Vec2 point, Hair hair);
+  /// Cuts every uncut true-hair dot, unless the haircut is over.
+  void DestoryAll();
+  /// Dot objects in the true-hair groups (a cut dot counts until it is removed).
+  virtual std::int32_t GetTrueHairLength();
+  /// Shows the expression step of a meter fraction (1/835 to 1) on eyebrows, eyelids and mouth.
+  virtual void ChangeSpriteByProgress(float progress);
+
+ private:
+  void Assemble();
+  engine::Color RandomColor();
+  void TraceAssembly() const;
+
+  std::int32_t tone_ = 0;
 };
 
 }  // namespace game

@@ -19,7 +19,6 @@ namespace {
 StaticReset resetMeter{[] {
   ProgressManager::isOver = true;
   ProgressManager::progressImage.reset();
-  LevelManager::resultHandler = nullptr;
 }};
 
 // The customer on screen, or null before the first one registers.
@@ -90,7 +89,13 @@ void ProgressManager::Update() {
     return;
   }
   engine::trace::Emit("result", {{"win", win}, {"width", TraceNumber(width)}});
-  LevelManager::GetResult(win);
+  // A virtual call through the instance: the meter needs the level manager's header only.
+  if (LevelManager::Instance) {
+    LevelManager::Instance->GetResult(win);
+  } else {
+    engine::log::Error(std::string("ProgressManager: a ") + (win ? "win" : "loss") + " with no level manager");
+    isOver = true;
+  }
 }
 
 }  // namespace game

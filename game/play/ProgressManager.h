@@ -5,7 +5,8 @@
 // between checks. While the finger is up and the haircut is not over, the
 // meter judges every frame: a width of 0 or less is a loss, a width of 845 or
 // more, or a customer with at most 5 true-hair dots left, is a win. The
-// result goes to LevelManager::GetResult, which ends the haircut (isOver).
+// result goes to LevelManager::Instance->GetResult, which ends the haircut
+// (isOver).
 //
 // Scene contract (the game scene's builder wires it):
 // - The meter's object has its pivot at its centre, so that a flying marker

@@ -1,11 +1,103 @@
 #include "game/scenes/GameSceneBuilder.h"
 
-#include "engine/demo/DemoScene.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/io/Assets.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "game/platform/AndroidHelper.h"
+#include "game/play/MouseManager.h"
+#include "game/play/Progress.h"
+#include "game/play/ProgressAnimation.h"
+#include "game/play/ProgressManager.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
+#include "game/ui/AudioManager.h"
 
 namespace game {
 
 using engine::SceneObject;
+
+namespace {
+
+// The strings of the list `key` in the data file `relative` (under the asset
+// root); empty, with a log line, when the file or the list is missing.
+std::vector<std::string> ReadStrings(std::string_view relative, std::string_view key) {
+  const std::string path = engine::assets::Path(relative);
+  std::error_code ec;
+  auto bytes = engine::files::ReadAll(path, ec);
+  std::vector<std::string> out;
+  if (!bytes) {
+    engine::log::Error("game scene: cannot read " + path + (ec ? ": " + ec.message() : ""));
+    return out;
+  }
+  auto doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  auto list = doc.is_object() ? doc.find(key) : doc.end();
+  if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
+    engine::log::Error("game scene: " + path + " has no list \"" + std::string(key) + "\"");
+    return out;
+  }
+  for (const auto& s : *list)
+    if (s.is_string()) out.push_back(s.get<std::string>());
+  return out;
+}
+
+SpriteList Sprites(Composer& c, std::string_view list) {
+  SpriteList out;
+  const std::vector<std::string> names = c.data().List(list);
+  if (names.empty()) engine::log::Error("game scene: the manifest has no sprite list " + std::string(list));
+  for (const std::string& name : names) out.push_back(c.Sprite(name));
+  return out;
+}
+
+void FillCatalogue(Composer& c, GameManager& gm) {
+  gm.womanNames = ReadStrings("data/names.json", "womanNames");
+  gm.manNames = ReadStrings("data/names.json", "manNames");
+  gm.colors = ReadStrings("data/colors.json", "colors");
+  gm.eyebrowsOne = Sprites(c, "eyebrowsOne");
+  gm.eyebrowsTwo = Sprites(c, "eyebrowsTwo");
+  gm.eyebrowsThree = Sprites(c, "eyebrowsThree");
+  gm.eyebrowsFour = Sprites(c, "eyebrowsFour");
+  gm.eyebrowsFive = Sprites(c, "eyebrowsFive");
+  gm.eyebrowsSix = Sprites(c, "eyebrowsSix");
+  gm.eyelidsOne = Sprites(c, "eyelidsOne");
+  gm.eyelidsTwo = Sprites(c, "eyelidsTwo");
+  gm.blackNoses = Sprites(c, "blackNoses");
+  gm.yellowNoses = Sprites(c, "yellowNoses");
+  gm.mouthOne = Sprites(c, "mouthOne");
+  gm.mouthTwo = Sprites(c, "mouthTwo");
+  gm.mouthThree = Sprites(c, "mouthThree");
+  gm.mouthFour = Sprites(c, "mouthFour");
+  gm.eyes = Sprites(c, "eyes");
+  gm.faces = Sprites(c, "faces");
+  gm.bodys = Sprites(c, "bodys");
+  gm.otherfaces = Sprites(c, "otherfaces");
+  gm.manCloths = Sprites(c, "manCloths");
+  gm.womanCloths = Sprites(c, "womanCloths");
+}
+
+// The three sources and six clips of the sound player.
+SceneObject& BuildAudio(engine::Engine& e) {
+  SceneObject& root = e.CreateObject("AudioManager");
+  AudioManager& audio = root.Add<AudioManager>();
+  auto clip = [](const char* name) { return engine::AudioClip::Load(engine::assets::Path(name)); };
+  audio.cuttingOne = clip("sounds/cuttingOne.wav");
+  audio.cuttingTwo = clip("sounds/cuttingTwo.wav");
+  audio.vip = clip("sounds/vip.wav");
+  audio.getLove = clip("sounds/getLove.wav");
+  audio.takePhoto = clip("sounds/takePhoto.wav");
+  audio.goodResult = clip("sounds/goodResult.wav");
+  audio.audioSourceOne = &e.CreateObject("SourceOne", &root).Add<engine::AudioSource>();
+  audio.audioSourceTwo = &e.CreateObject("SourceTwo", &root).Add<engine::AudioSource>();
+  audio.audioSourceThree = &e.CreateObject("SourceThree", &root).Add<engine::AudioSource>();
+  return root;
+}
+
+}  // namespace
 
 PlayScreenParts BuildPlayScreen(Composer& c, SceneObject& canvas, const PlayLook& look) {
   PlayScreenParts p;
@@ -19,10 +111,54 @@ PlayScreenParts BuildPlayScreen(Composer& c, SceneObject& canvas, const PlayLook
 
 GameSceneParts BuildGameScene(engine::Engine& e) {
   GameSceneParts parts;
-  engine::demo::BuildDemoScene(e);
-  SceneObject& data = e.CreateObject("DataManager");
-  data.Add<DataManager>();
-  parts.dataManager = &data;
+  const LayoutData data = LayoutData::LoadBuilt();
+  Composer c(e, data);
+  RegisterCustomerTemplates(e, data);
+
+  SceneObject& canvasObject = CreateCanvas(e, engine::Canvas::Mode::Camera);
+  parts.canvas = &canvasObject;
+  c.Element(canvasObject, "play", "background", {0, 0}, 1, kBottomLeft);
+  parts.customers = &c.Panel(canvasObject, "Customers");
+  HudLook hudLook;
+  hudLook.meter = ProgressManager::kStartWidth;
+  hudLook.levelText = "";
+  parts.hud = BuildHud(c, canvasObject, hudLook);
+  const HudParts& h = parts.hud;
+  const ClipperParts clippers = BuildClippers(c, canvasObject, 0);
+  parts.clippers = clippers.container;
+  parts.clipper = clippers.skins.empty() ? nullptr : clippers.skins[0];
+
+  // The meter and its end icons.
+  if (h.meter) h.meter->Add<ProgressManager>();
+  if (h.sadIcon) h.sadIcon->Add<ProgressAnimation>().progress = Progress::Left;
+  if (h.happyIcon) h.happyIcon->Add<ProgressAnimation>().progress = Progress::Right;
+  AddHudComponents(c, h);
+  // The layout's coin is the mock-ups' picture of one; the level loop brings the real ones.
+  if (h.coinPulse) h.coinPulse->SetActive(false);
+
+  SceneObject& gmObject = e.CreateObject("GameManager");
+  GameManager& gm = gmObject.Add<GameManager>();
+  FillCatalogue(c, gm);
+  if (h.coinText) gm.coinText = h.coinText->Get<engine::Text>();
+  if (h.loveFill) gm.loveImage = h.loveFill->Get<engine::Image>();
+  parts.gameManager = &gmObject;
+
+  SceneObject& mouseObject = e.CreateObject("MouseManager");
+  MouseManager& mouse = mouseObject.Add<MouseManager>();
+  mouse.mouseRect = parts.clipper;
+  mouse.rectMouseDot = h.touchpadDot;
+  mouse.canvas = canvasObject.Get<engine::Canvas>();
+  parts.mouseManager = &mouseObject;
+
+  parts.audioManager = &BuildAudio(e);
+
+  RegisterCoinTemplate(e, data);
+  parts.levels = BuildLevelLoop(c, canvasObject, *parts.customers, h);
+
+  SceneObject& dataObject = e.CreateObject("DataManager");
+  dataObject.Add<DataManager>();
+  parts.dataManager = &dataObject;
+  parts.receiver = &CreateAndroidHelperObject(e);
   return parts;
 }
 

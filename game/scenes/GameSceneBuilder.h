@@ -5,7 +5,7 @@
 //
 //   Canvas
 //     background
-//     HeadGroup     the customer (CustomerBuilder.h)
+//     HeadGroup     the customer (CustomerBuilder.h), as the mock-ups show it
 //     HUD           (HudBuilder.h)
 //     Mouse         the sixteen clipper skins (ClipperBuilder.h)
 //
@@ -21,6 +21,7 @@
 #include "game/scenes/Composer.h"
 #include "game/scenes/CustomerBuilder.h"
 #include "game/scenes/HudBuilder.h"
+#include "game/scenes/LevelBuilder.h"
 
 namespace game {
 
@@ -46,12 +47,34 @@ PlayScreenParts BuildPlayScreen(Composer& composer, engine::SceneObject& canvas,
 
 /// What BuildGameScene made.
 struct GameSceneParts {
-  engine::SceneObject* dataManager = nullptr;  // the object with the DataManager
+  engine::SceneObject* canvas = nullptr;
+  engine::SceneObject* customers = nullptr;  // where customers stand, stretched over the canvas
+  HudParts hud;
+  engine::SceneObject* clippers = nullptr;      // the sixteen skins' container (ClipperBuilder.h)
+  engine::SceneObject* clipper = nullptr;       // the skin in use
+  engine::SceneObject* gameManager = nullptr;   // GameManager
+  engine::SceneObject* mouseManager = nullptr;  // MouseManager
+  engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
+  LevelParts levels;                            // LevelManager and what it drives (LevelBuilder.h)
+  engine::SceneObject* dataManager = nullptr;   // DataManager
+  engine::SceneObject* receiver = nullptr;      // the host's messages arrive here
 };
 
-/// Builds the game scene. Until the haircut's components are in, the
-/// engine's demo scene stands in for the play screen; the data manager is
-/// there already, so that the first start creates the save file.
+/// Builds the game scene:
+///
+///   Canvas
+///     background
+///     Customers     the customer on screen (and, during an exchange, the one leaving)
+///       Placeholder the customer the scene loads with (LevelBuilder.h)
+///     HUD           meter (ProgressManager, the end icons' ProgressAnimation),
+///                   level row with its clips, touch-pad indicator, Buttons (AddHudComponents)
+///     Coins         where the collectible coins appear
+///     Mouse         the clipper skins, skin 0 in use
+///     LoseText, VIP the loss message and the VIP banner, inactive
+///   GameManager, MouseManager, AudioManager, LevelManager, DataManager, the host receiver
+///
+/// and registers the hair layouts, the customer templates and the coin. The
+/// level manager places the first customer before the first frame tick.
 GameSceneParts BuildGameScene(engine::Engine& engine);
 
 }  // namespace game

@@ -1,8 +1,11 @@
 # Shared start of the window tests: sourced with the game binary as $bin.
-# Starts Xvfb and the game in a real window, waits for the demo scene, and
-# defines to_window (logical point -> window pixel) and fail. A test may set
-# window_command (a command such as line-test, run instead of the game) and
-# window_ready (the log line that says its screen is up) before sourcing.
+# Starts Xvfb and the game in a real window with a trace ($work/trace.jsonl,
+# complete once the game has ended), waits until the first customer is ready
+# to be cut, and defines to_window (logical point -> window pixel), traced
+# (count of trace lines matching a pattern) and fail. A test may set
+# window_command (a command such as line-test, run instead of the game, with
+# no trace) and window_ready (the log line that says its screen is up)
+# before sourcing.
 # Leaves: $work (a temporary folder, removed at exit), $win, $game, $ww, $wh.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
@@ -22,13 +25,17 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # leak-checked by the unit tests, so the window run skips the leak check.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # window_command: what the game runs (a test screen); SNIP_WINDOW_ARGS: more
-# options (the drag test draws in software).
-SDL_AUDIODRIVER=dummy "$bin" ${window_command:-} ${SNIP_WINDOW_ARGS:-} --seed 1 --data-dir "$work/data" --screenshot "$work/shot.png" \
-  >"$work/game.log" 2>&1 &
+# options (the cut test draws in software).
+trace_args=(--trace "$work/trace.jsonl")
+[ -n "${window_command:-}" ] && trace_args=()
+SDL_AUDIODRIVER=dummy "$bin" ${window_command:-} ${SNIP_WINDOW_ARGS:-} --seed 1 --data-dir "$work/data" \
+  --screenshot "$work/shot.png" "${trace_args[@]}" >"$work/game.log" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
-# The start-up screen comes first; the demo follows it.
-for _ in $(seq 100); do grep -q "${window_ready:-demo scene built}" "$work/game.log" && break; sleep 0.1; done
+traced() { grep -c "$1" "$work/trace.jsonl" 2>/dev/null || true; }
+# The start-up screen comes first; the game scene follows it with the first
+# customer (the tutorial's first, on a fresh data folder), who stands in place at once.
+for _ in $(seq 100); do grep -q "${window_ready:-customer Human(Next)0 ready}" "$work/game.log" && break; sleep 0.1; done
 # A loaded machine can take a while over the first frame (the GPU driver builds its shaders).
 for _ in $(seq 100); do grep -q "window: first frame shown" "$work/game.log" && break; sleep 0.1; done
 sleep 0.3

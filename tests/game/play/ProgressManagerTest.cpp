@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,20 @@ using engine::Vec3;
 struct FakeCustomer : HumanManager {
   std::int32_t trueLeft = 40;
   std::vector<float> shown;
+  void Start() override {}  // no assembly: the fake has no face or hair
   void ChangeSpriteByProgress(float progress) override { shown.push_back(progress); }
   std::int32_t GetTrueHairLength() override { return trueLeft; }
+};
+
+// Stands in for the level manager: takes the results and ends the haircut,
+// as the real one does; no customers, no dots.
+struct FakeLevel : LevelManager {
+  std::function<void(bool)> onResult;
+  void Start() override {}
+  void GetResult(bool win) override {
+    if (onResult) onResult(win);
+    ProgressManager::isOver = true;
+  }
 };
 
 // The meter as the game lays it out: at (540, 1830) of the reference canvas,
@@ -48,6 +61,7 @@ struct MeterScene {
   SceneObject* icons[2] = {};
   ProgressManager* manager = nullptr;
   FakeCustomer* customer = nullptr;
+  FakeLevel* level = nullptr;
   std::vector<bool> results;
 
   explicit MeterScene(Vec2 screen = {1080, 1920}) : driver(engine::EngineConfig{.screenSize = screen}) {
@@ -79,9 +93,10 @@ struct MeterScene {
       SceneObject& controls = e.CreateObject("MouseManager", &canvas);
       controls.Add<MouseManager>().mouseRect = &e.CreateObject("Mouse0", &canvas);
       customer = &e.CreateObject("Human(Next)", &canvas).Add<FakeCustomer>();
+      level = &e.CreateObject("LevelManager").Add<FakeLevel>();
     }
     MouseManager::Instance->humanManager = customer;
-    LevelManager::resultHandler = [this](bool win) { results.push_back(win); };
+    level->onResult = [this](bool win) { results.push_back(win); };
     ProgressManager::isOver = false;
   }
 
@@ -165,7 +180,7 @@ TEST(ProgressManagerTest, EachCustomerGetsOneResult) {
   EXPECT_EQ(s.results, std::vector<bool>{false});
   // A handler that cuts more hair into the meter does not bring a second result.
   MeterScene w;
-  LevelManager::resultHandler = [&](bool win) {
+  w.level->onResult = [&](bool win) {
     w.results.push_back(win);
     ProgressManager::SetProgress(0.3f);  // the rest of the true hair, cut at the win
   };

@@ -39,6 +39,8 @@ using engine::Vec2;
 constexpr int kClippers = 16;
 
 struct StillCustomer : HumanManager {
+  void Start() override {}
+  void Update() override {}
   void ChangeSpriteByProgress(float) override {}
   std::int32_t GetTrueHairLength() override { return 0; }
 };

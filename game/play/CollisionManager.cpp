@@ -1,0 +1,93 @@
+#include "game/play/CollisionManager.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/Trace.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "game/play/HumanManager.h"
+#include "game/play/ProgressManager.h"
+#include "game/state/GameManager.h"
+#include "game/ui/AudioManager.h"
+
+namespace game {
+namespace {
+
+constexpr float kCutDotSeconds = 0.5f;
+
+// A float as the shortest decimal that reads back as it (763.052, not 763.052001953125).
+double TraceNumber(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
+  if (ec != std::errc()) return value;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+void CollisionManager::Start() {
+  image = object().Get<engine::Image>();
+  if (image) oldColor = image->color;
+}
+
+void CollisionManager::OnInit() {
+  humanManager = object().GetInParents<HumanManager>();
+  if (hairSelf == Hair::True && humanManager)
+    humanManager->OnDestroyByOther.Subscribe(*this, [this] { DestroySelf(); });
+}
+
+void CollisionManager::Update() {
+  if (!image) return;
+  const bool blink = !engine().input().pointerHeld() && !ProgressManager::isOver && hairSelf == Hair::True;
+  image->color = blink && humanManager ? humanManager->newColor : oldColor;
+}
+
+void CollisionManager::OnTriggerEnter(engine::Component& other) {
+  if (other.object().tag() != "Mouse" || cut_) return;
+  if (auto* burst = object().Get<engine::ParticleSystem>()) burst->Play();
+  GameManager::Handeld();
+  AudioManager::Instance->PlayCuttingHairMusic();
+  DestroySelf();
+}
+
+void CollisionManager::DestroySelf() {
+  // One cut per dot, whichever way it comes (a contact or a win's sweep).
+  if (cut_) return;
+  if (!humanManager) {
+    engine::log::Error("hair dot " + object().Path() + " cut before it was linked to a customer");
+    return;
+  }
+  cut_ = true;
+  if (auto* own = object().Get<engine::Image>()) own->SetEnabled(false);
+  if (auto* collider = object().Get<engine::CircleCollider2D>()) collider->SetEnabled(false);
+  HumanManager& human = *humanManager;
+  if (hairSelf == Hair::False) {
+    human.DestroyFalse();
+  } else {
+    human.OnDestroyByOther.Unsubscribe(*this);
+    human.DestroyTrue();
+  }
+  if (engine::trace::Enabled()) {
+    engine::trace::Fields f = engine::trace::Fields::object();
+    f["hair"] = hairSelf == Hair::True ? "true" : "false";
+    f["width"] = TraceNumber(ProgressManager::progressImage ? ProgressManager::progressImage->size().x : 0.0f);
+    engine::trace::Emit("cut", f);
+  }
+  human.CreatSpriteToProgress(object().position().xy(), hairSelf);
+  engine().Destroy(object(), kCutDotSeconds);
+}
+
+void CollisionManager::Unsubscribe() {
+  if (hairSelf == Hair::True && humanManager) humanManager->OnDestroyByOther.Unsubscribe(*this);
+}
+
+void CollisionManager::RemapReferences(const engine::CopyMap& map) {
+  map.Remap(humanManager);
+  map.Remap(image);
+}
+
+}  // namespace game

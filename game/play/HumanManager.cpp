@@ -1,0 +1,274 @@
+#include "game/play/HumanManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Engine.h"
+#include "engine/io/HtmlColor.h"
+#include "engine/io/Log.h"
+#include "engine/io/Trace.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/LevelManager.h"
+#include "game/play/CollisionManager.h"
+#include "game/play/EyeMoveWithMouse.h"
+#include "game/play/InitSprite.h"
+#include "game/play/MouseManager.h"
+#include "game/play/ProgressManager.h"
+#include "game/state/Data.h"
+#include "game/ui/UIButtonMng.h"
+
+namespace game {
+namespace {
+
+// The start of the meter for every new customer: just below half of 835.
+constexpr engine::Vec2 kMeterStart{417, 140};
+constexpr float kMarkerInterval = 0.02f;
+constexpr engine::Vec2 kMarkerSize{30, 30};
+constexpr float kMarkerSeconds = 1;
+
+// The entry at `index`, or nullptr with a log line when the scene's list is too short.
+std::shared_ptr<engine::Sprite> At(const SpriteList& list, int index, const char* what) {
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size()) return list[static_cast<std::size_t>(index)];
+  engine::log::Error(std::string("customer: no ") + what + " at index " + std::to_string(index) + " of " +
+                     std::to_string(list.size()));
+  return nullptr;
+}
+
+const SpriteList* AtSet(const std::vector<SpriteList>& sets, int index, const char* what) {
+  if (index >= 0 && static_cast<std::size_t>(index) < sets.size()) return &sets[static_cast<std::size_t>(index)];
+  engine::log::Error(std::string("customer: no ") + what + " set at index " + std::to_string(index));
+  return nullptr;
+}
+
+void SetSprite(engine::SceneObject* object, std::shared_ptr<engine::Sprite> sprite, bool nativeSize) {
+  if (!object) return;
+  auto* image = object->Get<engine::Image>();
+  if (!image) return;
+  image->sprite = std::move(sprite);
+  if (nativeSize) image->SetNativeSize();
+}
+
+// The children of a layout's group `index` (0 false hair, 1 true hair); 0 when it has none.
+std::int32_t GroupCount(const engine::SceneObject* layout, std::size_t index) {
+  if (!layout || layout->childCount() <= index) return 0;
+  return static_cast<std::int32_t>(layout->Child(index).childCount());
+}
+
+}  // namespace
+
+void DestroyEvent::Subscribe(const engine::Component& owner, DestroyEventHandler handler) {
+  entries_.push_back({&owner, owner.LivenessToken(), std::move(handler)});
+}
+
+void DestroyEvent::Unsubscribe(const engine::Component& owner) {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    if (it->owner == &owner) {
+      entries_.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+void DestroyEvent::Invoke() const {
+  // A snapshot: handlers unsubscribe themselves while they run.
+  const std::vector<Entry> snapshot = entries_;
+  for (const Entry& e : snapshot)
+    if (!e.alive.expired() && e.handler) e.handler();
+}
+
+void HumanManager::Start() {
+  hairColors = GameManager::Instance->colors;
+  if (ProgressManager::progressImage) ProgressManager::progressImage->SetSize(kMeterStart);
+  UIButtonMng::Instance->ShowAllBtn();
+  Assemble();
+  for (CollisionManager* dot : object().GetInChildren<CollisionManager>()) dot->OnInit();
+  TraceAssembly();
+}
+
+void HumanManager::Assemble() {
+  GameManager& gm = *GameManager::Instance;
+  engine::Random& random = engine().random();
+  engine::SceneObject& head = object().Child(0);
+  engine::SceneObject* face = head.FindChild("Face");
+
+  // A1-A2: skin tone 0 two times in ten.
+  const int s = random.Range(0, 10);
+  tone_ = s == 0 || s == 1 ? 0 : 1;
+  SetSprite(head.FindChild("Head"), At(gm.otherfaces, tone_, "head"), false);
+  // A3-A4: the VIP's sex follows the love level.
+  sex = random.Range(0, 2);
+  if (LevelManager::leveldotNum == 4) {
+    const auto& p = GameManager::loveProgress;
+    std::size_t i = 0;
+    while (i < p.size() && !(p[i] > Data::loveStar)) ++i;
+    if (i == p.size()) i = 0;
+    sex = static_cast<std::int32_t>(i % 2);
+  }
+  // A5-A9: body, face, clothes, nose.
+  const int b = random.Range(0, 2);
+  SetSprite(head.FindChild("Body"), At(gm.bodys, sex + 2 * tone_, "body"), true);
+  SetSprite(face, At(gm.faces, b + 2 * tone_, "face"), false);
+  const SpriteList& cloths = sex == 0 ? gm.womanCloths : gm.manCloths;
+  SetSprite(face ? face->FindChild("Cloth") : nullptr,
+            At(cloths, random.Range(0, static_cast<int>(cloths.size())), "cloth"), true);
+  const SpriteList& noses = tone_ == 0 ? gm.blackNoses : gm.yellowNoses;
+  SetSprite(face ? face->FindChild("Nose") : nullptr,
+            At(noses, random.Range(0, static_cast<int>(noses.size())), "nose"), false);
+  // A10: both eyes alike.
+  auto eye = At(gm.eyes, random.Range(0, static_cast<int>(gm.eyes.size())), "eye");
+  if (face)
+    for (EyeMoveWithMouse* e : face->GetInChildren<EyeMoveWithMouse>()) SetSprite(&e->object(), eye, false);
+  // A11-A12: the expression sets, shown at their resting step.
+  if (auto* set = AtSet(gm.eyebrows, random.Range(0, static_cast<int>(gm.eyebrows.size())), "eyebrow"))
+    eyebrowSprites = *set;
+  if (auto* set = AtSet(gm.mouths, random.Range(0, static_cast<int>(gm.mouths.size())), "mouth")) mouths = *set;
+  if (auto* set = AtSet(gm.eyelids, random.Range(0, static_cast<int>(gm.eyelids.size())), "eyelid"))
+    eyelidSprites = *set;
+  if (face)
+    for (InitSprite* part : face->GetInChildren<InitSprite>()) part->Refresh();
+
+  // A13-A15: the hair and moustache layouts (a tutorial template carries its own hair).
+  moustache.reset();
+  moustacheCountTrans.reset();
+  if (LevelManager::levelNum != 0) {
+    const int n = random.Range(1, 15);
+    if (engine::SceneObject* hair = engine().Instantiate("Hair/Hair" + std::to_string(n), &head)) {
+      hair->SetSiblingIndex(1);
+      hair->SetAnchoredPosition({0, 1});
+    }
+    if (sex == 1 && face) {
+      const int m = random.Range(1, 6);
+      if (engine::SceneObject* layout = engine().Instantiate("Moustache/Moustache" + std::to_string(m), face)) {
+        moustache = layout;
+        layout->SetSiblingIndex(4);
+        layout->SetLocalScale({4, 4, 0});
+        layout->SetAnchoredPosition({0, 700});
+        moustacheCountTrans = &face->Child(4);
+      }
+    }
+  }
+  if (head.childCount() > 1) hairCountTrans = &head.Child(1);
+
+  // A16: one dot's share of the meter.
+  const std::int32_t trueDots = GroupCount(hairCountTrans.get(), 1) + GroupCount(moustache.get(), 1);
+  const std::int32_t falseDots = GroupCount(hairCountTrans.get(), 0) + GroupCount(moustache.get(), 0);
+  trueScore = TRUESCORE / static_cast<float>(trueDots);
+  falseScore = FALSESCORE / static_cast<float>(falseDots);
+
+  // A17-A18: two different colours of the list, the cut one first.
+  const engine::Color trueColor = RandomColor();
+  oldColor = trueColor;
+  const engine::Color falseColor = RandomColor();
+  for (CollisionManager* dot : object().GetInChildren<CollisionManager>()) {
+    const engine::Color c = dot->hairSelf == Hair::False ? falseColor : trueColor;
+    if (auto* image = dot->object().Get<engine::Image>()) image->color = c;
+    if (auto* burst = dot->object().Get<engine::ParticleSystem>()) burst->startColor = c;
+  }
+  // A19.
+  MouseManager::Instance->humanManager = this;
+}
+
+engine::Color HumanManager::RandomColor() {
+  if (hairColors.empty()) {
+    engine::log::Error("customer: no hair colour left to draw");
+    return engine::Color::Clear();
+  }
+  const int index = engine().random().Range(0, static_cast<int>(hairColors.size()));
+  const std::string text = hairColors[static_cast<std::size_t>(index)];
+  hairColors.erase(std::find(hairColors.begin(), hairColors.end(), text));
+  engine::Color color;
+  if (!engine::ParseHtmlColor(text, color)) engine::log::Error("customer: hair colour '" + text + "' does not parse");
+  return color;
+}
+
+void HumanManager::TraceAssembly() const {
+  if (!engine::trace::Enabled()) return;
+  auto pathOrNull = [](const engine::Ref<engine::SceneObject>& layout) {
+    return layout && !layout->templatePath().empty() ? engine::trace::Fields(layout->templatePath())
+                                                     : engine::trace::Fields(nullptr);
+  };
+  engine::trace::Fields f = engine::trace::Fields::object();
+  f["template"] = object().templatePath();
+  f["levelNum"] = LevelManager::levelNum;
+  f["leveldotNum"] = LevelManager::leveldotNum;
+  f["sex"] = sex;
+  f["tone"] = tone_;
+  f["hair"] = pathOrNull(hairCountTrans);
+  f["moustache"] = pathOrNull(moustache);
+  f["true"] = GroupCount(hairCountTrans.get(), 1) + GroupCount(moustache.get(), 1);
+  f["false"] = GroupCount(hairCountTrans.get(), 0) + GroupCount(moustache.get(), 0);
+  engine::trace::Emit("customer", f);
+}
+
+void HumanManager::Update() {
+  const float dt = engine().time().deltaTime();
+  creatSpriteClampTime += dt;
+  newColor = engine::Lerp(oldColor, targetColor, t);
+  t += dt;
+  if (t >= 1) {
+    t = 0;
+    std::swap(oldColor, targetColor);
+  }
+}
+
+void HumanManager::DestroyTrue() {
+  if (!ProgressManager::isOver) ProgressManager::SetProgress(trueScore);
+}
+
+void HumanManager::DestroyFalse() {
+  if (!ProgressManager::isOver) ProgressManager::SetProgress(falseScore);
+}
+
+void HumanManager::CreatSpriteToProgress(engine::Vec2 point, Hair hair) {
+  if (creatSpriteClampTime <= kMarkerInterval) return;
+  if (ifFirstHut) {
+    ifFirstHut = false;
+    UIButtonMng::Instance->HideAllBtn();
+    // The tutorial's hint has shown the stroke; the first cut takes it away.
+    if (LevelManager::levelNum == 0)
+      if (auto* hint = object().GetFirstInChildren<engine::Animation>()) engine().Destroy(hint->object());
+  }
+  engine::SceneObject& marker = engine().CreateObject("Marker", &object());
+  marker.Add<engine::Image>().sprite = hair == Hair::False ? imageFalse : imageTrue;
+  marker.SetPosition({point.x, point.y, 0});
+  marker.SetLocalScale({1, 1, 1});
+  marker.SetSizeDelta(kMarkerSize);
+  ProgressManager& meter = *ProgressManager::Instance;
+  marker.SetParent(&meter.object(), true);
+  engine::tween::AnchorPos(marker, meter.GetProgressRightVector(), kMarkerSeconds);
+  engine().Destroy(marker, kMarkerSeconds);
+  creatSpriteClampTime = 0;
+}
+
+void HumanManager::DestoryAll() {
+  if (ProgressManager::isOver) return;
+  if (!OnDestroyByOther.empty()) OnDestroyByOther.Invoke();
+}
+
+std::int32_t HumanManager::GetTrueHairLength() {
+  return GroupCount(hairCountTrans.get(), 1) + GroupCount(moustacheCountTrans.get(), 1);
+}
+
+void HumanManager::ChangeSpriteByProgress(float progress) {
+  const int n = static_cast<int>(mouths.size());
+  if (n == 0) return;
+  const float q = progress / (1.0f / static_cast<float>(n));
+  // Outside 1/835..1 (never from the meter) the step is held at the set's ends.
+  const int step = std::clamp(static_cast<int>(std::ceil(q)) - 1, 0, n - 1);
+  if (eyebrowImageParent)
+    for (engine::Image* image : eyebrowImageParent->GetInChildren<engine::Image>()) {
+      image->sprite = At(eyebrowSprites, step, "eyebrow");
+      image->SetNativeSize();
+    }
+  if (eyelidImageParent)
+    for (engine::Image* image : eyelidImageParent->GetInChildren<engine::Image>())
+      if (image->object().name().find("Eye") == std::string::npos) image->sprite = At(eyelidSprites, step, "eyelid");
+  if (mouseImage) {
+    mouseImage->sprite = At(mouths, step, "mouth");
+    mouseImage->SetNativeSize();
+  }
+}
+
+}  // namespace game

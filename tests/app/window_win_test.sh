@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A real window under Xvfb, real mouse strokes through xdotool: strokes over
+# all of the first tutorial customer's hair to cut (and some of the hair to
+# keep below it, not enough to empty the meter), then the finger lifts and
+# the cut is judged a win (at most 5 true-hair dots left); the next tutorial
+# customer follows.
+#   window_win_test.sh SNIP_SALON_BINARY
+set -euo pipefail
+bin="$1"
+source "$(dirname "$0")/window_lib.sh"
+
+# Rows over the bun (x = 378 to 706, y = 1405 to 1591), the finger down all along.
+read -r sx sy < <(to_window 330 1600)
+xdotool mousemove --window "$win" "$sx" "$sy" mousedown 1
+sleep 0.1
+left=330 right=760
+for y in 1600 1560 1520 1480 1450; do
+  read -r ax ay < <(to_window "$left" "$y")
+  read -r bx by < <(to_window "$right" "$y")
+  for i in $(seq 0 16); do
+    xdotool mousemove --window "$win" $((ax + (bx - ax) * i / 16)) "$ay"
+    sleep 0.02
+  done
+  t=$left left=$right right=$t
+done
+xdotool mouseup 1
+# The judging waits until the last cut dots are gone (0.5 s), the next customer 1 s more.
+for _ in $(seq 50); do grep -q "customer Human(Next)1 ready" "$work/game.log" && break; sleep 0.1; done
+kill -TERM "$game"
+wait "$game"
+game=
+
+grep -q "customer won at level 0, customer 0" "$work/game.log" || fail "no win was logged"
+[ "$(traced '"event":"result","win":true')" -eq 1 ] || fail "the trace shows no single win"
+[ "$(traced '"event":"result","win":false')" -eq 0 ] || fail "the trace shows a loss"
+[ "$(traced '"template":"Human(Next)1"')" -eq 1 ] || fail "the second tutorial customer did not come"
+echo "trace: $(traced '"hair":"true"') true-hair cuts, $(traced '"hair":"false"') false-hair cuts"
+echo "PASS: cutting all the hair to cut and lifting the finger won the customer; the next one came"
