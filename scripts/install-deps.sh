@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game, its tools and its tests need.
 # Quick when everything is already there: apt runs only for missing packages.
+#   scripts/install-deps.sh --web   also what the web build and its browser test need
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,13 @@ packages=(
   libpng-dev librsvg2-bin sox
   xvfb xdotool x11-apps x11-utils netpbm libgl1-mesa-dri libegl-mesa0
 )
+if [ "${1:-}" = "--web" ]; then
+  # emscripten's tools need Debian's acorn when node is not Debian's; apt-get
+  # source needs dpkg-dev; the font subset is made with fonttools.
+  packages+=(emscripten node-acorn dpkg-dev python3-fonttools chromium)
+  # npm comes with node unless node is Debian's own.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
