@@ -16,6 +16,7 @@
 #include "game/play/Progress.h"
 #include "game/play/ProgressAnimation.h"
 #include "game/play/ProgressManager.h"
+#include "game/scenes/CollectionBuilder.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
@@ -157,9 +158,11 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
 
   RegisterCoinTemplate(e, data);
   parts.levels = BuildLevelLoop(c, canvasObject, *parts.customers, h);
-
-  // The rewards: the win panel over the play screen, the shop over both.
+  // The win panel over the play screen, the two menus over everything.
   parts.winPanel = BuildWinPanel(c, canvasObject, {.offer = "none"});
+  const CollectionParts collection = BuildCollection(c, canvasObject, {});
+  if (h.btnCollection) AddCollectionComponents(c, collection, *h.btnCollection);
+  parts.collection = collection.root;
   parts.shop = BuildShop(c, canvasObject, {});
   AddShopComponents(c, parts.shop, clippers.skins);
   parts.shop.root->SetActive(false);

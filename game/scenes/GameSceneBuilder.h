@@ -54,6 +54,7 @@ struct GameSceneParts {
   HudParts hud;
   engine::SceneObject* clippers = nullptr;      // the sixteen skins' container (ClipperBuilder.h)
   engine::SceneObject* clipper = nullptr;       // the skin in use
+  engine::SceneObject* collection = nullptr;    // the collection screen's root (CollectionBuilder.h), closed
   engine::SceneObject* gameManager = nullptr;   // GameManager
   engine::SceneObject* mouseManager = nullptr;  // MouseManager
   engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
@@ -76,7 +77,8 @@ struct GameSceneParts {
 ///     Mouse         the clipper skins, skin 0 in use
 ///     LoseText, VIP the loss message and the VIP banner, inactive
 ///     WinMask, WinPanel  the win panel (ScreenshotManager), inactive
-///     Shop          the clipper shop (ShopPanelManager), inactive; the HUD's
+///     Collection    the collection screen, closed; the HUD's collection button opens it
+///     Shop          the clipper shop (ShopPanelManager), closed; the HUD's
 ///                   shop button opens it
 ///   GameManager, MouseManager, AudioManager, LevelManager, DataManager, the host receiver
 ///
