@@ -169,6 +169,10 @@ void AddScreenOptions(CLI::App& app, Options& o) {
 
 void AddPlayOptions(CLI::App& app, Options& o) {
   AddScreenOptions(app, o);
+  app.add_flag("--autoplay", o.autoplay,
+               "the game plays itself through the pointer, as a finger would\n"
+               "(its own random source from --seed; keep the mouse out of the window)")
+      ->excludes(app.get_option("--replay"));
   Value(app, "--ad-host", "jvm",
         "attach the Java test host (advertisement outcomes by hand):\n"
         "SNIP_AD_OUTCOMES=completed_closed,closed,error,never cycles the\n"

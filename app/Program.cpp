@@ -15,6 +15,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SceneIndex.h"
+#include "game/tools/AutoPlay.h"
 
 namespace app {
 namespace {
@@ -40,6 +41,8 @@ int Play(const app::Options& options, int scene, const char* title) {
   std::shared_ptr<void> adHost;
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
   game::RegisterScenes(engine);
+  // Its seed is the run's, so that --seed replays an autoplayed run too.
+  if (options.autoplay) engine.EmplaceSystem<game::AutoPlay>(seed, game::LookAtGameScene);
   engine.LoadSceneNow(scene);
 
   engine::runtime::RunOptions run;
