@@ -12,6 +12,7 @@
 #   - the game exits cleanly, and under --asan with no sanitizer report.
 #   scripts/soak.sh [MINUTES] [--seed N]
 #   scripts/soak.sh --asan [MINUTES]     the ASan + UBSan build, 10 minutes by default
+# SNIP_SOAK_BINARY=PATH soaks that binary instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=debug minutes="" seed=11
@@ -26,9 +27,12 @@ done
 [ -n "$minutes" ] || minutes=$([ "$preset" = asan ] && echo 10 || echo 60)
 source scripts/env.sh
 jobs="${SNIP_JOBS:-4}"  # other builds share the machine
-[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-cmake --build "build/$preset" --target snip-salon -j "$jobs" >/dev/null
-bin="build/$preset/app/snip-salon"
+bin="${SNIP_SOAK_BINARY:-}"  # a built binary to soak instead of building one
+if [ -z "$bin" ]; then
+  [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+  cmake --build "build/$preset" --target snip-salon -j "$jobs" >/dev/null
+  bin="build/$preset/app/snip-salon"
+fi
 export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1"
 
 work="$(mktemp -d)"
