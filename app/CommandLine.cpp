@@ -276,7 +276,7 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
 // screen instead of the start-up scene.
 void AddTestScreen(CLI::App& app, Options& o, HelpFormatter& help, const std::string& name, const std::string& brief,
                    const std::string& footer) {
-  CLI::App& c = *app.add_subcommand(name, brief + "\n(options: play's, but --ad-host and --trace)");
+  CLI::App& c = *app.add_subcommand(name, brief + "\n(options: play's, but --autoplay, --ad-host and --trace)");
   help.brief[name] = "[options]";
   c.footer(footer);
   AddScreenOptions(c, o);
