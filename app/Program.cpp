@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <system_error>
 
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
+#include "engine/input/TouchScript.h"
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
@@ -42,7 +44,9 @@ int Play(const app::Options& options, int scene, const char* title) {
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
   game::RegisterScenes(engine);
   // Its seed is the run's, so that --seed replays an autoplayed run too.
-  if (options.autoplay) engine.EmplaceSystem<game::AutoPlay>(seed, game::LookAtGameScene);
+  game::AutoPlay* autoplay = nullptr;
+  if (options.autoplay) autoplay = &engine.EmplaceSystem<game::AutoPlay>(seed, game::LookAtGameScene);
+  if (autoplay && options.record) autoplay->Record();
   engine.LoadSceneNow(scene);
 
   engine::runtime::RunOptions run;
@@ -53,6 +57,14 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();
+  if (autoplay && options.record) {
+    std::string script = "# recorded by --autoplay --seed " + std::to_string(seed) + "\n" +
+                         engine::FormatTouchScript(autoplay->recorded());
+    if (std::error_code error; !engine::files::WriteAtomic(*options.record, script, error)) {
+      engine::log::Error("cannot write the touch script " + *options.record + ": " + error.message());
+      return code == 0 ? 1 : code;
+    }
+  }
   return code;
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/TouchScript.h"
 #include "engine/io/Random.h"
 #include "engine/math/Math.h"
 
@@ -81,8 +82,15 @@ class AutoPlay : public engine::System {
   /// Strokes made so far.
   int strokes() const { return strokes_; }
 
+  /// Keeps every pointer event fed from now on, stamped with its frame, so
+  /// that a run can be written out as a touch script (--record).
+  void Record() { recording_ = true; }
+  /// The events kept since Record(), in the order fed.
+  const std::vector<engine::TouchEvent>& recorded() const { return recorded_; }
+
  private:
   void Begin(engine::Engine& engine);
+  void Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, engine::Vec2 at);
 
   engine::Random random_;
   Look look_;
@@ -93,6 +101,8 @@ class AutoPlay : public engine::System {
   int wait_ = 0;
   bool wasReady_ = false;
   int strokes_ = 0;
+  bool recording_ = false;
+  std::vector<engine::TouchEvent> recorded_;
 };
 
 }  // namespace game
