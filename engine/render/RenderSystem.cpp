@@ -79,7 +79,7 @@ class RenderSystem::Recorder : public RenderBackend {
     draws_.push_back(d);
     const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
                                    texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
-                                   vertices.size() << 32 | indices.size()};
+                                   static_cast<std::uint64_t>(vertices.size()) << 32 | indices.size()};
     signature_ = Mix(signature_, head, sizeof head);
     if (clip) signature_ = Mix(signature_, clip, sizeof *clip);
     signature_ = Mix(signature_, vertices.data(), vertices.size_bytes());
