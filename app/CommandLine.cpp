@@ -169,6 +169,10 @@ void AddScreenOptions(CLI::App& app, Options& o) {
 
 void AddPlayOptions(CLI::App& app, Options& o) {
   AddScreenOptions(app, o);
+  app.add_flag("--autoplay", o.autoplay,
+               "the game plays itself through the pointer, as a finger would\n"
+               "(its own random source from --seed; keep the mouse out of the window)")
+      ->excludes(app.get_option("--replay"));
   Value(app, "--ad-host", "jvm",
         "attach the Java test host (advertisement outcomes by hand):\n"
         "SNIP_AD_OUTCOMES=completed_closed,closed,error,never cycles the\n"
@@ -268,7 +272,7 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
 // screen instead of the start-up scene.
 void AddTestScreen(CLI::App& app, Options& o, HelpFormatter& help, const std::string& name, const std::string& brief,
                    const std::string& footer) {
-  CLI::App& c = *app.add_subcommand(name, brief + "\n(options: play's, but --ad-host and --trace)");
+  CLI::App& c = *app.add_subcommand(name, brief + "\n(options: play's, but --autoplay, --ad-host and --trace)");
   help.brief[name] = "[options]";
   c.footer(footer);
   AddScreenOptions(c, o);

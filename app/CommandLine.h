@@ -30,6 +30,7 @@ struct Options {
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
   std::string renderer = "gpu";  // how a window draws: "gpu" or "software"
+  bool autoplay = false;
   // The tools.
   game::ProgressOptions progress;
   game::ContactSheetOptions contactSheet;

@@ -17,6 +17,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SceneIndex.h"
+#include "game/tools/AutoPlay.h"
 
 namespace app {
 namespace {
@@ -50,6 +51,8 @@ int Play(const app::Options& options, int scene, const char* title) {
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
 #endif
   game::RegisterScenes(engine);
+  // Its seed is the run's, so that --seed replays an autoplayed run too.
+  if (options.autoplay) engine.EmplaceSystem<game::AutoPlay>(seed, game::LookAtGameScene);
   engine.LoadSceneNow(scene);
 
   engine::runtime::RunOptions run;

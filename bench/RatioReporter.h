@@ -27,7 +27,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatio(const std::string& a, const std::string& b, const char* note = "") const {
     auto ta = times_.find(a), tb = times_.find(b);
     if (ta == times_.end() || tb == times_.end() || tb->second <= 0) return;
-    std::printf("%-16s / %-16s = %6.1fx%s\n", a.c_str(), b.c_str(), ta->second / tb->second, note);
+    std::printf("%-16s / %-16s = %6.2fx%s\n", a.c_str(), b.c_str(), ta->second / tb->second, note);
   }
 
  private:

@@ -174,8 +174,8 @@ def build(sprites):
             "photoLocks": [el("collection/lock_question", [0, 8]), el("collection/lock_padlock", [52, -50]),
                            el("collection/lock_stars", [0, 66])],
             "name": {"localPos": [90, 13.5], "child": "0/1", "textSize": 44,
-                     "note": "unlocking sets its anchored position to (0, -50), onto the plate at (90, -36.5)"},
-            "namePlate": el("collection/name_plate", [90, -36.5]),
+                     "note": "anchored at (90, 13.5) of the frame; unlocking sets its anchored position to (0, -50), onto the frame's "
+                             "name plate at (90, -36.5)"},
             "nameLock": el("collection/name_lock", [0, -50], note="child of the name"),
         },
         "note": "entry i sits 235 i + 117.5 above the column's bottom, so the bar (pivot at its bottom, "

@@ -489,7 +489,10 @@ def draw_collection():
     b = rect(12, 12, 736, 171, 30, None, stroke=OUT_SOFT, sw=6)
     b += rect(24, 14, 170, 167, 16, None, stroke=OUT, sw=6)
     b += rect(230, 98, 480, 72, 36, None, stroke=OUT_SOFT, sw=5, extra='stroke-dasharray="14 10"')
-    S("collection/entry_frame", 760, 195, b, note="photo window at its left (170 x 167), name plate at the right")
+    # The name plate is part of the frame, so that it lies under the name and the name's lock.
+    b += rect(304, 100, 332, 68, 34, PINK_L, sw=5)
+    S("collection/entry_frame", 760, 195, b,
+      note="photo window at its left (170 x 167), name plate at the right (340 x 76 about (90, -36.5))")
     b = rect(0, 0, 170, 170, 14, GREY_L, stroke=None) + ellipse(85, 78, 42, 50, GREY, stroke=None)
     b += path("M 20,170 Q 30,118 85,118 Q 140,118 150,170 Z", GREY, stroke=None)
     S("collection/photo_placeholder", 170, 170, b, note="the photo image's look before a photo is loaded")
@@ -499,7 +502,6 @@ def draw_collection():
     S("collection/lock_stars", 150, 50, b)
     b = rect(4, 4, 292, 56, 28, GREY_L, sw=5) + "".join(circle(x, 32, 9, GREY_D, stroke=None) for x in (110, 150, 190))
     S("collection/name_lock", 300, 64, b, note="covers the name until the entry is unlocked")
-    S("collection/name_plate", 340, 76, rect(4, 4, 332, 68, 34, PINK_L, sw=5))
     b = rect(6, 6, 52, 388, 26, "#E9DCEA", sw=6)
     S("collection/progress_track", 64, 400, b, pivot=(0.5, 0), note="stretched in y; slice keeps the rounded ends")
     SLICES["collection/progress_track"] = [0, 30, 0, 30]

@@ -25,11 +25,13 @@
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Text.h"
+#include "engine/tween/Tween.h"
 
 namespace {
 
@@ -101,6 +103,9 @@ void BM_Demo(benchmark::State& state) {
   Frame f;
   f.engine.Destroy(*f.canvas);
   f.engine.Step(1 / 60.0f);
+  // The systems the demo's tweens and colliders need.
+  f.engine.EmplaceSystem<PhysicsWorld2D>();
+  f.engine.EmplaceSystem<TweenSystem>();
   demo::BuildDemoScene(f.engine);
   f.engine.Step(1 / 60.0f);
   Loop(state, f, [&] { f.engine.Step(1 / 60.0f); });
@@ -108,6 +113,8 @@ void BM_Demo(benchmark::State& state) {
 
 void BM_DemoLogic(benchmark::State& state) {  // the same frames without drawing
   Engine e;
+  e.EmplaceSystem<PhysicsWorld2D>();
+  e.EmplaceSystem<TweenSystem>();
   demo::BuildDemoScene(e);
   for (auto _ : state) e.Step(1 / 60.0f);
 }

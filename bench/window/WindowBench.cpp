@@ -16,10 +16,12 @@
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/Tween.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ void Frames(benchmark::State& state, WindowRun& run, bool gpu, void (*eachFrame)
 
 void Demo(benchmark::State& state, bool gpu) {
   WindowRun run(gpu);
+  run.engine.EmplaceSystem<PhysicsWorld2D>();
+  run.engine.EmplaceSystem<TweenSystem>();
   demo::BuildDemoScene(run.engine);
   Frames(state, run, gpu, nullptr, nullptr);
 }

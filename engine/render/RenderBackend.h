@@ -68,16 +68,25 @@ class RenderBackend {
   /// font is available. The texture lives until the next few frames at least.
   virtual const Texture* RasterizeText(const TextRequest& request) = 0;
 
-  /// Whether the backend keeps layers between frames (BeginLayer can return
-  /// true). A CPU rasterizer does; a GPU redraws every frame anyway.
+  /// Whether the backend keeps layers between frames (BeginLayer can skip
+  /// or cut down their draws). A CPU rasterizer does; a GPU redraws every
+  /// frame anyway.
   virtual bool KeepsLayers() const { return false; }
+  /// What BeginLayer asks of the caller.
+  enum class LayerDraw {
+    None,  // the kept picture is on the frame already: skip the layer's draws
+    All,   // draw every draw of the layer
+    Part,  // draw again only what meets `changed`, clipped to it
+  };
   /// Starts a layer: the draws until EndLayer make one picture covering
   /// `bounds`, kept under the name `layer` for its `signature` (a digest of
-  /// every draw in it). True when the backend holds that picture already and
-  /// has put it on the frame: the caller skips the layer's draws.
-  virtual bool BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds) {
-    (void)layer, (void)signature, (void)bounds;
-    return false;
+  /// every draw in it). `changed`, when given, is where the draws differ from
+  /// those of the picture kept for `previous`; a backend that still holds
+  /// that picture can have only that part drawn again.
+  virtual LayerDraw BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds, std::uint64_t previous,
+                               const PixelRect* changed) {
+    (void)layer, (void)signature, (void)bounds, (void)previous, (void)changed;
+    return LayerDraw::All;
   }
   /// Ends the layer begun last and puts its picture on the frame.
   virtual void EndLayer() {}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Canvas.h"
@@ -49,8 +50,16 @@ std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
 
 }  // namespace
 
-// Collects a layer's draws and sums them up; the text requests go to the
-// real backend, so their textures are the ones it keeps.
+PixelRect Union(PixelRect a, PixelRect b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0, std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
+// Collects a layer's draws and sums each up; the text requests go to the
+// real backend, so their textures are the ones it keeps. It remembers each
+// layer's draws of the frame before, to tell where a layer changed.
 class RenderSystem::Recorder : public RenderBackend {
  public:
   explicit Recorder(RenderBackend& real) : real_(real) {}
@@ -59,9 +68,8 @@ class RenderSystem::Recorder : public RenderBackend {
     draws_.clear();
     vertices_.clear();
     indices_.clear();
-    signature_ = 0xCBF29CE484222325ull;
-    lo_ = {1e30f, 1e30f};
-    hi_ = {-1e30f, -1e30f};
+    signature_ = kSeed;
+    bounds_ = {};
   }
   void BeginFrame(int, int, Color) override {}
   void EndFrame() override {}
@@ -72,61 +80,118 @@ class RenderSystem::Recorder : public RenderBackend {
   void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                     const PixelRect* clip) override {
     if (vertices.empty() || indices.empty()) return;
-    Draw d{texture,        vertices_.size(), vertices.size(),           indices_.size(),
-           indices.size(), clip != nullptr,  clip ? *clip : PixelRect{}};
+    Draw d{texture,
+           vertices_.size(),
+           vertices.size(),
+           indices_.size(),
+           indices.size(),
+           clip != nullptr,
+           clip ? *clip : PixelRect{},
+           kSeed,
+           {}};
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     indices_.insert(indices_.end(), indices.begin(), indices.end());
-    draws_.push_back(d);
     const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
                                    texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
                                    static_cast<std::uint64_t>(vertices.size()) << 32 | indices.size()};
-    signature_ = Mix(signature_, head, sizeof head);
-    if (clip) signature_ = Mix(signature_, clip, sizeof *clip);
-    signature_ = Mix(signature_, vertices.data(), vertices.size_bytes());
-    signature_ = Mix(signature_, indices.data(), indices.size_bytes());
+    d.digest = Mix(d.digest, head, sizeof head);
+    if (clip) d.digest = Mix(d.digest, clip, sizeof *clip);
+    d.digest = Mix(d.digest, vertices.data(), vertices.size_bytes());
+    d.digest = Mix(d.digest, indices.data(), indices.size_bytes());
+    signature_ = Mix(signature_, &d.digest, sizeof d.digest);
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const Vertex& v : vertices) {
       lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
       hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
     }
-    if (clip) {
-      lo = {std::max(lo.x, float(clip->x)), std::max(lo.y, float(clip->y))};
-      hi = {std::min(hi.x, float(clip->x + clip->width)), std::min(hi.y, float(clip->y + clip->height))};
-    }
-    lo_ = {std::min(lo_.x, lo.x), std::min(lo_.y, lo.y)};
-    hi_ = {std::max(hi_.x, hi.x), std::max(hi_.y, hi.y)};
+    // Whole pixels around the draw, within its clip and the frame.
+    const int x0 = static_cast<int>(std::floor(std::clamp(lo.x, -1e7f, 1e7f)));
+    const int y0 = static_cast<int>(std::floor(std::clamp(lo.y, -1e7f, 1e7f)));
+    const int x1 = static_cast<int>(std::ceil(std::clamp(hi.x, -1e7f, 1e7f)));
+    const int y1 = static_cast<int>(std::ceil(std::clamp(hi.y, -1e7f, 1e7f)));
+    d.bounds = Intersect({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}, real_.frameRect());
+    if (clip) d.bounds = Intersect(d.bounds, *clip);
+    bounds_ = Union(bounds_, d.bounds);
+    draws_.push_back(d);
   }
 
   bool empty() const { return draws_.empty(); }
   std::uint64_t signature() const { return signature_; }
-  /// Whole pixels around every draw, within the frame.
-  PixelRect bounds() const {
-    if (hi_.x < lo_.x || hi_.y < lo_.y) return {};
-    const int x0 = static_cast<int>(std::floor(std::max(lo_.x, -1e7f)));
-    const int y0 = static_cast<int>(std::floor(std::max(lo_.y, -1e7f)));
-    const int x1 = static_cast<int>(std::ceil(std::min(hi_.x, 1e7f)));
-    const int y1 = static_cast<int>(std::ceil(std::min(hi_.y, 1e7f)));
-    return Intersect({x0, y0, x1 - x0, y1 - y0}, real_.frameRect());
+  PixelRect bounds() const { return bounds_; }
+
+  /// Where the draws differ from those of `layer` in the frame before: the
+  /// draws between the longest same start and the longest same end, before
+  /// and now. False when the layer was not drawn then.
+  bool Changed(std::uint64_t layer, std::uint64_t& previous, PixelRect& changed) const {
+    auto it = history_.find(layer);
+    if (it == history_.end()) return false;
+    const History& h = it->second;
+    previous = h.signature;
+    const std::size_t n = h.digests.size(), m = draws_.size();
+    std::size_t same = 0, sameEnd = 0;
+    while (same < n && same < m && h.digests[same] == draws_[same].digest) ++same;
+    while (sameEnd < n - same && sameEnd < m - same && h.digests[n - 1 - sameEnd] == draws_[m - 1 - sameEnd].digest)
+      ++sameEnd;
+    changed = {};
+    for (std::size_t i = same; i < n - sameEnd; ++i) changed = Union(changed, h.bounds[i]);
+    for (std::size_t i = same; i < m - sameEnd; ++i) changed = Union(changed, draws_[i].bounds);
+    return true;
   }
-  void Replay(RenderBackend& to) const {
-    for (const Draw& d : draws_)
+  /// Keeps this frame's draws of `layer` for the next frame's comparison.
+  void Remember(std::uint64_t layer, std::uint64_t frame) {
+    History& h = history_[layer];
+    h.signature = signature_;
+    h.lastFrame = frame;
+    h.digests.clear();
+    h.bounds.clear();
+    for (const Draw& d : draws_) {
+      h.digests.push_back(d.digest);
+      h.bounds.push_back(d.bounds);
+    }
+    // Layers gone for a while are forgotten.
+    if (history_.size() > 64)
+      for (auto i = history_.begin(); i != history_.end();)
+        i = i->second.lastFrame + 120 < frame ? history_.erase(i) : std::next(i);
+  }
+
+  /// Draws every recorded draw into `to`, or (with `part`) those that meet
+  /// it, clipped to it.
+  void Replay(RenderBackend& to, const PixelRect* part) const {
+    for (const Draw& d : draws_) {
+      PixelRect clip = d.clip;
+      if (part) {
+        if (Intersect(d.bounds, *part).empty()) continue;
+        clip = d.clipped ? Intersect(d.clip, *part) : *part;
+        if (clip.empty()) continue;
+      }
       to.DrawGeometry(d.texture, std::span(vertices_).subspan(d.firstVertex, d.vertexCount),
-                      std::span(indices_).subspan(d.firstIndex, d.indexCount), d.clipped ? &d.clip : nullptr);
+                      std::span(indices_).subspan(d.firstIndex, d.indexCount), part || d.clipped ? &clip : nullptr);
+    }
   }
 
  private:
+  static constexpr std::uint64_t kSeed = 0xCBF29CE484222325ull;
   struct Draw {
     const Texture* texture;
     std::size_t firstVertex, vertexCount, firstIndex, indexCount;
     bool clipped;
     PixelRect clip;
+    std::uint64_t digest;
+    PixelRect bounds;
+  };
+  struct History {
+    std::uint64_t signature = 0;
+    std::uint64_t lastFrame = 0;
+    std::vector<std::uint64_t> digests;
+    std::vector<PixelRect> bounds;
   };
   RenderBackend& real_;
   std::vector<Draw> draws_;
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
   std::uint64_t signature_ = 0;
-  Vec2 lo_, hi_;
+  PixelRect bounds_;
+  std::unordered_map<std::uint64_t, History> history_;
 };
 
 Affine2 LocalToScreen(const SceneObject& object) {
@@ -168,8 +233,21 @@ void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const
   recorder.Reset();
   DrawObject(recorder, object, clip, true);
   if (recorder.empty()) return;
-  if (!backend_->BeginLayer(key, recorder.signature(), recorder.bounds())) recorder.Replay(*backend_);
+  std::uint64_t previous = 0;
+  PixelRect changed;
+  const bool before = recorder.Changed(key, previous, changed);
+  switch (backend_->BeginLayer(key, recorder.signature(), recorder.bounds(), previous, before ? &changed : nullptr)) {
+    case RenderBackend::LayerDraw::None:
+      break;
+    case RenderBackend::LayerDraw::All:
+      recorder.Replay(*backend_, nullptr);
+      break;
+    case RenderBackend::LayerDraw::Part:
+      recorder.Replay(*backend_, &changed);
+      break;
+  }
   backend_->EndLayer();
+  recorder.Remember(key, framesDrawn_);
 }
 
 void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer) {

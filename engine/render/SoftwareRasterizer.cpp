@@ -388,7 +388,8 @@ void RasterImage::View(const std::uint32_t* words, int width, int height, bool o
 
 std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) const {
   std::uint64_t h = k.id * 0x9E3779B97F4A7C15ull ^ k.version;
-  for (float f : {k.u0, k.v0, k.u1, k.v1}) h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x100000001B3ull;
+  for (float f : {k.u0, k.v0, k.u1, k.v1, k.x0, k.y0, k.x1, k.y1})
+    h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x100000001B3ull;
   h = (h ^ static_cast<std::uint64_t>(k.width) << 32 ^ static_cast<std::uint64_t>(k.height)) * 0x100000001B3ull;
   return static_cast<std::size_t>(h ^ (h >> 29) ^ k.bilinear);
 }
@@ -522,9 +523,8 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
 
   // At another size: a scaled copy once the same size is drawn again, else
   // sampled pixel by pixel.
-  const int w = full.x1 - full.x0, h = full.y1 - full.y0;
-  if (const RasterImage* copy = ScaledCopy(*image, xs[0] - full.x0, ys[0] - full.y0, xs[1] - full.x0, ys[1] - full.y0,
-                                           u0, v0, u1, v1, w, h)) {
+  const int w = full.x1 - full.x0;
+  if (const RasterImage* copy = ScaledCopy(*image, full, xs, ys, u0, v0, u1, v1)) {
     const std::size_t pitch = static_cast<std::size_t>(w) * 4;
     for (int y = r.y0; y < r.y1; ++y)
       Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
@@ -539,10 +539,13 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
   return true;
 }
 
-const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, float x0, float y0, float x1, float y1,
-                                                  float u0, float v0, float u1, float v1, int width, int height) {
+const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, RasterRect full, const float xs[2],
+                                                  const float ys[2], float u0, float v0, float u1, float v1) {
+  const int width = full.x1 - full.x0, height = full.y1 - full.y0;
   if (!keepScaledCopies || width <= 0 || height <= 0 || image.id == 0) return nullptr;
-  const ScaledKey key{image.id, image.version, u0, v0, u1, v1, width, height, image.bilinear};
+  const auto fx = static_cast<float>(full.x0), fy = static_cast<float>(full.y0);
+  const ScaledKey key{image.id, image.version, u0, v0, u1, v1, xs[0] - fx, ys[0] - fy, xs[1] - fx, ys[1] - fy, width,
+                      height,   image.bilinear};
   auto [it, fresh] = scaled_.try_emplace(key);
   Scaled& entry = it->second;
   entry.lastFrame = frame_;
@@ -554,9 +557,10 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, floa
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0);
   RasterTarget t{words.data(), width, height, width};
   const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());
+  // Sampled where a direct draw samples: the same pixels, the same edges.
   Axis cols, rows;
-  cols.Build(0, width, x0, u0 * tw, (u1 - u0) * tw / (x1 - x0), image.width(), image.bilinear);
-  rows.Build(0, height, y0, v0 * th, (v1 - v0) * th / (y1 - y0), image.height(), image.bilinear);
+  cols.Build(full.x0, full.x1, xs[0], u0 * tw, (u1 - u0) * tw / (xs[1] - xs[0]), image.width(), image.bilinear);
+  rows.Build(full.y0, full.y1, ys[0], v0 * th, (v1 - v0) * th / (ys[1] - ys[0]), image.height(), image.bilinear);
   const Tinter none(Rgba8{255, 255, 255, 255});
   // Drawn over transparent pixels, so the copy holds the samples themselves.
   ScaledRect(t, image, cols, rows, 0, 0, {0, 0, width, height}, none);

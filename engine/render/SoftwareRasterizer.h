@@ -94,6 +94,7 @@ class SoftwareRasterizer {
   struct ScaledKey {
     std::uint64_t id, version;
     float u0, v0, u1, v1;
+    float x0, y0, x1, y1;  // the rectangle's edges less its first pixel: the same sampling
     int width, height;
     bool bilinear;
     bool operator==(const ScaledKey&) const = default;
@@ -107,8 +108,8 @@ class SoftwareRasterizer {
   };
 
   bool DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six, RasterRect clip);
-  const RasterImage* ScaledCopy(const RasterImage& image, float x0, float y0, float x1, float y1, float u0, float v0,
-                                float u1, float v1, int width, int height);
+  const RasterImage* ScaledCopy(const RasterImage& image, RasterRect full, const float xs[2], const float ys[2],
+                                float u0, float v0, float u1, float v1);
 
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
   std::size_t scaledBytes_ = 0;

@@ -59,21 +59,35 @@ std::int32_t GroupCount(const engine::SceneObject* layout, std::size_t index) {
 }  // namespace
 
 void DestroyEvent::Subscribe(const engine::Component& owner, DestroyEventHandler handler) {
+  byOwner_[&owner].push_back(entries_.size());
   entries_.push_back({&owner, owner.LivenessToken(), std::move(handler)});
 }
 
 void DestroyEvent::Unsubscribe(const engine::Component& owner) {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (it->owner == &owner) {
-      entries_.erase(std::next(it).base());
-      return;
-    }
-  }
+  auto it = byOwner_.find(&owner);
+  if (it == byOwner_.end()) return;
+  Entry& entry = entries_[it->second.back()];
+  entry.owner = nullptr;
+  entry.handler = nullptr;
+  ++removed_;
+  it->second.pop_back();
+  if (it->second.empty()) byOwner_.erase(it);
+  if (removed_ > 64 && removed_ * 2 > entries_.size()) Compact();
+}
+
+void DestroyEvent::Compact() {
+  std::erase_if(entries_, [](const Entry& e) { return e.owner == nullptr; });
+  removed_ = 0;
+  for (auto& [owner, indices] : byOwner_) indices.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) byOwner_[entries_[i].owner].push_back(i);
 }
 
 void DestroyEvent::Invoke() const {
   // A snapshot: handlers unsubscribe themselves while they run.
-  const std::vector<Entry> snapshot = entries_;
+  std::vector<Entry> snapshot;
+  snapshot.reserve(Count());
+  for (const Entry& e : entries_)
+    if (e.owner) snapshot.push_back(e);
   for (const Entry& e : snapshot)
     if (!e.alive.expired() && e.handler) e.handler();
 }

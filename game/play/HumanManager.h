@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -57,16 +58,24 @@ class DestroyEvent {
   void Unsubscribe(const engine::Component& owner);
   /// Calls the subscribed handlers.
   void Invoke() const;
-  std::size_t Count() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  std::size_t Count() const { return entries_.size() - removed_; }
+  bool empty() const { return Count() == 0; }
 
  private:
   struct Entry {
-    const engine::Component* owner;
+    const engine::Component* owner;  // null once unsubscribed
     std::weak_ptr<char> alive;
     DestroyEventHandler handler;
   };
+  // Drops the unsubscribed entries, keeping the order of the rest.
+  void Compact();
+
+  // Every true-hair dot of a customer subscribes, and each cut unsubscribes:
+  // a removal marks its entry and the list is compacted now and then, so a
+  // cut costs the same however much hair is left.
   std::vector<Entry> entries_;
+  std::unordered_map<const engine::Component*, std::vector<std::size_t>> byOwner_;  // entry indices, oldest first
+  std::size_t removed_ = 0;
 };
 
 class HumanManager : public engine::Component {

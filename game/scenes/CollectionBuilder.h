@@ -1,29 +1,44 @@
 #pragma once
 // The photo collection, placed from the "collection" screen of the layout
-// under one panel object covering the canvas: background, title ribbon,
-// close button, love badge, and the clipped viewport with the progress track,
-// bar and nodes and one entry per layout entry (background, frame with the
-// photo or its locks, name plate with the name or its lock).
+// under one root covering the canvas:
+//
+//   Collection          the root the HUD's collection button activates
+//                       (ScheduleManager once the components are added)
+//     bg, title, close (Button), the love badge and its number (Text)
+//     Viewport          the clipped scroll area: ScrollRect (vertical)
+//       Content         the scroll content, the bar's parent
+//         Entries       child 0: the entry column
+//           Entry0..11  entry i at 235 i + 117.5 above the column's bottom:
+//                       its background Image; child 0 Frame (the frame and
+//                       its name plate): child 0 Photo (Image; children: the
+//                       three locked decorations), child 1 Name (Text; child:
+//                       its lock)
+//         track, Bar (pivot at its bottom), the twelve threshold nodes
+//
+// BuildCollection makes the objects and the engine widgets and shows a look
+// (the mock-ups use it as it is); AddCollectionComponents makes the screen
+// work.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/io/Texture.h"
+#include "engine/render/Sprite.h"
 #include "game/scenes/Composer.h"
+#include "game/ui/ScheduleManager.h"
 
 namespace game {
 
 /// What the collection shows when built.
 struct CollectionLook {
+  /// The total shown; the bar's height follows it.
+  std::int32_t loveStar = 0;
   /// Names of the unlocked entries: entry i is unlocked when i < names.size().
   std::vector<std::string> names;
-  /// Photos of the unlocked entries, by index (a missing one draws blank).
-  std::vector<std::shared_ptr<engine::Texture>> photos;
-  /// The progress bar's length in layout units (235 per threshold reached).
-  float bar = 0;
-  std::string loveText = "0";
+  /// Photos of the unlocked entries, by index (a missing one keeps the locked picture).
+  std::vector<std::shared_ptr<engine::Sprite>> photos;
 };
 
 /// What BuildCollection made; a part the layout lacks is null.
@@ -35,6 +50,8 @@ struct CollectionParts {
   engine::SceneObject* loveNum = nullptr;
   engine::SceneObject* loveText = nullptr;
   engine::SceneObject* viewport = nullptr;
+  engine::SceneObject* content = nullptr;
+  engine::SceneObject* column = nullptr;
   engine::SceneObject* track = nullptr;
   engine::SceneObject* bar = nullptr;
   std::vector<engine::SceneObject*> nodes;
@@ -43,5 +60,12 @@ struct CollectionParts {
 
 /// Builds the collection under `canvas`.
 CollectionParts BuildCollection(Composer& composer, engine::SceneObject& canvas, const CollectionLook& look);
+
+/// Adds ScheduleManager to the root (the bar, the love number, the layout's
+/// unlocked colour), binds `openButton` to open the screen and the close
+/// button to close it, and closes the screen. Call it inside the scene's
+/// build, on parts whose layout had every part (asserted).
+ScheduleManager& AddCollectionComponents(Composer& composer, const CollectionParts& parts,
+                                         engine::SceneObject& openButton);
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/play/Progress.h"
 #include "game/play/ProgressAnimation.h"
 #include "game/play/ProgressManager.h"
+#include "game/scenes/CollectionBuilder.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
@@ -154,6 +155,10 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
 
   RegisterCoinTemplate(e, data);
   parts.levels = BuildLevelLoop(c, canvasObject, *parts.customers, h);
+  // Over everything on the canvas while it is open.
+  const CollectionParts collection = BuildCollection(c, canvasObject, {});
+  if (h.btnCollection) AddCollectionComponents(c, collection, *h.btnCollection);
+  parts.collection = collection.root;
 
   SceneObject& dataObject = e.CreateObject("DataManager");
   dataObject.Add<DataManager>();

@@ -52,6 +52,7 @@ struct GameSceneParts {
   HudParts hud;
   engine::SceneObject* clippers = nullptr;      // the sixteen skins' container (ClipperBuilder.h)
   engine::SceneObject* clipper = nullptr;       // the skin in use
+  engine::SceneObject* collection = nullptr;    // the collection screen's root (CollectionBuilder.h), closed
   engine::SceneObject* gameManager = nullptr;   // GameManager
   engine::SceneObject* mouseManager = nullptr;  // MouseManager
   engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
@@ -71,6 +72,7 @@ struct GameSceneParts {
 ///     Coins         where the collectible coins appear
 ///     Mouse         the clipper skins, skin 0 in use
 ///     LoseText, VIP the loss message and the VIP banner, inactive
+///     Collection    the collection screen, closed; the HUD's collection button opens it
 ///   GameManager, MouseManager, AudioManager, LevelManager, DataManager, the host receiver
 ///
 /// and registers the hair layouts, the customer templates and the coin. The

@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#include "engine/physics2d/CircleCollider2D.h"
+#include "game/play/CollisionManager.h"
+#include "game/play/HumanManager.h"
+#include "game/play/MouseManager.h"
+#include "game/play/ProgressManager.h"
+#include "game/ui/ScheduleManager.h"
+#include "game/ui/ShopPanelManager.h"
 
 namespace game {
 namespace {
@@ -22,43 +31,126 @@ bool Clear(Vec2 a, Vec2 b, const std::vector<Vec2>& keep, float distance) {
   return true;
 }
 
+// A world circle's radius in screen pixels.
+float Pixels(const engine::Engine& e, float worldRadius) { return worldRadius / e.mainCamera().UnitsPerPixel(); }
+
+}  // namespace
+
+AutoPlayBoard LookAtGameScene(engine::Engine& e) {
+  AutoPlayBoard board;
+  MouseManager* mouse = MouseManager::Instance.Get();
+  if (!mouse || ProgressManager::isOver || ShopPanelManager::isShopShow || ScheduleManager::isSchedule) return board;
+  HumanManager* human = mouse->humanManager.get();
+  engine::SceneObject* clipper = mouse->mouseRect.get();
+  if (!human || !clipper || !human->object().activeInTree()) return board;
+  auto* blade = clipper->Get<engine::CircleCollider2D>();
+  if (!blade) return board;
+  board.ready = true;
+  // The clipper sits under the finger only above the touch-pad zone.
+  const Vec2 screen = e.screenSize();
+  const float zoneTop = MouseManager::kTouchPadZone * screen.y;
+  board.area = {{2, zoneTop + 2}, {screen.x - 4, screen.y - zoneTop - 4}};
+  float dotRadius = 0;
+  for (CollisionManager* dot : human->object().GetInChildren<CollisionManager>()) {
+    auto* collider = dot->object().Get<engine::CircleCollider2D>();
+    if (dot->cut() || !collider || !collider->enabled()) continue;
+    const engine::Circle circle = collider->WorldCircle();
+    dotRadius = std::max(dotRadius, circle.radius);
+    const Vec2 at = e.mainCamera().WorldToScreen({circle.center.x, circle.center.y, 0}).xy();
+    (dot->hairSelf == Hair::True ? board.cut : board.keep).push_back(at);
+  }
+  board.reach = Pixels(e, blade->WorldCircle().radius + dotRadius);
+  return board;
+}
+
+namespace {
+
+// Where the finger may go down for true-hair dot `dot`: on it, or, when false
+// hair is near, somewhere else within reach of it, away from the false hair.
+// The first place that keeps `safe` from every false-hair dot, in a fixed
+// order (nearest first); nullopt when there is none.
+std::optional<Vec2> SafeTouch(Vec2 dot, const AutoPlayBoard& board, float safe) {
+  auto ok = [&](Vec2 p) { return board.area.Contains(p) && Clear(p, p, board.keep, safe); };
+  if (ok(dot)) return dot;
+  for (float f : {0.3f, 0.6f, 0.9f})
+    for (int k = 0; k < 12; ++k) {
+      const float a = static_cast<float>(k) * 3.14159265f / 6;
+      const Vec2 p = dot + Vec2{std::cos(a), std::sin(a)} * (f * board.reach);
+      if (ok(p)) return p;
+    }
+  return std::nullopt;
+}
+
+int Within(Vec2 p, const std::vector<Vec2>& dots, float distance) {
+  int n = 0;
+  for (Vec2 d : dots) n += engine::Distance(p, d) <= distance;
+  return n;
+}
+
 }  // namespace
 
 std::vector<Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance, const AutoPlayStyle& style,
                                      engine::Random& random) {
   const float safe = board.reach + clearance;
-  std::vector<Vec2> left;
+  struct Target {
+    Vec2 dot, touch;
+  };
+  std::vector<Target> left;
   for (Vec2 c : board.cut)
-    if (Clear(c, c, board.keep, safe)) left.push_back(c);
+    if (auto touch = SafeTouch(c, board, safe)) left.push_back({c, *touch});
   if (left.empty()) return {};
+  // Dots within reach of the finger's way are cut on it: no need to aim at them.
+  auto passOver = [&](Vec2 from, Vec2 to) {
+    std::erase_if(left, [&](const Target& t) { return SegmentDistance(t.dot, from, to) <= board.reach; });
+  };
 
   const float speed = random.Range(style.minSpeed, style.maxSpeed);
   const int aim = random.Range(style.minDots, style.maxDots + 1);
-  std::size_t start = static_cast<std::size_t>(random.Range(0, static_cast<int>(left.size())));
-  Vec2 at = left[start];
-  left.erase(left.begin() + static_cast<std::ptrdiff_t>(start));
+  Vec2 at = left[static_cast<std::size_t>(random.Range(0, static_cast<int>(left.size())))].touch;
   std::vector<Vec2> path{at};
+  passOver(at, at);
   for (int reached = 1; reached < aim && !left.empty(); ++reached) {
-    // The nearest dot that a straight move reaches without touching false hair.
+    // The nearest target that a straight move reaches without touching false hair.
     std::size_t best = left.size();
     float bestDistance = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < left.size(); ++i) {
-      float d = engine::Distance(at, left[i]);
-      if (d < bestDistance && Clear(at, left[i], board.keep, safe)) {
+      const float d = engine::Distance(at, left[i].touch);
+      if (d < bestDistance && Clear(at, left[i].touch, board.keep, safe)) {
         best = i;
         bestDistance = d;
       }
     }
     if (best == left.size()) break;
-    const Vec2 from = at, to = left[best];
-    left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+    const Vec2 from = at, to = left[best].touch;
     const int steps = std::max(1, static_cast<int>(std::ceil(bestDistance / speed)));
     for (int s = 1; s <= steps; ++s) path.push_back(engine::Lerp(from, to, static_cast<float>(s) / steps));
     at = to;
-    // Dots the move passes over are cut on the way: no need to aim at them.
-    std::erase_if(left, [&](Vec2 c) { return SegmentDistance(c, from, to) <= board.reach; });
+    passOver(from, to);
   }
   return path;
+}
+
+std::optional<Vec2> PlanAutoPlayTap(const AutoPlayBoard& board) {
+  std::optional<Vec2> best;
+  int bestFalse = 0, bestTrue = 0;
+  for (Vec2 c : board.cut) {
+    std::vector<Vec2> places{c};
+    for (float f : {0.5f, 0.9f})
+      for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 3.14159265f / 4;
+        places.push_back(c + Vec2{std::cos(a), std::sin(a)} * (f * board.reach));
+      }
+    for (Vec2 p : places) {
+      if (!board.area.Contains(p)) continue;
+      const int f = Within(p, board.keep, board.reach), t = Within(p, board.cut, board.reach);
+      if (!best || f < bestFalse || (f == bestFalse && t > bestTrue)) {
+        best = p;
+        bestFalse = f;
+        bestTrue = t;
+      }
+    }
+  }
+  return best;
 }
 
 AutoPlay::AutoPlay(std::uint64_t seed, Look look, AutoPlayStyle style)
@@ -73,20 +165,17 @@ void AutoPlay::Begin(engine::Engine& engine) {
   if (!wasReady_) {
     // A customer has just arrived: look at it for a moment first.
     wasReady_ = true;
-    misses_ = 0;
     wait_ = random_.Range(style_.minPause, style_.maxPause + 1);
     return;
   }
-  // When every true-hair dot left sits close to false hair, go in closer each
-  // time, and at last accept touching false hair rather than stall.
-  const float clearance =
-      misses_ < kGiveUp ? style_.margin * std::pow(0.5f, static_cast<float>(misses_)) : -board.reach;
-  path_ = PlanAutoPlayStroke(board, clearance, style_, random_);
+  path_ = PlanAutoPlayStroke(board, style_.margin, style_, random_);
   if (path_.empty()) {
-    ++misses_;
-    return;
+    // Every true-hair dot left sits among false hair: rather than stall, tap
+    // where the clipper touches the least false hair.
+    auto tap = PlanAutoPlayTap(board);
+    if (!tap) return;
+    path_ = {*tap};
   }
-  misses_ = 0;
   next_ = 1;
   down_ = true;
   ++strokes_;

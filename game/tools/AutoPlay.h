@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/io/Random.h"
 #include "engine/math/Math.h"
 
@@ -29,7 +31,14 @@ struct AutoPlayBoard {
   std::vector<engine::Vec2> keep;
   /// The distance at which the clipper under the finger touches a dot.
   float reach = 0;
+  /// Where the finger may go: the clipper sits under it only there.
+  engine::Rect area{{-1e9f, -1e9f}, {2e9f, 2e9f}};
 };
+
+/// What the game scene shows autoplay: ready while a customer is on screen,
+/// the haircut is not over and no panel is open; the customer's uncut dots by
+/// kind; the reach of the clipper in use (its trigger circle plus a dot's).
+AutoPlayBoard LookAtGameScene(engine::Engine& engine);
 
 /// How a stroke is planned: speeds in pixels a frame, pauses in frames.
 struct AutoPlayStyle {
@@ -40,10 +49,16 @@ struct AutoPlayStyle {
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
-/// goes down), over true-hair dots and at least reach + `clearance` from
-/// every false-hair dot. Empty when no true-hair dot can be reached safely.
+/// goes down), inside the board's area, every point of the way at least
+/// reach + `clearance` from every false-hair dot, and each true-hair dot it
+/// aims at within reach. Empty when no true-hair dot can be reached so.
 std::vector<engine::Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance, const AutoPlayStyle& style,
                                              engine::Random& random);
+
+/// Where to tap when no stroke is safe: within reach of true hair, touching
+/// the fewest false-hair dots (then the most true ones); nullopt when there
+/// is no true hair in the area.
+std::optional<engine::Vec2> PlanAutoPlayTap(const AutoPlayBoard& board);
 
 class AutoPlay : public engine::System {
  public:
@@ -59,7 +74,6 @@ class AutoPlay : public engine::System {
 
  private:
   void Begin(engine::Engine& engine);
-  static constexpr int kGiveUp = 4;
 
   engine::Random random_;
   Look look_;
@@ -70,7 +84,6 @@ class AutoPlay : public engine::System {
   int wait_ = 0;
   bool wasReady_ = false;
   int strokes_ = 0;
-  int misses_ = 0;  // plans in a row that found no safe stroke
 };
 
 }  // namespace game

@@ -1,13 +1,103 @@
 #pragma once
-// The collection screen. For now only its open flag, which the clipper
-// controller reads; the screen itself comes with the collection.
+// The collection screen: the love-star total, a vertical bar that climbs past
+// a column of entries, and one unlocked entry per love level reached, with
+// the photo stored for that level and a customer name.
+//
+// Scene contract (the collection's builder makes it): the component sits on
+// the screen's root, which the HUD's collection button activates and the
+// screen's close button deactivates. `progress` is the bar (pivot at its
+// bottom). The bar's parent has the entry column as child 0; entry i is child
+// i of the column and carries its background Image; its child 0 is the
+// frame; the frame's child 0 is the photo (an Image whose three children are
+// the locked decorations) and its child 1 the name (a Text whose one child is
+// its lock). The column holds an entry for every love level (twelve).
+//
+// Lifecycle. Opening (OnEnable): RefreshProgress, ShowHuman, `isSchedule`
+// on, the clipper in play hidden, the customer's animation paused. Closing
+// (OnDisable): `isSchedule` off, the customer's animation goes on; the
+// clipper shows again at the next press in play. Every opening recomputes
+// the screen and loads the photos again, so wins since the last opening show.
+//
+// Bar height: 35 + 4 x stars up to 50 stars; past 50, 235 per threshold
+// reached plus the share of the way to the next, so threshold k sits at
+// 235 k, level with the column's 235-unit pitch. A count past the last
+// threshold that play can reach shows the full collection.
+//
+// A photo that is missing or unreadable leaves its entry's locked picture in
+// place (with the entry's name and colour), logs the file, and touches no
+// file; a later opening shows it once it is there.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Text.h"
 
 namespace game {
 
-class ScheduleManager {
+class ScheduleManager : public engine::Component {
  public:
   /// True while the collection screen is shown; the clipper ignores the pointer meanwhile.
   static inline bool isSchedule = false;
+
+  /// The bar's width in layout units.
+  static constexpr float kBarWidth = 40;
+  /// The bar's height at zero love stars.
+  static constexpr float kBarStub = 35;
+  /// Layout units between two thresholds on the bar (the column's pitch).
+  static constexpr float kThresholdPitch = 235;
+  /// Where the name moves when its entry unlocks (onto its plate).
+  static constexpr engine::Vec2 kUnlockedNamePosition{0, -50};
+
+  /// The progress bar; its height follows the love stars.
+  engine::Ref<engine::SceneObject> progress;
+  /// Shows the love-star total.
+  engine::Ref<engine::Text> loveNum;
+  /// The background colour of an unlocked entry.
+  engine::Color unLockColor = engine::Color::White();
+
+  /// The opening.
+  void OnEnable() override;
+  /// The closing: play input and the customer's animation come back.
+  void OnDisable() override;
+
+  /// The bar's height in layout units for a love-star count.
+  static float BarHeight(std::int32_t loveStar);
+  /// Gives an entry its unlocked look: background `color`, the name on its
+  /// plate with its lock hidden, and, when `photo` is set, the photo in white
+  /// with its locked decorations hidden.
+  static void UnlockEntry(engine::SceneObject& entry, std::shared_ptr<engine::Sprite> photo, const std::string& name,
+                          engine::Color color);
+
+  /// Entries unlocked at the last opening: the love level (the highest one
+  /// for a count past the last threshold play can reach), 0 below the first.
+  std::int32_t unlocked() const { return unlocked_; }
+
+ private:
+  /// The love-star number and the bar's height.
+  void RefreshProgress();
+  /// Fills the unlocked entries.
+  void ShowHuman();
+  /// The entry column: child 0 of the bar's parent.
+  engine::SceneObject* Column() const;
+  void SetCustomerAnimation(bool enabled);
+  /// Keeps each entry's locked photo as the scene made it, to show again
+  /// for a photo gone missing.
+  void KeepLockedPhotos();
+
+  // The photo image's sprite and colour of each entry as the scene made it.
+  struct LockedPhoto {
+    std::shared_ptr<engine::Sprite> sprite;
+    engine::Color color;
+  };
+  std::vector<LockedPhoto> lockedPhotos_;
+  std::int32_t unlocked_ = 0;
 };
 
 }  // namespace game

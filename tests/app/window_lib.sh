@@ -31,7 +31,6 @@ trace_args=(--trace "$work/trace.jsonl")
 SDL_AUDIODRIVER=dummy "$bin" ${window_command:-} ${SNIP_WINDOW_ARGS:-} --seed 1 --data-dir "$work/data" \
   --screenshot "$work/shot.png" "${trace_args[@]}" >"$work/game.log" 2>&1 &
 game=$!
-win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | head -1)
 traced() { grep -c "$1" "$work/trace.jsonl" 2>/dev/null || true; }
 # The start-up screen comes first; the game scene follows it with the first
 # customer (the tutorial's first, on a fresh data folder), who stands in place at once.
@@ -39,6 +38,9 @@ for _ in $(seq 100); do grep -q "${window_ready:-customer Human(Next)0 ready}" "
 # A loaded machine can take a while over the first frame (the GPU driver builds its shaders).
 for _ in $(seq 100); do grep -q "window: first frame shown" "$work/game.log" && break; sleep 0.1; done
 sleep 0.3
+# Looked up only now: a window made while the renderer was chosen can be
+# replaced before the first frame, and its id then names nothing.
+win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | tail -1)
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 
 # Logical 1080 x 1920 fitted into the window, letterboxed.

@@ -105,26 +105,40 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
   rasterizer_.Draw(target, image, corners_, r);
 }
 
-bool SdlRenderBackend::BeginLayer(std::uint64_t key, std::uint64_t signature, PixelRect bounds) {
-  if (!inFrame_ || layerOpen_) return false;
+RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::uint64_t signature, PixelRect bounds,
+                                                      std::uint64_t previous, const PixelRect* changed) {
+  if (!inFrame_ || layerOpen_) return LayerDraw::All;
   layerOpen_ = true;
   bounds = Intersect(bounds, frameRect());
   Layer& layer = layers_[key];
   layer.lastFrame = frame_;
-  if (bounds.empty()) return true;  // nothing of it shows
-  if (layer.signature == signature && layer.bounds == bounds && !layer.pixels.empty()) {
+  if (bounds.empty()) return LayerDraw::None;  // nothing of it shows
+  const bool held = layer.bounds == bounds && !layer.pixels.empty();
+  if (held && layer.signature == signature) {
     RasterImage view;
     view.View(layer.pixels.data(), bounds.width, bounds.height, layer.opaque);
     SoftwareRasterizer::Compose(FrameTarget(), view, bounds.x, surface_->h - (bounds.y + bounds.height),
                                 {0, 0, surface_->w, surface_->h});
-    return true;
+    return LayerDraw::None;
+  }
+  drawing_ = &layer;
+  if (held && changed && layer.signature == previous) {
+    // Only the changed part is cleared and drawn again (a cut dot, not the head).
+    const PixelRect part = Intersect(*changed, bounds);
+    part_ = part;
+    layer.signature = signature;
+    ++layerPartRedraws_;
+    const int x0 = part.x - bounds.x, y0 = (bounds.y + bounds.height) - (part.y + part.height);
+    for (int y = y0; y < y0 + part.height; ++y)
+      std::fill_n(layer.pixels.begin() + static_cast<long>(y) * bounds.width + x0, part.width, 0u);
+    return LayerDraw::Part;
   }
   ++layerRedraws_;
+  part_ = {};
   layer.signature = signature;
   layer.bounds = bounds;
   layer.pixels.assign(static_cast<std::size_t>(bounds.width) * bounds.height, 0);
-  drawing_ = &layer;
-  return false;
+  return LayerDraw::All;
 }
 
 void SdlRenderBackend::EndLayer() {
@@ -133,9 +147,21 @@ void SdlRenderBackend::EndLayer() {
   Layer* layer = drawing_;
   drawing_ = nullptr;
   if (!layer) return;
-  // A layer that covers its bounds (a background) is copied rather than blended.
-  layer->opaque =
-      std::all_of(layer->pixels.begin(), layer->pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+  // A layer that covers its bounds (a background) is copied rather than
+  // blended. A part drawn again is checked by itself; in an opaque layer it
+  // may have left a hole.
+  const auto covered = [](std::uint32_t p) { return p >> 24 == 255; };
+  if (!part_.empty()) {
+    const PixelRect& b = layer->bounds;
+    const int x0 = part_.x - b.x, y0 = (b.y + b.height) - (part_.y + part_.height);
+    for (int y = y0; layer->opaque && y < y0 + part_.height; ++y) {
+      const auto row = layer->pixels.begin() + static_cast<long>(y) * b.width + x0;
+      layer->opaque = std::all_of(row, row + part_.width, covered);
+    }
+  } else {
+    layer->opaque = std::all_of(layer->pixels.begin(), layer->pixels.end(), covered);
+  }
+  part_ = {};
   RasterImage view;
   view.View(layer->pixels.data(), layer->bounds.width, layer->bounds.height, layer->opaque);
   SoftwareRasterizer::Compose(FrameTarget(), view, layer->bounds.x,

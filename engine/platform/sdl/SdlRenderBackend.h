@@ -32,7 +32,8 @@ class SdlRenderBackend : public RenderBackend {
   PixelRect frameRect() const override;
   const Texture* RasterizeText(const TextRequest& request) override;
   bool KeepsLayers() const override { return true; }
-  bool BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds) override;
+  LayerDraw BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds, std::uint64_t previous,
+                       const PixelRect* changed) override;
   void EndLayer() override;
 
   /// The frame surface (RGBA32, alpha unused), for the window to show; null
@@ -41,10 +42,11 @@ class SdlRenderBackend : public RenderBackend {
   /// Textures prepared for drawing now (for tests of the cache).
   std::size_t uploadedTextureCount() const { return images_.size(); }
   SoftwareRasterizer& rasterizer() { return rasterizer_; }
-  /// Layers kept now, and how many times one was drawn again (a changed
-  /// signature) since the start.
+  /// Layers kept now, and how many times one was drawn again whole, or in
+  /// part, since the start.
   std::size_t layerCount() const { return layers_.size(); }
   std::uint64_t layerRedraws() const { return layerRedraws_; }
+  std::uint64_t layerPartRedraws() const { return layerPartRedraws_; }
 
  private:
   struct Prepared {
@@ -68,8 +70,10 @@ class SdlRenderBackend : public RenderBackend {
   std::unordered_map<std::uint64_t, Prepared> images_;
   std::unordered_map<std::uint64_t, Layer> layers_;
   Layer* drawing_ = nullptr;  // the layer being drawn, if any
+  PixelRect part_;            // the part of it drawn again (empty: all)
   bool layerOpen_ = false;
   std::uint64_t layerRedraws_ = 0;
+  std::uint64_t layerPartRedraws_ = 0;
   std::unique_ptr<TextCache> texts_;
   std::vector<RasterVertex> corners_;
   std::uint64_t frame_ = 0;

@@ -136,10 +136,10 @@ int RunMockupsCommand(const MockupsOptions& o) {
        });
   ok = ok && write("mockup-collection.png", [&](engine::Engine& en) {
          Composer c(en, data);
-         // Love enough for three thresholds: the bar has reached the third node and passed entries 0 to 2.
-         BuildCollection(
-             c, CreateCanvas(en, engine::Canvas::Mode::Camera),
-             {.names = {"Amara", "Kenji", "Sofia"}, .photos = {photo, photo, photo}, .bar = 3 * 235, .loveText = "42"});
+         // Love past the third threshold (200): entries 0 to 2 unlocked, the bar 40 % of the way to the fourth node.
+         auto shot = engine::Sprite::Create(photo);
+         BuildCollection(c, CreateCanvas(en, engine::Canvas::Mode::Camera),
+                         {.loveStar = 240, .names = {"Amara", "Kenji", "Sofia"}, .photos = {shot, shot, shot}});
        });
   return ok ? 0 : 1;
 }

@@ -66,29 +66,32 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
 }
 
 // A kept layer shows what drawing without it shows, and is drawn again
-// exactly when something in it changes.
+// exactly when something in it changes: in part when a few draws change
+// (only where they were and are), whole when it is new.
 TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
   Scene plain({540, 960}), layered({540, 960});
+  auto dot = Sprite::Create(Detailed(16, 16));
   for (Scene* s : {&plain, &layered}) {
     SceneObject& root = s->Element("Root", {0, 0}, {600, 600});
     if (s == &layered) root.Add<CachedLayer>();
     s->AddImage("Back", {0, 0}, {500, 300}, {0.1f, 0.6f, 0.3f, 0.7f}, &root);
-    Image& dot = s->AddImage("Dot", {50, 20}, {100, 100}, Color::White(), &root);
-    dot.sprite = Sprite::Create(Detailed(16, 16));
+    for (int i = 0; i < 12; ++i)  // overlapping dots, as hair
+      s->AddImage("Dot", {-150.0f + 27 * i, 20.0f + 9 * (i % 3)}, {60, 60}, Color::White(), &root).sprite = dot;
     Text& label = s->Element("Label", {0, -100}, {400, 100}, &root).Add<Text>();
     label.text = "Snip 123";
     label.fontSize = 60;
   }
   auto& backend = static_cast<SdlRenderBackend&>(layered.render.backend());
+  auto redraws = [&] { return backend.layerRedraws() + backend.layerPartRedraws(); };
   auto same = [&](const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(MaxDifference(plain.Draw(), layered.Draw()), 0);
   };
   same("first frame");
-  const std::uint64_t drawn = backend.layerRedraws();
+  const std::uint64_t drawn = redraws();
   same("nothing changed");
   same("nothing changed again");
-  EXPECT_EQ(backend.layerRedraws(), drawn);
+  EXPECT_EQ(redraws(), drawn);
 
   struct Change {
     const char* what;
@@ -102,6 +105,7 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
        [](Scene& s) {
          s.engine.Find("Dot")->SetAnchoredPosition({-60, 40});
        }},
+      {"a dot cut", [](Scene& s) { s.engine.Find("Dot")->SetActive(false); }},
       {"a text", [](Scene& s) { s.engine.Find("Label")->Get<Text>()->text = "Snip 124"; }},
       {"a texture's pixels",
        [](Scene& s) {
@@ -110,12 +114,13 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
       {"an object switched off", [](Scene& s) { s.engine.Find("Back")->SetActive(false); }},
   };
   for (const Change& c : changes) {
-    const std::uint64_t before = backend.layerRedraws();
+    const std::uint64_t before = redraws();
     c.apply(plain);
     c.apply(layered);
     same(c.what);
-    EXPECT_EQ(backend.layerRedraws(), before + 1) << c.what;
+    EXPECT_EQ(redraws(), before + 1) << c.what;
   }
+  EXPECT_GE(backend.layerPartRedraws(), 3u) << "a colour, a position, a cut: each in part";
   // Switched off, the layer's subtree is drawn as usual.
   layered.engine.Find("Root")->Get<CachedLayer>()->SetEnabled(false);
   same("layer off");

@@ -30,41 +30,77 @@ AutoPlayBoard Grid() {
   return b;
 }
 
-TEST(AutoPlayStroke, StartsOnTrueHairAndKeepsEveryMoveClearOfFalseHair) {
-  const AutoPlayBoard board = Grid();
+float Nearest(Vec2 p, const std::vector<Vec2>& dots) {
+  float best = 1e9f;
+  for (Vec2 d : dots) best = std::min(best, engine::Distance(p, d));
+  return best;
+}
+
+TEST(AutoPlayStroke, GoesDownWithinReachOfTrueHairAndKeepsEveryMoveClearOfFalseHair) {
+  AutoPlayBoard board = Grid();
+  board.area = {{0, 1010}, {1080, 1000}};
   const AutoPlayStyle style;
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     engine::Random random(seed);
     auto path = PlanAutoPlayStroke(board, style.margin, style, random);
     ASSERT_FALSE(path.empty());
-    EXPECT_NE(std::find(board.cut.begin(), board.cut.end(), path[0]), board.cut.end());
-    for (std::size_t i = 1; i < path.size(); ++i) {
+    EXPECT_LE(Nearest(path[0], board.cut), board.reach);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      ASSERT_TRUE(board.area.Contains(path[i]));
+      if (i == 0) continue;
       EXPECT_LE(engine::Distance(path[i - 1], path[i]), style.maxSpeed + 0.01f);
       for (Vec2 k : board.keep) ASSERT_GT(SegmentDistance(k, path[i - 1], path[i]), board.reach + style.margin);
     }
   }
 }
 
-TEST(AutoPlayStroke, FindsNothingWhereNoTrueHairCanBeReachedSafely) {
+TEST(AutoPlayStroke, ReachesTrueHairBesideFalseHairFromItsFarSideOnly) {
   struct Case {
     const char* name;
     std::vector<Vec2> cut, keep;
-    float clearance;
     bool found;
   };
   const Case cases[] = {
-      {"no true hair", {}, {{500, 1000}}, 8, false},
-      {"true hair beside false hair", {{500, 1000}, {520, 1000}}, {{510, 1020}}, 8, false},
-      {"the same, touching false hair allowed", {{500, 1000}, {520, 1000}}, {{510, 1020}}, -30, true},
-      {"true hair alone", {{500, 1000}}, {}, 8, true},
+      {"no true hair", {}, {{500, 1000}}, false},
+      {"true hair on false hair", {{500, 1000}}, {{500, 1000}, {505, 1000}}, false},
+      {"true hair beside false hair", {{500, 1000}, {520, 1000}}, {{510, 1020}}, true},
+      {"true hair outside the area", {{500, 100}}, {}, false},
+      {"true hair alone", {{500, 1000}}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AutoPlayBoard board{.ready = true, .cut = c.cut, .keep = c.keep, .reach = 30};
+    AutoPlayBoard board{.ready = true, .cut = c.cut, .keep = c.keep, .reach = 30, .area = {{0, 500}, {1080, 1400}}};
     engine::Random random(7);
-    EXPECT_EQ(!PlanAutoPlayStroke(board, c.clearance, {}, random).empty(), c.found);
+    auto path = PlanAutoPlayStroke(board, 8, {}, random);
+    ASSERT_EQ(!path.empty(), c.found);
+    if (c.found) {
+      EXPECT_LE(Nearest(path[0], board.cut), board.reach);
+      if (!board.keep.empty()) {
+        EXPECT_GT(Nearest(path[0], board.keep), board.reach + 8);
+      }
+    }
   }
+}
+
+TEST(AutoPlayTap, WhereEveryStrokeTouchesFalseHairItTapsWhereItTouchesLeast) {
+  // True hair under a band of false hair that thins out to the right.
+  AutoPlayBoard board{.ready = true, .reach = 30};
+  for (int i = 0; i < 10; ++i) {
+    board.cut.push_back({400.0f + 20 * i, 1000});
+    for (int k = 0; k < 10 - i; ++k) board.keep.push_back({400.0f + 20 * i, 1010.0f + k});
+  }
+  engine::Random random(1);
+  ASSERT_TRUE(PlanAutoPlayStroke(board, 8, {}, random).empty());
+  auto tap = PlanAutoPlayTap(board);
+  ASSERT_TRUE(tap);
+  auto touched = [&](Vec2 p) {
+    return std::count_if(board.keep.begin(), board.keep.end(),
+                         [&](Vec2 k) { return engine::Distance(p, k) <= board.reach; });
+  };
+  EXPECT_LT(touched(*tap), touched(board.cut[0]) / 4) << "far less false hair than tapping the thick end";
+  EXPECT_LE(Nearest(*tap, board.cut), board.reach);
+  EXPECT_FALSE(PlanAutoPlayTap(AutoPlayBoard{.ready = true, .keep = {{1, 1}}, .reach = 30}));
 }
 
 // Logs the pointer as the game sees it, every frame.
