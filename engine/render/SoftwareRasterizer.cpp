@@ -403,6 +403,9 @@ void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
 
 void SoftwareRasterizer::NextFrame() {
   ++frame_;
+  // Swept now and then: a moving sprite leaves an entry a frame, and walking
+  // them all every frame would cost more than the copies save.
+  if (frame_ % 32 != 0) return;
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       scaledBytes_ -= it->second.image.byteSize();

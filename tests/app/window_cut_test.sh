@@ -19,11 +19,13 @@ for i in $(seq 1 24); do
   xdotool mousemove --window "$win" $((x0 + (x1 - x0) * i / 24)) "$y0"
   sleep 0.03
 done
-xdotool mouseup 1
+# The finger stays down while the pictures are taken: lifting it has the cut
+# judged, and a win brings the next customer (with a fresh meter) 0.5 s later.
 sleep 0.5
 xwd -id "$win" -silent >"$work/window.xwd"
 kill -TERM "$game"  # SDL turns it into a quit: the run ends and writes its screenshot and trace
 wait "$game"
+xdotool mouseup 1 2>/dev/null || true
 game=
 
 cut_true=$(traced '"event":"cut","hair":"true"')
