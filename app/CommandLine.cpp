@@ -185,6 +185,10 @@ void AddPlayOptions(CLI::App& app, Options& o) {
             "append the game's events to FILE, one JSON object a line\n(\"frame\" from 0, \"event\", then the "
             "event's fields)",
             o.trace);
+  PathValue(app, "--record", "FILE", "a file",
+            "with --autoplay: write the pointer events it fed as a touch\nscript (for --replay) when the run ends",
+            o.record);
+  app.get_option("--record")->needs(app.get_option("--autoplay"));
 }
 
 void AddProgress(CLI::App& app, Options& o) {

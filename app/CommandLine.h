@@ -29,7 +29,8 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
-  std::string renderer = "gpu";  // how a window draws: "gpu" or "software"
+  std::optional<std::string> record;  // --record: autoplay's pointer events as a touch script
+  std::string renderer = "gpu";       // how a window draws: "gpu" or "software"
   bool autoplay = false;
   // The tools.
   game::ProgressOptions progress;

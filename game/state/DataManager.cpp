@@ -21,8 +21,21 @@ void DataManager::Awake() {
 }
 
 FileStatus DataManager::SaveGameInfo() {
-  const FileStatus status = WriteSave(SaveFilePath());
-  engine::trace::Emit("save", {{"ok", status == FileStatus::Ok}});
+  const std::string path = SaveFilePath();
+  const FileStatus status = WriteSave(path);
+  if (engine::trace::Enabled()) {
+    // What was saved, and whether the file now reads back as the live values,
+    // so that a traced run can check every save against the disk.
+    const PlayerData live = LivePlayerData();
+    const SaveInspection disk = InspectSave(path);
+    engine::trace::Emit("save", {{"ok", status == FileStatus::Ok},
+                                 {"onDisk", disk.status == FileStatus::Ok && disk.data == live},
+                                 {"coin", live.coin},
+                                 {"loveStar", live.loveStar},
+                                 {"levelNum", live.levelNum},
+                                 {"leveldotNum", live.leveldotNum},
+                                 {"skins", live.mouse.Count()}});
+  }
   return status;
 }
 

@@ -202,7 +202,7 @@ void AutoPlay::Tap(engine::Engine& engine, Vec2 at) {
   path_ = {at};
   next_ = 1;
   down_ = true;
-  engine.input().PointerDown(at);
+  Feed(engine, engine::TouchEvent::Kind::Down, at);
 }
 
 bool AutoPlay::OnPanel(engine::Engine& engine, const AutoPlayPanel& panel) {
@@ -258,16 +258,33 @@ void AutoPlay::Begin(engine::Engine& engine) {
   next_ = 1;
   down_ = true;
   ++strokes_;
-  engine.input().PointerDown(path_[0]);
+  Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
+}
+
+void AutoPlay::Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, Vec2 at) {
+  // A touch script's FRAME is the frame count at the input phase it is fed in.
+  if (recording_) recorded_.push_back({engine.frameCount(), kind, at});
+  engine::Input& in = engine.input();
+  switch (kind) {
+    case engine::TouchEvent::Kind::Down:
+      in.PointerDown(at);
+      break;
+    case engine::TouchEvent::Kind::Move:
+      in.PointerMove(at);
+      break;
+    default:
+      in.PointerUp(at);
+      break;
+  }
 }
 
 void AutoPlay::Run(engine::Phase phase, engine::Engine& engine) {
   if (phase != engine::Phase::Input) return;
   if (down_) {
     if (next_ < path_.size()) {
-      engine.input().PointerMove(path_[next_++]);
+      Feed(engine, engine::TouchEvent::Kind::Move, path_[next_++]);
     } else {
-      engine.input().PointerUp(path_.back());
+      Feed(engine, engine::TouchEvent::Kind::Up, path_.back());
       down_ = false;
       wait_ = random_.Range(style_.minPause, style_.maxPause + 1);
     }

@@ -21,6 +21,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/TouchScript.h"
 #include "engine/io/Random.h"
 #include "engine/math/Math.h"
 
@@ -104,11 +105,18 @@ class AutoPlay : public engine::System {
   int nextPresses() const { return panels_; }
   int offersTaken() const { return offersTaken_; }
 
+  /// Keeps every pointer event fed from now on, stamped with its frame, so
+  /// that a run can be written out as a touch script (--record).
+  void Record() { recording_ = true; }
+  /// The events kept since Record(), in the order fed.
+  const std::vector<engine::TouchEvent>& recorded() const { return recorded_; }
+
  private:
   void Begin(engine::Engine& engine);
   /// Plays the win panel; false when it shows no buttons.
   bool OnPanel(engine::Engine& engine, const AutoPlayPanel& panel);
   void Tap(engine::Engine& engine, engine::Vec2 at);
+  void Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, engine::Vec2 at);
 
   engine::Random random_;
   Look look_;
@@ -126,6 +134,8 @@ class AutoPlay : public engine::System {
   int laterOffers_ = 0;  // offers for an advertisement seen so far
   int panels_ = 0;
   int offersTaken_ = 0;
+  bool recording_ = false;
+  std::vector<engine::TouchEvent> recorded_;
 };
 
 }  // namespace game

@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"HairLayoutsUnknownName", {"hair-layouts", "--picture", "Hair99"}, "give one of"},
         BadLine{"HairLayoutsBadSeed", {"hair-layouts", "--all", "--seed", "-1"}, "--seed needs a whole number"},
         BadLine{"TestScreenBadFrames", {"line-test", "--frames", "0"}, "--frames needs a positive whole number"},
+        BadLine{"RecordWithoutAutoplay", {"--headless", "--record", "DIR"}, "--autoplay"},
         BadLine{"TestScreenTrace", {"file-test", "--trace", "DIR"}, "--trace"},
         BadLine{"TestScreenAdHostBefore", {"--ad-host", "jvm", "line-test"}, "--ad-host"}),
     [](const ::testing::TestParamInfo<BadLine>& param) { return param.param.name; });

@@ -2,20 +2,28 @@
 # --autoplay plays headless through the pointer: within 40 s of game time the
 # trace shows customers, true hair cut, no more false hair cut than true, and
 # a result; a second run with the same seed writes the same trace, and another
-# seed plays differently.
+# seed plays differently. The touch script --record wrote of the first run,
+# replayed with its seed, writes that run's trace again.
 #   autoplay_test.sh SNIP_SALON_BINARY
 set -euo pipefail
 bin="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-run() {  # run NAME SEED: a fresh data folder each time, so both start from nothing
-  timeout 120 "$bin" --headless --frames 2400 --autoplay --seed "$2" \
+run() {  # run NAME SEED [OPTION...]: a fresh data folder each time, so both start from nothing
+  timeout 120 "$bin" --headless --frames 2400 --autoplay --seed "$2" "${@:3}" \
     --data-dir "$work/data-$1" --trace "$work/$1.jsonl" 2>"$work/$1.err"
 }
-run a 7
+run a 7 --record "$work/a.touch"
 run b 7
 run c 8
 fail=0
+timeout 120 "$bin" --headless --frames 2400 --seed 7 --data-dir "$work/data-r" --replay "$work/a.touch" \
+  --trace "$work/r.jsonl" 2>"$work/r.err"
+if cmp -s "$work/a.jsonl" "$work/r.jsonl"; then
+  echo "PASS: the recorded touch script replays the run ($(grep -vc '^#' "$work/a.touch") events)"
+else
+  echo "FAIL: replaying the recorded script wrote another trace"; diff "$work/a.jsonl" "$work/r.jsonl" | head -5; fail=1
+fi
 count() { grep -c "$2" "$work/$1.jsonl" || true; }
 for name in a c; do
   customers=$(count "$name" '"event":"customer"')

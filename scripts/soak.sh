@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A soak run: the game plays itself headless (--autoplay) for MINUTES of game
+# time (default 60) from a fresh data folder, then `snip-salon progress` reads
+# what it saved. Prints the figures and fails when a check fails:
+#   - a result at least every 60 s of game time (no stuck state);
+#   - memory growth of at most 2 MB after the first minute (not under --asan,
+#     whose quarantine holds freed memory on purpose);
+#   - every save read back from disk equal to the progress in memory, and the
+#     last one equal to what `progress` prints;
+#   - the love stars equal to the sum of the trace's awards;
+#   - a photo per love level reached;
+#   - the game exits cleanly, and under --asan with no sanitizer report.
+#   scripts/soak.sh [MINUTES] [--seed N]
+#   scripts/soak.sh --asan [MINUTES]     the ASan + UBSan build, 10 minutes by default
+# SNIP_SOAK_BINARY=PATH soaks that binary instead of building one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=debug minutes="" seed=11
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --asan) preset=asan ;;
+    --seed) seed="$2"; shift ;;
+    *) minutes="$1" ;;
+  esac
+  shift
+done
+[ -n "$minutes" ] || minutes=$([ "$preset" = asan ] && echo 10 || echo 60)
+source scripts/env.sh
+jobs="${SNIP_JOBS:-4}"  # other builds share the machine
+bin="${SNIP_SOAK_BINARY:-}"  # a built binary to soak instead of building one
+if [ -z "$bin" ]; then
+  [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+  cmake --build "build/$preset" --target snip-salon -j "$jobs" >/dev/null
+  bin="build/$preset/app/snip-salon"
+fi
+export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+frames=$((minutes * 3600))
+echo "soak: $minutes minutes of game time ($frames frames) with seed $seed, $bin"
+start=$(date +%s)
+"$bin" --headless --frames "$frames" --autoplay --seed "$seed" --data-dir "$work/data" \
+  --trace "$work/trace.jsonl" 2>"$work/err" &
+pid=$!
+# Samples "FRAME RSS_KB HWM_KB" a few times a second: the frame is the trace's latest.
+while kill -0 "$pid" 2>/dev/null; do
+  status=$(cat "/proc/$pid/status" 2>/dev/null || true)
+  rss=$(awk '/^VmRSS:/ {print $2}' <<<"$status")
+  hwm=$(awk '/^VmHWM:/ {print $2}' <<<"$status")
+  frame=$(tail -c 400 "$work/trace.jsonl" 2>/dev/null | grep -o '"frame":[0-9]*' | tail -1 | cut -d: -f2 || true)
+  [ -n "$rss" ] && [ -n "$frame" ] && echo "$frame $rss $hwm" >>"$work/memory"
+  sleep 0.25
+done
+code=0
+wait "$pid" || code=$?
+echo "real time: $(($(date +%s) - start)) s, exit code $code"
+"$bin" progress --data-dir "$work/data" >"$work/progress.json"
+
+python3 - "$work" "$frames" "$preset" "$code" <<'EOF'
+import json, os, re, sys
+work, frames, preset, code = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+events = [json.loads(l) for l in open(f"{work}/trace.jsonl")]
+progress = json.load(open(f"{work}/progress.json"))
+fails = []
+def of(name): return [e for e in events if e["event"] == name]
+results, saves, awards = of("result"), of("save"), of("stars")
+wins = sum(1 for e in results if e["win"])
+levels = sorted({e["levelNum"] for e in of("level")})
+print(f"customers played: {len(of('customer'))}")
+print(f"results: {len(results)} ({wins} wins, {len(results) - wins} losses)")
+print(f"levels reached: {levels[-1] if levels else 'none'} (tutorial = 0; {len(levels)} distinct)")
+# No stuck state: a result at least every 60 s (3600 frames), counting from the
+# start and up to the end of the run.
+marks = [0] + [e["frame"] for e in results] + [frames]
+gap = max(b - a for a, b in zip(marks, marks[1:]))
+print(f"longest time without a result: {gap / 60:.1f} s")
+if gap > 3600: fails.append(f"{gap / 60:.1f} s of game time without a result")
+# Saves: each read back equal to the progress in memory, the last equal to the file.
+bad = [e for e in saves if not e.get("ok") or e.get("onDisk") is False]
+print(f"saves made: {len(saves)} ({len(bad)} not matching the disk)")
+if bad: fails.append(f"{len(bad)} saves whose file did not match the progress, first at frame {bad[0]['frame']}")
+last = next((e for e in reversed(saves) if "coin" in e), None)
+if last:
+    for key in ("coin", "loveStar", "levelNum", "leveldotNum"):
+        if last[key] != progress[key]:
+            fails.append(f"last save has {key} {last[key]}, the file {progress[key]}")
+if progress.get("source") != "file": fails.append(f"progress reads no save file: {progress.get('reason')}")
+# Love stars: the sum of the awards.
+stars = progress["loveStar"]
+awarded = sum(e["stars"] for e in awards)
+print(f"love stars: {stars} (awards in the trace: {len(awards)}, summing to {awarded})")
+if stars != awarded: fails.append(f"love stars {stars} but the awards sum to {awarded}")
+# Photos: one per love level reached (photos are numbered by love level).
+thresholds = [0, 50, 100, 200, 300, 400, 500, 750, 1000, 1250, 1500, 1750, 2000, 22502500]
+love = max(i for i, t in enumerate(thresholds) if t <= stars)
+photos = sorted(int(n[:-4]) for n in os.listdir(f"{work}/data") if re.fullmatch(r"\d+\.png", n))
+print(f"love level: {love}; photos stored: {len(photos)} {photos}")
+if len(photos) != love: fails.append(f"{len(photos)} photos for love level {love}")
+# Memory, sampled with the trace's frame.
+samples = [tuple(map(int, l.split())) for l in open(f"{work}/memory")] if os.path.exists(f"{work}/memory") else []
+if samples:
+    peak = max(s[2] for s in samples)
+    after = [s for s in samples if s[0] >= 3600]
+    print(f"peak memory: {peak / 1024:.1f} MB ({len(samples)} samples)")
+    if after:
+        growth = max(s[1] for s in after) - after[0][1]
+        print(f"memory growth after the first minute: {growth / 1024:.2f} MB "
+              f"({after[0][1] / 1024:.1f} MB at frame {after[0][0]}, then at most {max(s[1] for s in after) / 1024:.1f} MB)")
+        if preset != "asan" and growth > 2048: fails.append(f"memory grew {growth / 1024:.2f} MB after the first minute")
+    elif frames > 3600:
+        fails.append("no memory sample after the first minute")
+err = open(f"{work}/err", errors="replace").read()
+reports = re.findall(r"ERROR: (?:Address|Leak)Sanitizer[^\n]*|runtime error:[^\n]*", err)
+if preset == "asan": print(f"sanitizer reports: {len(reports)}")
+for r in reports[:5]: fails.append("sanitizer: " + r)
+if code != 0: fails.append(f"the game exited with code {code}")
+for f in fails: print("FAIL: " + f)
+print("PASS" if not fails else f"{len(fails)} checks failed")
+sys.exit(1 if fails else 0)
+EOF
