@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "engine/physics2d/CircleCollider2D.h"
+#include "game/levels/LevelManager.h"
 #include "game/play/CollisionManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
 #include "game/play/ProgressManager.h"
+#include "game/ui/CoinAnimation.h"
 #include "game/ui/ScheduleManager.h"
 #include "game/ui/ShopPanelManager.h"
 
@@ -60,6 +62,10 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
     (dot->hairSelf == Hair::True ? board.cut : board.keep).push_back(at);
   }
   board.reach = Pixels(e, blade->WorldCircle().radius + dotRadius);
+  if (LevelManager::Instance)
+    if (CoinAnimation* coin = LevelManager::Instance->coninAnimation.get();
+        coin && !coin->collected() && coin->object().activeInTree())
+      board.coins.push_back(e.mainCamera().WorldToScreen(coin->object().position()).xy());
   return board;
 }
 
@@ -130,6 +136,27 @@ std::vector<Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance
   return path;
 }
 
+std::vector<Vec2> PlanAutoPlayCoinStroke(const AutoPlayBoard& board, Vec2 coin, float clearance,
+                                         const AutoPlayStyle& style, engine::Random& random) {
+  // Frames the finger stays on the coin: it is collected on the first.
+  constexpr int kHold = 3;
+  if (!board.area.Contains(coin)) return {};
+  const float safe = board.reach + clearance;
+  const float left = board.area.min.x, right = board.area.max().x;
+  const bool leftFirst = coin.x - left <= right - coin.x;
+  for (float x : {leftFirst ? left : right, leftFirst ? right : left}) {
+    const Vec2 from{x, coin.y};
+    if (!Clear(from, coin, board.cut, safe) || !Clear(from, coin, board.keep, safe)) continue;
+    const float speed = random.Range(style.minSpeed, style.maxSpeed);
+    const int steps = std::max(1, static_cast<int>(std::ceil(engine::Distance(from, coin) / speed)));
+    std::vector<Vec2> path;
+    for (int s = 0; s <= steps; ++s) path.push_back(engine::Lerp(from, coin, static_cast<float>(s) / steps));
+    path.insert(path.end(), kHold, coin);
+    return path;
+  }
+  return {};
+}
+
 std::optional<Vec2> PlanAutoPlayTap(const AutoPlayBoard& board) {
   std::optional<Vec2> best;
   int bestFalse = 0, bestTrue = 0;
@@ -168,7 +195,11 @@ void AutoPlay::Begin(engine::Engine& engine) {
     wait_ = random_.Range(style_.minPause, style_.maxPause + 1);
     return;
   }
-  path_ = PlanAutoPlayStroke(board, style_.margin, style_, random_);
+  // A coin first, by a stroke in from the side that touches no hair.
+  path_.clear();
+  for (Vec2 coin : board.coins)
+    if (path_ = PlanAutoPlayCoinStroke(board, coin, style_.margin, style_, random_); !path_.empty()) break;
+  if (path_.empty()) path_ = PlanAutoPlayStroke(board, style_.margin, style_, random_);
   if (path_.empty()) {
     // Every true-hair dot left sits among false hair: rather than stall, tap
     // where the clipper touches the least false hair.

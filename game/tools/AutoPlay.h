@@ -33,6 +33,8 @@ struct AutoPlayBoard {
   float reach = 0;
   /// Where the finger may go: the clipper sits under it only there.
   engine::Rect area{{-1e9f, -1e9f}, {2e9f, 2e9f}};
+  /// Collectible coins on the play area, not yet collected.
+  std::vector<engine::Vec2> coins;
 };
 
 /// What the game scene shows autoplay: ready while a customer is on screen,
@@ -54,6 +56,13 @@ struct AutoPlayStyle {
 /// aims at within reach. Empty when no true-hair dot can be reached so.
 std::vector<engine::Vec2> PlanAutoPlayStroke(const AutoPlayBoard& board, float clearance, const AutoPlayStyle& style,
                                              engine::Random& random);
+
+/// The finger's path to a coin: down at the side of the board's area level
+/// with it (the nearer side first), straight in, then held on it for a few
+/// frames; every point of the way at least reach + `clearance` from every
+/// hair dot, so the stroke cuts nothing. Empty when neither side is clear.
+std::vector<engine::Vec2> PlanAutoPlayCoinStroke(const AutoPlayBoard& board, engine::Vec2 coin, float clearance,
+                                                 const AutoPlayStyle& style, engine::Random& random);
 
 /// Where to tap when no stroke is safe: within reach of true hair, touching
 /// the fewest false-hair dots (then the most true ones); nullopt when there

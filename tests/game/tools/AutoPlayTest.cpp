@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,70 @@ TEST(AutoPlay, OneSeedGivesOneGameAndLeavesTheGamesDrawsAlone) {
   EXPECT_NE(a, c);
   EXPECT_EQ(drawA, engine::Random(engine::EngineConfig{}.seed).Next());
   EXPECT_EQ(drawA, drawC);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(AutoPlayCoin, ComesInFromAClearSideAndTouchesNoHair) {
+  struct Case {
+    const char* what;
+    Vec2 coin;
+    std::vector<Vec2> walls;  // more false hair
+    float startX;             // where the finger goes down; < 0: no stroke
+  } const cases[] = {
+      {"left of the head, from the left", {100, 1100}, {}, 2},
+      {"right of the head, from the right", {900, 1100}, {}, 1078},
+      {"the left way blocked, from the right, above the head", {100, 1400}, {{50, 1400}}, 1078},
+      {"both ways blocked", {100, 1100}, {{50, 1100}, {1040, 1100}}, -1},
+      {"among the hair", {380, 1100}, {}, -1},
+      {"outside the area", {100, 300}, {}, -1},
+  };
+  const AutoPlayStyle style;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AutoPlayBoard board = Grid();
+    board.area = {{2, 580}, {1076, 1300}};
+    board.keep.insert(board.keep.end(), c.walls.begin(), c.walls.end());
+    engine::Random random(4);
+    const auto path = PlanAutoPlayCoinStroke(board, c.coin, style.margin, style, random);
+    if (c.startX < 0) {
+      EXPECT_TRUE(path.empty());
+      continue;
+    }
+    ASSERT_GE(path.size(), 4u);
+    EXPECT_EQ(path.front(), Vec2(c.startX, c.coin.y));
+    EXPECT_EQ(path.back(), c.coin);
+    EXPECT_EQ(path[path.size() - 2], c.coin);  // held on it
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      EXPECT_LE(engine::Distance(path[i - 1], path[i]), style.maxSpeed + 0.01f);
+      for (const auto* dots : {&board.cut, &board.keep})
+        for (Vec2 d : *dots) ASSERT_GT(SegmentDistance(d, path[i - 1], path[i]), board.reach + style.margin);
+    }
+  }
+}
+
+TEST(AutoPlay, GoesForACoinItSeesBeforeTheHair) {
+  engine::Engine e;
+  const Vec2 coin{100, 1100};
+  e.EmplaceSystem<AutoPlay>(3, [coin](engine::Engine&) {
+    AutoPlayBoard b = Grid();
+    b.area = {{2, 580}, {1076, 1300}};
+    b.coins = {coin};
+    return b;
+  });
+  std::vector<std::string> lines;
+  e.CreateObject("Log").Add<PointerLog>(&lines);
+  for (int i = 0; i < 300; ++i) e.Step(1.0f / 60);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find(" down 2.000000 1100.000000"), std::string::npos) << lines.front();
+  const auto up =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" up ") != l.npos; });
+  ASSERT_NE(up, lines.end());
+  EXPECT_NE(up->find(" up 100.000000 1100.000000"), std::string::npos) << *up;
 }
 
 }  // namespace
