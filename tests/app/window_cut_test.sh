@@ -21,8 +21,16 @@ for i in $(seq 1 24); do
 done
 # The finger stays down while the pictures are taken: lifting it has the cut
 # judged, and a win brings the next customer (with a fresh meter) 0.5 s later.
-sleep 0.5
-xwd -id "$win" -silent >"$work/window.xwd"
+# The bar grows over a few frames; a loaded machine draws them late, so the
+# window is read until it shows the bar (or 10 s have passed).
+is_bar() { [ "$1" -ge 200 ] && [ "$2" -le 170 ]; }
+read -r wx wy < <(to_window 620 1830)
+for _ in $(seq 40); do
+  sleep 0.25
+  xwd -id "$win" -silent >"$work/window.xwd"
+  read -r R G B < <(python3 "$here/xwd_pixel.py" "$work/window.xwd" "$wx" "$wy")
+  is_bar "$R" "$G" "$B" && break
+done
 kill -TERM "$game"  # SDL turns it into a quit: the run ends and writes its screenshot and trace
 wait "$game"
 xdotool mouseup 1 2>/dev/null || true
@@ -37,10 +45,7 @@ echo "trace: $cut_true true-hair cuts, $cut_false false-hair cuts"
 # The bar starts 417 units wide: on screen it ends at x = 238 + 0.72 x 417 = 538.
 # Sixty cuts take it past x = 620, where the empty track showed before.
 read -r r g b < <(python3 "$here/png_pixel.py" "$work/shot.png" 620 1830)
-read -r wx wy < <(to_window 620 1830)
-read -r R G B < <(python3 "$here/xwd_pixel.py" "$work/window.xwd" "$wx" "$wy")
 echo "meter at x = 620: frame $r $g $b, window $R $G $B"
-is_bar() { [ "$1" -ge 200 ] && [ "$2" -le 170 ]; }
 is_bar "$r" "$g" "$b" || fail "the meter does not show wider in the frame"
 is_bar "$R" "$G" "$B" || fail "the meter does not show wider in the window"
 echo "PASS: the drag cut the hair to cut and widened the meter"
