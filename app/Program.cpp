@@ -13,7 +13,9 @@
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
 #include "engine/runtime/Runtime.h"
+#ifndef __EMSCRIPTEN__
 #include "game/platform/jvm/JvmAdHost.h"
+#endif
 #include "game/scenes/Scenes.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SceneIndex.h"
@@ -32,16 +34,24 @@ int Play(const app::Options& options, int scene, const char* title) {
       options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::log::Info("seed " + std::to_string(seed) + " (replay a run with --seed)");
 
-  engine::Engine engine(engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
+  // On the heap: in the browser the frames run after this call has been left,
+  // and the engine stays for the page's life.
+  auto owned = std::make_unique<engine::Engine>(
+      engine::EngineConfig{.screenSize = options.screen, .seed = seed, .headless = options.headless});
+  engine::Engine& engine = *owned;
   engine::runtime::InstallStandardSystems(engine);
   // Frames count from 0 in the trace; events of the scene's loading belong to frame 0.
-  if (options.trace && !engine::trace::Open(*options.trace, [&engine] {
-        return engine.frameCount() == 0 ? 0 : engine.frameCount() - 1;
-      }))
+  if (options.trace &&
+      !engine::trace::Open(*options.trace, [e = &engine] { return e->frameCount() == 0 ? 0 : e->frameCount() - 1; }))
     return 1;
   // Kept for the whole run: the host answers through it until the engine ends.
   std::shared_ptr<void> adHost;
+#ifdef __EMSCRIPTEN__
+  // No JVM in the browser: advertisements complete at once, as off Android.
+  if (options.adHost) engine::log::Warn("--ad-host: there is no JVM in the browser; playing with no host");
+#else
   if (options.adHost == "jvm") adHost = game::AttachJvmAdHost(engine);
+#endif
   game::RegisterScenes(engine);
   // Its seed is the run's, so that --seed replays an autoplayed run too.
   game::AutoPlay* autoplay = nullptr;

@@ -365,7 +365,8 @@ SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent, 
     if (c->doomed_) continue;
     std::unique_ptr<Component> cc = c->Copy();
     if (!cc) {
-      log::Error(std::string("cannot copy a component of type ") + typeid(*c).name() + " on " + original.Path());
+      const Component& kind = *c;
+      log::Error(std::string("cannot copy a component of type ") + typeid(kind).name() + " on " + original.Path());
       assert(false && "component type cannot be copied: derive it from Copyable<T>");
       continue;
     }

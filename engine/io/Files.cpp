@@ -105,6 +105,11 @@ ReadCall& ReadCallStorage() {
   return call;
 }
 
+AfterWrite& AfterWriteStorage() {
+  static AfterWrite after;
+  return after;
+}
+
 long ReadSome(int fd, void* buffer, std::size_t size) {
   const ReadCall& call = ReadCallStorage();
   return call ? call(fd, buffer, size) : ::read(fd, buffer, size);
@@ -243,8 +248,11 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (const AfterWrite& after = AfterWriteStorage()) after(path);
   return true;
 }
+
+void SetAfterWrite(AfterWrite after) { AfterWriteStorage() = std::move(after); }
 
 bool WriteAtomic(const std::string& path, std::string_view text, std::error_code& error) {
   return WriteAtomic(

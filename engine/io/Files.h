@@ -76,6 +76,12 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
 /// Convenience overload for text.
 bool WriteAtomic(const std::string& path, std::string_view text, std::error_code& error);
 
+/// Called with the path after every WriteAtomic that replaced its file (the
+/// browser build copies the data folder to its lasting storage then); an
+/// empty function calls nothing.
+using AfterWrite = std::function<void(const std::string& path)>;
+void SetAfterWrite(AfterWrite after);
+
 /// Removes the temporary files that atomic writes left in `folder` when their
 /// process was killed midway: only those whose target name `ours` accepts
 /// ("playerInfo.bin" for "playerInfo.bin.tmp-123-a8Xk2Q") and whose process

@@ -93,7 +93,7 @@ class RenderSystem::Recorder : public RenderBackend {
     indices_.insert(indices_.end(), indices.begin(), indices.end());
     const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
                                    texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
-                                   vertices.size() << 32 | indices.size()};
+                                   static_cast<std::uint64_t>(vertices.size()) << 32 | indices.size()};
     d.digest = Mix(d.digest, head, sizeof head);
     if (clip) d.digest = Mix(d.digest, clip, sizeof *clip);
     d.digest = Mix(d.digest, vertices.data(), vertices.size_bytes());

@@ -16,6 +16,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/Browser.h"
+#endif
 
 namespace engine::runtime {
 
@@ -48,6 +51,50 @@ bool WriteScreenshot(Engine& engine, const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The frames of a run, one Step at a time, and its end.
+struct Loop {
+  using Clock = std::chrono::steady_clock;
+  Engine& engine;
+  RunOptions options;
+  SdlWindow* window;
+  Clock::time_point last = Clock::now();
+  std::uint64_t frame = 0;
+  std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
+
+  Loop(Engine& e, const RunOptions& o, SdlWindow* w) : engine(e), options(o), window(w) {}
+
+  // One frame; false once the run is over.
+  bool Step() {
+    if (engine.quitRequested() || (window && window->quitRequested())) return false;
+    bool lastFrame = options.frames && frame + 1 >= *options.frames;
+    float dt = 1.0f / 60.0f;
+    if (window) {
+      auto now = Clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    if (lastFrame && options.screenshot) engine.RequestPicture();
+    if (auto* render = engine.Get<RenderSystem>()) drawnBefore = render->framesDrawn();
+    engine.Step(dt);
+    ++frame;
+    if (options.afterFrame) options.afterFrame(engine);
+    return !lastFrame;
+  }
+
+  // The exit code, after the screenshot when one was asked for.
+  int Finish() {
+    // A run that quit itself before its last frame was drawn still shows how it ended.
+    if (auto* render = engine.Get<RenderSystem>(); options.screenshot && render && render->framesDrawn() == drawnBefore)
+      render->Render(engine);
+    if (options.screenshot && !WriteScreenshot(engine, *options.screenshot)) return 1;
+    return 0;
+  }
+};
+
+}  // namespace
+
 int Run(Engine& engine, const RunOptions& options) {
   // Refused before the run rather than after it.
   if (std::error_code ec; options.screenshot && !files::CanReplace(*options.screenshot, ec)) {
@@ -78,35 +125,26 @@ int Run(Engine& engine, const RunOptions& options) {
     }
     window = &engine.AddSystem(std::move(opened));
   }
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  std::uint64_t frame = 0;
-  std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
-  while (!engine.quitRequested() && !(window && window->quitRequested())) {
-    bool lastFrame = options.frames && frame + 1 >= *options.frames;
-    float dt = 1.0f / 60.0f;
-    if (window) {
-      auto now = Clock::now();
-      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-      last = now;
-    }
-    if (lastFrame && options.screenshot) engine.RequestPicture();
-    if (auto* render = engine.Get<RenderSystem>()) drawnBefore = render->framesDrawn();
-    engine.Step(dt);
-    ++frame;
-    if (options.afterFrame) options.afterFrame(engine);
-    if (lastFrame) break;
+  // The loop's state lives on the heap: in the browser the frames run after
+  // this call has been left.
+  auto loop = std::make_shared<Loop>(engine, options, window);
+#ifdef __EMSCRIPTEN__
+  // The browser paces the frames.
+  web::RunFrames([loop] {
+    if (loop->Step()) return true;
+    loop->Finish();
+    return false;
+  });
+#else
+  while (loop->Step()) {
     if (window) {
       // About 60 frames a second when the display does not pace presents itself.
-      auto next = last + std::chrono::microseconds(16667);
-      if (Clock::now() < next) std::this_thread::sleep_until(next);
+      auto next = loop->last + std::chrono::microseconds(16667);
+      if (Loop::Clock::now() < next) std::this_thread::sleep_until(next);
     }
   }
-  // A run that quit itself before its last frame was drawn still shows how it ended.
-  if (auto* render = engine.Get<RenderSystem>(); options.screenshot && render && render->framesDrawn() == drawnBefore)
-    render->Render(engine);
-  if (options.screenshot && !WriteScreenshot(engine, *options.screenshot)) return 1;
-  return 0;
+  return loop->Finish();
+#endif
 }
 
 }  // namespace engine::runtime

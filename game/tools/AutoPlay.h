@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -36,6 +37,9 @@ struct AutoPlayBoard {
   engine::Rect area{{-1e9f, -1e9f}, {2e9f, 2e9f}};
   /// Collectible coins on the play area, not yet collected.
   std::vector<engine::Vec2> coins;
+  /// Where the settings button and its fold-out's sound and vibration
+  /// switches can be pressed now; nullopt where one cannot.
+  std::optional<engine::Vec2> settings, sound, vibration;
 };
 
 /// What the game scene shows autoplay: ready while a customer is on screen,
@@ -49,6 +53,13 @@ struct AutoPlayStyle {
   int minDots = 6, maxDots = 24;  // true-hair dots aimed at per stroke
   int minPause = 20, maxPause = 45;
   float margin = 8;  // kept between the clipper's reach and a false-hair dot
+  /// Every this many customers the settings fold-out is opened, both
+  /// switches flipped and flipped back, and the fold-out closed (0: never).
+  int settingsEvery = 4;
+  /// Every this many customers the haircut is clumsy: the strokes go over
+  /// the hair to keep, which ends in a loss (0: never).
+  int clumsyEvery = 7;
+  int tapPause = 20;  // frames between the taps of a settings round
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
@@ -81,6 +92,11 @@ class AutoPlay : public engine::System {
 
   /// Strokes made so far.
   int strokes() const { return strokes_; }
+  /// Customers seen so far, and how many of them were cut clumsily.
+  int customers() const { return customers_; }
+  int clumsy() const { return clumsyCount_; }
+  /// Taps on the settings button and its switches so far.
+  int settingTaps() const { return settingTaps_; }
 
   /// Keeps every pointer event fed from now on, stamped with its frame, so
   /// that a run can be written out as a touch script (--record).
@@ -91,6 +107,8 @@ class AutoPlay : public engine::System {
  private:
   void Begin(engine::Engine& engine);
   void Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, engine::Vec2 at);
+  // The next tap of a settings round; false when the round is over.
+  bool TapSetting(engine::Engine& engine, const AutoPlayBoard& board);
 
   engine::Random random_;
   Look look_;
@@ -101,6 +119,13 @@ class AutoPlay : public engine::System {
   int wait_ = 0;
   bool wasReady_ = false;
   int strokes_ = 0;
+  int customers_ = 0;
+  bool clumsy_ = false;
+  int clumsyCount_ = 0;
+  // The settings round's taps still to make: 's' settings, 'a' sound, 'v' vibration.
+  std::string settingRound_;
+  int tapTries_ = 0;
+  int settingTaps_ = 0;
   bool recording_ = false;
   std::vector<engine::TouchEvent> recorded_;
 };

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <strings.h>
+#ifndef SNIP_PACKED_FONT
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstring>
 
@@ -11,6 +13,13 @@
 
 namespace engine {
 
+#ifdef SNIP_PACKED_FONT
+// Where there is no fontconfig (the browser), the build packs the font there.
+FontMatch FindFont(const std::string& family) {
+  const bool preferred = strcasecmp(family.c_str(), FontLibrary::kPreferredFamily) == 0;
+  return {.path = SNIP_PACKED_FONT, .index = 0, .family = FontLibrary::kPreferredFamily, .exact = preferred};
+}
+#else
 FontMatch FindFont(const std::string& family) {
   FontMatch out;
   // A private configuration, destroyed below: the process-wide one that
@@ -44,6 +53,7 @@ FontMatch FindFont(const std::string& family) {
   FcConfigDestroy(config);
   return out;
 }
+#endif
 
 FontLibrary::FontLibrary() {
   ttfReady_ = TTF_Init() == 0;
