@@ -387,11 +387,19 @@ void RasterImage::View(const std::uint32_t* words, int width, int height, bool o
 }
 
 std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) const {
-  std::uint64_t h = k.id * 0x9E3779B97F4A7C15ull ^ k.version;
-  for (float f : {k.u0, k.v0, k.u1, k.v1, k.x0, k.y0, k.x1, k.y1})
-    h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x100000001B3ull;
-  h = (h ^ static_cast<std::uint64_t>(k.width) << 32 ^ static_cast<std::uint64_t>(k.height)) * 0x100000001B3ull;
-  return static_cast<std::size_t>(h ^ (h >> 29) ^ k.bilinear);
+  // Every field mixed through the whole word (splitmix64's finalizer), so
+  // that keys differing in a float's high bits spread over the buckets.
+  auto mix = [](std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+  };
+  std::uint64_t h = mix(k.id, k.version);
+  for (float f : {k.u0, k.v0, k.u1, k.v1, k.x0, k.y0, k.x1, k.y1}) h = mix(h, std::bit_cast<std::uint32_t>(f));
+  h = mix(h, static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height) |
+                 (k.bilinear ? 1ull << 63 : 0));
+  return static_cast<std::size_t>(h);
 }
 
 void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {

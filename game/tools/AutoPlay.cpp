@@ -5,8 +5,10 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/Camera.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/play/CollisionManager.h"
@@ -16,6 +18,7 @@
 #include "game/ui/CoinAnimation.h"
 #include "game/ui/ScheduleManager.h"
 #include "game/ui/ShopPanelManager.h"
+#include "game/ui/UIButtonMng.h"
 
 namespace game {
 namespace {
@@ -80,6 +83,20 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
     if (CoinAnimation* coin = LevelManager::Instance->coninAnimation.get();
         coin && !coin->collected() && coin->object().activeInTree())
       board.coins.push_back(e.mainCamera().WorldToScreen(coin->object().position()).xy());
+  // A button can be pressed where its object's pivot (the middle) falls inside its rectangle.
+  auto pressable = [&e](engine::SceneObject* object) -> std::optional<Vec2> {
+    if (!object || !object->activeInTree()) return std::nullopt;
+    auto* button = object->Get<engine::Button>();
+    if (!button || !button->enabled() || !button->interactable) return std::nullopt;
+    const Vec2 at = e.mainCamera().WorldToScreen(object->position()).xy();
+    if (!engine::RectangleContainsScreenPoint(*object, at, &e.mainCamera())) return std::nullopt;
+    return at;
+  };
+  board.settings = pressable(e.Find("btnSettings"));
+  if (UIButtonMng* hud = UIButtonMng::Instance.Get()) {
+    if (hud->soundBtn) board.sound = pressable(&hud->soundBtn->object());
+    if (hud->shockBtn) board.vibration = pressable(&hud->shockBtn->object());
+  }
   return board;
 }
 
@@ -241,12 +258,25 @@ void AutoPlay::Begin(engine::Engine& engine) {
     // A customer has just arrived: look at it for a moment first.
     wasReady_ = true;
     wait_ = random_.Range(style_.minPause, style_.maxPause + 1);
+    ++customers_;
+    clumsy_ = style_.clumsyEvery > 0 && customers_ % style_.clumsyEvery == 0;
+    if (clumsy_) ++clumsyCount_;
+    // Flip each switch twice, so that the round leaves the settings as it found them.
+    if (style_.settingsEvery > 0 && customers_ % style_.settingsEvery == 0) settingRound_ = "savvas";
     return;
   }
+  if (TapSetting(engine, board)) return;
   // A coin first, by a stroke in from the side that touches no hair.
   path_.clear();
   for (Vec2 coin : board.coins)
     if (path_ = PlanAutoPlayCoinStroke(board, coin, style_.margin, style_, random_); !path_.empty()) break;
+  if (path_.empty() && clumsy_) {
+    // A clumsy haircut: the strokes go over the hair to keep.
+    AutoPlayBoard wrong = board;
+    wrong.cut = board.keep.empty() ? board.cut : board.keep;
+    wrong.keep.clear();
+    path_ = PlanAutoPlayStroke(wrong, style_.margin, style_, random_);
+  }
   if (path_.empty()) path_ = PlanAutoPlayStroke(board, style_.margin, style_, random_);
   if (path_.empty()) {
     // Every true-hair dot left sits among false hair: rather than stall, tap
@@ -259,6 +289,30 @@ void AutoPlay::Begin(engine::Engine& engine) {
   down_ = true;
   ++strokes_;
   Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
+}
+
+bool AutoPlay::TapSetting(engine::Engine& engine, const AutoPlayBoard& board) {
+  if (settingRound_.empty()) return false;
+  const char next = settingRound_.front();
+  const std::optional<Vec2>& at = next == 's' ? board.settings : next == 'a' ? board.sound : board.vibration;
+  if (!at) {
+    // The fold-out may still be opening: look again shortly, then give the round up.
+    if (++tapTries_ > 10) {
+      settingRound_.clear();
+      tapTries_ = 0;
+      return false;
+    }
+    wait_ = 6;
+    return true;
+  }
+  settingRound_.erase(0, 1);
+  tapTries_ = 0;
+  ++settingTaps_;
+  path_ = {*at};
+  next_ = 1;
+  down_ = true;
+  Feed(engine, engine::TouchEvent::Kind::Down, *at);
+  return true;
 }
 
 void AutoPlay::Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, Vec2 at) {

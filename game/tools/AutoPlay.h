@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -49,6 +50,9 @@ struct AutoPlayBoard {
   /// Collectible coins on the play area, not yet collected.
   std::vector<engine::Vec2> coins;
   AutoPlayPanel panel;
+  /// Where the settings button and its fold-out's sound and vibration
+  /// switches can be pressed now; nullopt where one cannot.
+  std::optional<engine::Vec2> settings, sound, vibration;
 };
 
 /// What the game scene shows autoplay: ready while a customer is on screen,
@@ -69,6 +73,13 @@ struct AutoPlayStyle {
   int minPause = 20, maxPause = 45;
   float margin = 8;                              // kept between the clipper's reach and a false-hair dot
   int minPanelPause = 130, maxPanelPause = 170;  // frames spent looking at a new win panel
+  /// Every this many customers the settings fold-out is opened, both
+  /// switches flipped and flipped back, and the fold-out closed (0: never).
+  int settingsEvery = 4;
+  /// Every this many customers the haircut is clumsy: the strokes go over
+  /// the hair to keep, which ends in a loss (0: never).
+  int clumsyEvery = 7;
+  int tapPause = 20;  // frames between the taps of a settings round
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
@@ -104,6 +115,11 @@ class AutoPlay : public engine::System {
   /// Presses of the win panel's next button so far, and of its offers.
   int nextPresses() const { return panels_; }
   int offersTaken() const { return offersTaken_; }
+  /// Customers seen so far, and how many of them were cut clumsily.
+  int customers() const { return customers_; }
+  int clumsy() const { return clumsyCount_; }
+  /// Taps on the settings button and its switches so far.
+  int settingTaps() const { return settingTaps_; }
 
   /// Keeps every pointer event fed from now on, stamped with its frame, so
   /// that a run can be written out as a touch script (--record).
@@ -117,6 +133,8 @@ class AutoPlay : public engine::System {
   bool OnPanel(engine::Engine& engine, const AutoPlayPanel& panel);
   void Tap(engine::Engine& engine, engine::Vec2 at);
   void Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, engine::Vec2 at);
+  // The next tap of a settings round; false when the round is over.
+  bool TapSetting(engine::Engine& engine, const AutoPlayBoard& board);
 
   engine::Random random_;
   Look look_;
@@ -134,6 +152,13 @@ class AutoPlay : public engine::System {
   int laterOffers_ = 0;  // offers for an advertisement seen so far
   int panels_ = 0;
   int offersTaken_ = 0;
+  int customers_ = 0;
+  bool clumsy_ = false;
+  int clumsyCount_ = 0;
+  // The settings round's taps still to make: 's' settings, 'a' sound, 'v' vibration.
+  std::string settingRound_;
+  int tapTries_ = 0;
+  int settingTaps_ = 0;
   bool recording_ = false;
   std::vector<engine::TouchEvent> recorded_;
 };
