@@ -4,7 +4,7 @@
 # the new coverage (corpus units added) and the findings.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS (default 60) is per target; TARGET is one of: save hair_layout
-# art_layout clip touch_script png host_message (default: all). JOBS=N runs N
+# art_layout clip content_lists touch_script png host_message (default: all). JOBS=N runs N
 # targets at once (default 1). Each target's corpus grows in
 # build/fuzz/corpus/<target>; a crash, leak or hang leaves its input in
 # build/fuzz/findings/<target>/. Keep a fixed one as a regression case in
@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-all=(save hair_layout art_layout clip touch_script png host_message)
+all=(save hair_layout art_layout clip content_lists touch_script png host_message)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 parallel=${JOBS:-1}
@@ -31,11 +31,12 @@ cmake --build "$build" -j "$jobs" --target assets fuzz_save_seeds $(printf 'fuzz
 # Seeds: the real files each reader meets, and the kept cases.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{save,hair_layout,art_layout,clip,touch_script,png,host_message}
+mkdir -p "$seeds"/{save,hair_layout,art_layout,clip,content_lists,touch_script,png,host_message}
 "$build/fuzz/fuzz_save_seeds" "$seeds/save"
 cp "$root"/assets/hair/layouts/*.json "$seeds/hair_layout/"
 { cat "$root/assets/art/layout.json"; printf '\0'; cat "$root/assets/art/manifest.json"; } >"$seeds/art_layout/both"
 cp "$root"/assets/clips/*.json "$seeds/clip/"
+cp "$root"/assets/data/*.json "$seeds/content_lists/"
 printf '# a stroke\n1 down 540 960\n2 move 600 900\n3 move 660 880\n4 up 660 880\n5 back\n6 right\n' \
   >"$seeds/touch_script/stroke"
 find "$build/assets/art" -name '*.png' -size -16k -exec cp {} "$seeds/png/" \;

@@ -9,13 +9,9 @@ namespace fuzz {
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{
-      {"save", Save},
-      {"hair_layout", HairLayout},
-      {"art_layout", ArtLayout},
-      {"clip", Clip},
-      {"touch_script", TouchScript},
-      {"png", Png},
-      {"host_message", HostMessage},
+      {"save", Save}, {"hair_layout", HairLayout},     {"art_layout", ArtLayout},
+      {"clip", Clip}, {"content_lists", ContentLists}, {"touch_script", TouchScript},
+      {"png", Png},   {"host_message", HostMessage},
   };
   return targets;
 }

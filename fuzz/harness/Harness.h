@@ -23,6 +23,7 @@ int Save(const std::uint8_t* data, std::size_t size);
 int HairLayout(const std::uint8_t* data, std::size_t size);
 int ArtLayout(const std::uint8_t* data, std::size_t size);
 int Clip(const std::uint8_t* data, std::size_t size);
+int ContentLists(const std::uint8_t* data, std::size_t size);
 int TouchScript(const std::uint8_t* data, std::size_t size);
 int Png(const std::uint8_t* data, std::size_t size);
 int HostMessage(const std::uint8_t* data, std::size_t size);

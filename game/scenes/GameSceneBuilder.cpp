@@ -1,7 +1,5 @@
 #include "game/scenes/GameSceneBuilder.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/io/Assets.h"
@@ -15,6 +13,7 @@
 #include "game/play/ProgressAnimation.h"
 #include "game/play/ProgressManager.h"
 #include "game/scenes/CollectionBuilder.h"
+#include "game/scenes/ContentLists.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
@@ -26,25 +25,23 @@ using engine::SceneObject;
 namespace {
 
 // The strings of the list `key` in the data file `relative` (under the asset
-// root); empty, with a log line, when the file or the list is missing.
+// root); empty, with a log line, when the file or the list is missing or bad.
 std::vector<std::string> ReadStrings(std::string_view relative, std::string_view key) {
   const std::string path = engine::assets::Path(relative);
   std::error_code ec;
   auto bytes = engine::files::ReadAll(path, ec);
-  std::vector<std::string> out;
   if (!bytes) {
     engine::log::Error("game scene: cannot read " + path + (ec ? ": " + ec.message() : ""));
-    return out;
+    return {};
   }
-  auto doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  auto list = doc.is_object() ? doc.find(key) : doc.end();
-  if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
-    engine::log::Error("game scene: " + path + " has no list \"" + std::string(key) + "\"");
-    return out;
+  std::string error;
+  auto list =
+      ParseStringList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), key, error);
+  if (!list) {
+    engine::log::Error("game scene: " + path + ": " + error);
+    return {};
   }
-  for (const auto& s : *list)
-    if (s.is_string()) out.push_back(s.get<std::string>());
-  return out;
+  return *list;
 }
 
 SpriteList Sprites(Composer& c, std::string_view list) {

@@ -70,6 +70,7 @@ TEST_F(FuzzReplay, TheRealFilesPassEveryReadersChecks) {
   const std::vector<Set> sets{
       {"hair_layout", FilesIn(source / "assets/hair/layouts", ".json")},
       {"clip", FilesIn(source / "assets/clips", ".json")},
+      {"content_lists", FilesIn(source / "assets/data", ".json")},
       {"png", FilesIn(built / "art/hud", ".png")},
   };
   for (const auto& set : sets) {

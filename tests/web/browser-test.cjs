@@ -79,6 +79,15 @@ async function measureFps(page, seconds) {
   }), seconds);
 }
 
+// Waits for `n` animation frames of the page (each a game frame).
+async function waitFrames(page, n) {
+  await page.evaluate((count) => new Promise((resolve) => {
+    let left = count;
+    const tick = () => { if (--left <= 0) resolve(); else requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+  }), n);
+}
+
 // A finger stroke through the DevTools protocol's touch events (CSS pixels from the top-left).
 async function stroke(page, points, stepMs) {
   const cdp = await page.target().createCDPSession();
@@ -114,7 +123,9 @@ async function readFile(page, file) {
     check(playing, 'the start-up screen leads to the play screen', playing ? '' : lines.slice(-5).join(' | '));
     const renderer = lines.find((t) => t.includes('window: drawing') || t.includes('no accelerated renderer')) || '';
     check(renderer.includes('accelerated renderer (opengles2)'), 'the window draws through WebGL', renderer);
-    await sleep(2500);  // the customer slides in
+    // The customer slides in: 2.5 s of game time, however slow the frames.
+    await sleep(2500);
+    await waitFrames(page, 150);
     const points = [];
     for (let i = 0; i <= 30; i++) points.push([300 + i * 16, 700 + 60 * Math.sin(i / 3)]);
     await stroke(page, points, 30);
