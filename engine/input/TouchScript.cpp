@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
@@ -95,6 +97,18 @@ std::optional<std::vector<TouchEvent>> LoadTouchScript(const std::string& path) 
   return ParseTouchScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
+namespace {
+
+// The shortest text that reads back as the same float: a replayed stroke
+// goes exactly where the recorded one went.
+std::string Shortest(float v) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
+}
+
+}  // namespace
+
 std::string FormatTouchScript(const std::vector<TouchEvent>& events) {
   std::ostringstream out;
   for (auto& e : events) {
@@ -109,7 +123,7 @@ std::string FormatTouchScript(const std::vector<TouchEvent>& events) {
         break;
     }
     const char* kind = e.kind == TouchEvent::Kind::Down ? "down" : e.kind == TouchEvent::Kind::Move ? "move" : "up";
-    out << e.frame << ' ' << kind << ' ' << e.position.x << ' ' << e.position.y << '\n';
+    out << e.frame << ' ' << kind << ' ' << Shortest(e.position.x) << ' ' << Shortest(e.position.y) << '\n';
   }
   return out.str();
 }

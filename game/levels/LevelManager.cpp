@@ -11,6 +11,7 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Graphic.h"
 #include "engine/tween/Tween.h"
+#include "game/levels/ScreenshotManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
 #include "game/play/ProgressManager.h"
@@ -245,11 +246,18 @@ engine::Routine LevelManager::ShowWinPanel() {
   co_await engine::WaitSeconds(kWinPanelDelay);
   const float stars = std::ceil(ProgressManager::GetProgress() * static_cast<float>(base));
   if (stars == static_cast<float>(base)) AudioManager::Instance->PlayGoodResultMusic();
-  // Until the win panel exists: the clipper out of the photo's way, the
-  // award's save, then the panel's next button.
-  if (SceneObject* clipper = MouseManager::Instance->mouseRect.get()) clipper->SetActive(false);
-  DataManager::SaveGameInfo();
-  InitNext();
+  ScreenshotManager* panel = sceenshotPicObj ? sceenshotPicObj->Get<ScreenshotManager>() : nullptr;
+  if (!panel) {
+    // No panel in this scene: what its award and its next button would do.
+    if (SceneObject* clipper = MouseManager::Instance->mouseRect.get()) clipper->SetActive(false);
+    DataManager::SaveGameInfo();
+    InitNext();
+    co_return;
+  }
+  sceenshotPicObj->SetActive(true);
+  AudioManager::Instance->PlayTakePhotoMusic();
+  // Read by the panel's award, which comes later than this.
+  panel->scoreNum = stars;
 }
 
 void LevelManager::InitNext() {

@@ -24,14 +24,14 @@
 //
 // The win panel's hand-off. ShowWinPanel waits 0.5 s, turns the meter's
 // reading into the star count (stars = ceil(reading x base), base 25 for
-// the VIP, else 10; the full score plays the good-result sound) and then, until the win panel exists, saves progress
-// as the panel's award would and calls InitNext itself. The panel replaces
-// that hand-off: it activates `sceenshotPicObj`, plays the photo sound and
-// sets the panel's star count; the panel's next button calls
-// `LevelManager::Instance->InitNext()`, which advances the counters, lights
-// the dot, applies the label and exchanges the customer. InitNext does not
-// save: the panel's save, before it, stores the position of the customer
-// just won.
+// the VIP, else 10; the full score plays the good-result sound), activates
+// the win panel `sceenshotPicObj`, plays the photo sound and sets the
+// panel's star count (ScreenshotManager::scoreNum). The panel saves, and
+// when the player leaves it calls `LevelManager::Instance->InitNext()`,
+// which advances the counters, lights the dot, applies the label and
+// exchanges the customer. InitNext does not save: the panel's save, before
+// it, stores the position of the customer just won. A scene without a win
+// panel (the level loop's own tests) saves and moves on at once instead.
 //
 // Coins: a coin registers itself in `coninAnimation` before its first tick.
 // When a customer outside the tutorial has arrived, one time in kCoinChance
@@ -143,8 +143,9 @@ class LevelManager : public engine::Component {
   /// A loss: the haircut ends, EyeReturn starts.
   void LevelAgain();
   /// After a win, when the player leaves the win panel: lights the dot of the
-  /// customer won, advances the position, applies the label, exchanges the customer.
-  void InitNext();
+  /// customer won, advances the position, applies the label, exchanges the
+  /// customer. Virtual so that a test of the win panel can stand in for it.
+  virtual void InitNext();
   /// The exchange during play: the customer on screen out, the next one in.
   void LoadOtherHuman();
 

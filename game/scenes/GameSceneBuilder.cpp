@@ -7,6 +7,8 @@
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
+#include "engine/ui/Button.h"
+#include "game/levels/LevelManager.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/play/MouseManager.h"
 #include "game/play/Progress.h"
@@ -17,6 +19,7 @@
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/ShopToggle.h"
 
 namespace game {
 
@@ -152,10 +155,25 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
 
   RegisterCoinTemplate(e, data);
   parts.levels = BuildLevelLoop(c, canvasObject, *parts.customers, h);
-  // Over everything on the canvas while it is open.
+  // The win panel over the play screen, the two menus over everything.
+  parts.winPanel = BuildWinPanel(c, canvasObject, {.offer = "none"});
   const CollectionParts collection = BuildCollection(c, canvasObject, {});
   if (h.btnCollection) AddCollectionComponents(c, collection, *h.btnCollection);
   parts.collection = collection.root;
+  parts.shop = BuildShop(c, canvasObject, {});
+  AddShopComponents(c, parts.shop, clippers.skins);
+  parts.shop.root->SetActive(false);
+  std::vector<ShopToggle*> entries;
+  for (SceneObject* entry : parts.shop.entries) entries.push_back(entry ? entry->Get<ShopToggle>() : nullptr);
+  AddWinPanelComponents(parts.winPanel, entries, clippers.container,
+                        h.loveFill ? h.loveFill->Get<engine::Image>() : nullptr);
+  parts.levels.levelManager->Require<LevelManager>().sceenshotPicObj = parts.winPanel.root;
+  if (h.btnShop) {
+    engine::Ref<SceneObject> shop(parts.shop.root);
+    h.btnShop->Require<engine::Button>().onClick.AddListener([shop] {
+      if (shop) shop->SetActive(true);
+    });
+  }
 
   SceneObject& dataObject = e.CreateObject("DataManager");
   dataObject.Add<DataManager>();

@@ -22,6 +22,8 @@
 #include "game/scenes/CustomerBuilder.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/scenes/LevelBuilder.h"
+#include "game/scenes/ShopBuilder.h"
+#include "game/scenes/WinPanelBuilder.h"
 
 namespace game {
 
@@ -57,6 +59,8 @@ struct GameSceneParts {
   engine::SceneObject* mouseManager = nullptr;  // MouseManager
   engine::SceneObject* audioManager = nullptr;  // AudioManager and its three sources
   LevelParts levels;                            // LevelManager and what it drives (LevelBuilder.h)
+  WinPanelParts winPanel;                       // ScreenshotManager and its panel (WinPanelBuilder.h)
+  ShopParts shop;                               // ShopPanelManager and the entries (ShopBuilder.h)
   engine::SceneObject* dataManager = nullptr;   // DataManager
   engine::SceneObject* receiver = nullptr;      // the host's messages arrive here
 };
@@ -72,7 +76,10 @@ struct GameSceneParts {
 ///     Coins         where the collectible coins appear
 ///     Mouse         the clipper skins, skin 0 in use
 ///     LoseText, VIP the loss message and the VIP banner, inactive
+///     WinMask, WinPanel  the win panel (ScreenshotManager), inactive
 ///     Collection    the collection screen, closed; the HUD's collection button opens it
+///     Shop          the clipper shop (ShopPanelManager), closed; the HUD's
+///                   shop button opens it
 ///   GameManager, MouseManager, AudioManager, LevelManager, DataManager, the host receiver
 ///
 /// and registers the hair layouts, the customer templates and the coin. The

@@ -5,6 +5,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/RectMask2D.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
@@ -98,15 +99,19 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
   }
 
   Vec2 origin;
-  SceneObject* view = c.Viewport(root, "shop", origin);
-  p.viewport = view;
   const auto viewport = d.Element("shop", "viewport");
-  if (view && viewport && viewport->size) {
-    view->SetName("Scroll");
-    auto& scroll = view->Add<engine::ScrollRect>();
+  if (viewport && viewport->pos && viewport->size) {
+    // Nothing drawn of its own: the shop's fades would make a clear box opaque.
+    origin = *viewport->pos - *viewport->size * 0.5f;
+    SceneObject& view = c.Group(root, "Scroll", origin, kBottomLeft);
+    view.SetPivot({0, 0});
+    view.SetSizeDelta(*viewport->size);
+    view.Add<engine::RectMask2D>();
+    p.viewport = &view;
+    auto& scroll = view.Add<engine::ScrollRect>();
     scroll.vertical = false;
     const Vec2 size = d.Point("shop", "viewport/content").value_or(*viewport->size * Vec2{2, 1});
-    SceneObject& content = c.Group(*view, "LayoutOne", {0, 0}, kBottomLeft);
+    SceneObject& content = c.Group(view, "LayoutOne", {0, 0}, kBottomLeft);
     content.SetPivot({0, 0});
     content.SetSizeDelta(size);
     scroll.content = &content;

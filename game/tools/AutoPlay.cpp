@@ -7,8 +7,10 @@
 
 #include "engine/core/Camera.h"
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/ScreenshotManager.h"
 #include "game/play/CollisionManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
@@ -41,8 +43,20 @@ float Pixels(const engine::Engine& e, float worldRadius) { return worldRadius / 
 
 }  // namespace
 
+AutoPlayPanel SeeWinPanel(const ScreenshotManager& panel) {
+  auto at = [](const engine::Ref<engine::Button>& button) -> std::optional<Vec2> {
+    if (!button || !button->interactable || !button->object().activeInTree()) return std::nullopt;
+    const engine::SceneObject& o = button->object();
+    return engine::LocalToScreen(o).Apply(o.rect().center());
+  };
+  return {.freeSkin = at(panel.firstADSBtn), .watchAd = at(panel.nextADSBtn), .next = at(panel.nextLevelBtn)};
+}
+
 AutoPlayBoard LookAtGameScene(engine::Engine& e) {
   AutoPlayBoard board;
+  if (LevelManager* levels = LevelManager::Instance.Get())
+    if (engine::SceneObject* panel = levels->sceenshotPicObj.get())
+      if (auto* screenshot = panel->Get<ScreenshotManager>()) board.panel = SeeWinPanel(*screenshot);
   // A button can be pressed where its object's pivot (the middle) falls inside its rectangle.
   auto pressable = [&e](engine::SceneObject* object) -> std::optional<Vec2> {
     if (!object || !object->activeInTree()) return std::nullopt;
@@ -211,8 +225,42 @@ std::optional<Vec2> PlanAutoPlayTap(const AutoPlayBoard& board) {
 AutoPlay::AutoPlay(std::uint64_t seed, Look look, AutoPlayStyle style)
     : random_(seed ^ 0x6175746f706c6179ull), look_(std::move(look)), style_(style) {}
 
+void AutoPlay::Tap(engine::Engine& engine, Vec2 at) {
+  // Down now, up at the next frame: a click.
+  path_ = {at};
+  next_ = 1;
+  down_ = true;
+  Feed(engine, engine::TouchEvent::Kind::Down, at);
+}
+
+bool AutoPlay::OnPanel(engine::Engine& engine, const AutoPlayPanel& panel) {
+  if (!panel.next) {
+    onPanel_ = false;
+    return false;
+  }
+  if (!onPanel_) {
+    // A new panel: look at it first, and decide on its offer.
+    onPanel_ = true;
+    offerPressed_ = false;
+    takeOffer_ = panel.freeSkin.has_value() || (panel.watchAd && ++laterOffers_ % 2 == 1);
+    wait_ = random_.Range(style_.minPanelPause, style_.maxPanelPause + 1);
+    return true;
+  }
+  const std::optional<Vec2> offer = panel.freeSkin ? panel.freeSkin : panel.watchAd;
+  if (takeOffer_ && !offerPressed_ && offer) {
+    offerPressed_ = true;
+    ++offersTaken_;
+    Tap(engine, *offer);
+    return true;
+  }
+  ++panels_;
+  Tap(engine, *panel.next);
+  return true;
+}
+
 void AutoPlay::Begin(engine::Engine& engine) {
   const AutoPlayBoard board = look_(engine);
+  if (OnPanel(engine, board.panel)) return;
   if (VisitCollection(engine, board)) return;
   if (!board.ready || board.cut.empty()) {
     wasReady_ = false;

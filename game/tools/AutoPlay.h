@@ -5,10 +5,14 @@
 //
 // It waits until a customer is ready to be cut, strokes over uncut true hair
 // while keeping its clipper clear of false hair, lifts the finger so that the
-// cut is judged, waits a little, and repeats. It only reads the scene to plan
-// its strokes (through a Look function); it never calls the game. Its random
-// source is its own, seeded from the run's seed, so the game's draws are the
-// same with and without it.
+// cut is judged, waits a little, and repeats. When the win panel shows its
+// buttons it watches the panel for a while (the stars, the hearts), then
+// takes a free clipper when one is offered, watches the advertisement on
+// every other later offer (the first, the third, ...), and presses the next
+// button. It only reads the scene to plan its strokes and presses (through a
+// Look function); it never calls the game. Its random source is its own,
+// seeded from the run's seed, so the game's draws are the same with and
+// without it.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +28,14 @@
 
 namespace game {
 
+/// The win panel's buttons that take a press now, as screen points; none
+/// while the panel is closed.
+struct AutoPlayPanel {
+  std::optional<engine::Vec2> freeSkin;  // the offered clipper, free
+  std::optional<engine::Vec2> watchAd;   // the offered clipper, for an advertisement
+  std::optional<engine::Vec2> next;      // on to the next customer
+};
+
 /// What autoplay sees of the scene, in screen pixels.
 struct AutoPlayBoard {
   /// A customer has arrived and waits to be cut.
@@ -37,6 +49,7 @@ struct AutoPlayBoard {
   engine::Rect area{{-1e9f, -1e9f}, {2e9f, 2e9f}};
   /// Collectible coins on the play area, not yet collected.
   std::vector<engine::Vec2> coins;
+  AutoPlayPanel panel;
   /// Where the settings button and its fold-out's sound and vibration
   /// switches can be pressed now; nullopt where one cannot.
   std::optional<engine::Vec2> settings, sound, vibration;
@@ -47,15 +60,22 @@ struct AutoPlayBoard {
 
 /// What the game scene shows autoplay: ready while a customer is on screen,
 /// the haircut is not over and no panel is open; the customer's uncut dots by
-/// kind; the reach of the clipper in use (its trigger circle plus a dot's).
+/// kind; the reach of the clipper in use (its trigger circle plus a dot's);
+/// the win panel's buttons (SeeWinPanel).
 AutoPlayBoard LookAtGameScene(engine::Engine& engine);
+
+class ScreenshotManager;
+/// What autoplay sees of the win panel: each of its three buttons that is
+/// shown and takes presses, at its centre on the screen.
+AutoPlayPanel SeeWinPanel(const ScreenshotManager& panel);
 
 /// How a stroke is planned: speeds in pixels a frame, pauses in frames.
 struct AutoPlayStyle {
   float minSpeed = 18, maxSpeed = 36;
   int minDots = 6, maxDots = 24;  // true-hair dots aimed at per stroke
   int minPause = 20, maxPause = 45;
-  float margin = 8;  // kept between the clipper's reach and a false-hair dot
+  float margin = 8;                              // kept between the clipper's reach and a false-hair dot
+  int minPanelPause = 130, maxPanelPause = 170;  // frames spent looking at a new win panel
   /// Every this many customers the settings fold-out is opened, both
   /// switches flipped and flipped back, and the fold-out closed (0: never).
   int settingsEvery = 4;
@@ -98,6 +118,9 @@ class AutoPlay : public engine::System {
 
   /// Strokes made so far.
   int strokes() const { return strokes_; }
+  /// Presses of the win panel's next button so far, and of its offers.
+  int nextPresses() const { return panels_; }
+  int offersTaken() const { return offersTaken_; }
   /// Customers seen so far, and how many of them were cut clumsily.
   int customers() const { return customers_; }
   int clumsy() const { return clumsyCount_; }
@@ -114,6 +137,9 @@ class AutoPlay : public engine::System {
 
  private:
   void Begin(engine::Engine& engine);
+  /// Plays the win panel; false when it shows no buttons.
+  bool OnPanel(engine::Engine& engine, const AutoPlayPanel& panel);
+  void Tap(engine::Engine& engine, engine::Vec2 at);
   void Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, engine::Vec2 at);
   // The next tap of a settings round; false when the round is over.
   bool TapSetting(engine::Engine& engine, const AutoPlayBoard& board);
@@ -129,6 +155,13 @@ class AutoPlay : public engine::System {
   int wait_ = 0;
   bool wasReady_ = false;
   int strokes_ = 0;
+  // The panel on screen: seen (and looked at), whether its offer is taken, done.
+  bool onPanel_ = false;
+  bool takeOffer_ = false;
+  bool offerPressed_ = false;
+  int laterOffers_ = 0;  // offers for an advertisement seen so far
+  int panels_ = 0;
+  int offersTaken_ = 0;
   int customers_ = 0;
   bool clumsy_ = false;
   int clumsyCount_ = 0;

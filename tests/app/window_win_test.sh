@@ -2,8 +2,8 @@
 # A real window under Xvfb, real mouse strokes through xdotool: strokes over
 # all of the first tutorial customer's hair to cut (and some of the hair to
 # keep below it, not enough to empty the meter), then the finger lifts and
-# the cut is judged a win (at most 5 true-hair dots left); the next tutorial
-# customer follows.
+# the cut is judged a win (at most 5 true-hair dots left); the win panel's
+# next button brings the next tutorial customer.
 #   window_win_test.sh SNIP_SALON_BINARY
 set -euo pipefail
 bin="$1"
@@ -24,7 +24,16 @@ for y in 1600 1560 1520 1480 1450; do
   t=$left left=$right right=$t
 done
 xdotool mouseup 1
-# The judging waits until the last cut dots are gone (0.5 s), the next customer 1 s more.
+# The win panel opens 0.5 s after the judging; its buttons come with the
+# award 0.6 s later and have grown to their size 0.5 s after that. Its next
+# button brings the next customer (1 s more).
+for _ in $(seq 50); do grep -q "win panel: clipper .* on offer" "$work/game.log" && break; sleep 0.1; done
+grep -q "win panel: clipper .* on offer" "$work/game.log" || fail "the win panel did not show its offer"
+sleep 1
+read -r nx ny < <(to_window 540 390)
+xdotool mousemove --window "$win" "$nx" "$ny" mousedown 1
+sleep 0.1
+xdotool mouseup 1
 for _ in $(seq 50); do grep -q "customer Human(Next)1 ready" "$work/game.log" && break; sleep 0.1; done
 kill -TERM "$game"
 wait "$game"
@@ -35,4 +44,5 @@ grep -q "customer won at level 0, customer 0" "$work/game.log" || fail "no win w
 [ "$(traced '"event":"result","win":false')" -eq 0 ] || fail "the trace shows a loss"
 [ "$(traced '"template":"Human(Next)1"')" -eq 1 ] || fail "the second tutorial customer did not come"
 echo "trace: $(traced '"hair":"true"') true-hair cuts, $(traced '"hair":"false"') false-hair cuts"
-echo "PASS: cutting all the hair to cut and lifting the finger won the customer; the next one came"
+[ "$(traced '"event":"stars"')" -eq 1 ] || fail "the trace shows no award of the win panel"
+echo "PASS: cutting all the hair to cut and lifting the finger won the customer; the win panel's next button brought the next one"

@@ -17,7 +17,7 @@ bin="$1"
 mode="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 seed=7
-frames=3600  # a minute of game time: the tutorial and two customers of level 1
+frames=4800  # 80 s of game time: the tutorial (each win with its panel) and two customers of level 1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 if [ "$mode" = "--record" ]; then

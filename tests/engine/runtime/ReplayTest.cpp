@@ -51,6 +51,16 @@ TEST(TouchScriptTest, ParsesEventsCommentsAndSkipsBadLines) {
   EXPECT_EQ(again[4].kind, TouchEvent::Kind::Back);
 }
 
+// A recorded run must replay exactly: every position reads back as the same float.
+TEST(TouchScriptTest, PositionsReadBackExactly) {
+  const std::vector<TouchEvent> events = {{3, TouchEvent::Kind::Down, {866.25f, 1269.3334f}},
+                                          {4, TouchEvent::Kind::Move, {0.1f, 1919.9999f}},
+                                          {5, TouchEvent::Kind::Up, {540, 1e-7f}}};
+  auto again = ParseTouchScript(FormatTouchScript(events));
+  ASSERT_EQ(again.size(), events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(again[i].position, events[i].position) << i;
+}
+
 TEST(TouchScriptTest, MissingFileIsAnError) {
   log::Capture capture;
   EXPECT_FALSE(LoadTouchScript("/nonexistent/script.txt"));

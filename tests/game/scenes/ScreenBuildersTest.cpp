@@ -114,9 +114,17 @@ TEST(ScreenBuilders, EveryPartIsFoundInTheLayout) {
 
   const WinPanelParts w = BuildWinPanel(c, canvas, {});
   for (SceneObject* part :
-       {w.root, w.mask, w.body, w.ribbon, w.ribbonText, w.photoFrame, w.photo, w.starCounter, w.starText, w.heartTarget,
-        w.skinIconFrame, w.skinIcon, w.firstADSBtn, w.firstADSText, w.nextLevelBtn, w.nextLevelText})
+       {w.root,          w.mask,          w.body,         w.ribbon,       w.ribbonText, w.photoFrame,
+        w.photo,         w.starCounter,   w.starText,     w.heartTarget,  w.heart,      w.skinIcon,
+        w.skinIconFrame, w.skinIconImage, w.firstADSBtn,  w.firstADSText, w.nextADSBtn, w.nextADSText,
+        w.nextLevelBtn,  w.nextLevelText, w.getSkinPanel, w.getSkinIcon,  w.getSkinText})
     EXPECT_NE(part, nullptr);
+  ASSERT_TRUE(w.body && w.skinIcon && w.getSkinPanel && w.nextLevelBtn && w.mask && w.root);
+  EXPECT_EQ(&w.root->Child(0), w.body) << "the body is the panel's child 0";
+  EXPECT_EQ(&w.skinIcon->Child(1), w.skinIconImage);
+  EXPECT_EQ(&w.getSkinPanel->Child(1), w.getSkinIcon);
+  EXPECT_EQ(&w.nextLevelBtn->Child(1), w.nextLevelText);
+  EXPECT_LT(w.mask->siblingIndex(), w.root->siblingIndex()) << "the mask lies below the panel";
 
   const ShopParts shop = BuildShop(c, canvas, {});
   for (SceneObject* part : {shop.root, shop.panel, shop.title, shop.close, shop.tabEpic, shop.tabCommon, shop.viewport,

@@ -163,6 +163,69 @@ TEST(AutoPlay, OneSeedGivesOneGameAndLeavesTheGamesDrawsAlone) {
   EXPECT_EQ(drawA, drawC);
 }
 
+// A win panel after every customer: its offer (free for the first, for an
+// advertisement after that) and its next button, which closes it; the next
+// panel opens a second later. Presses are taken where a player's would be.
+struct FakePanels : engine::Component {
+  static constexpr Vec2 kOffer{650, 640}, kNext{540, 390};
+  int shown = 0;  // panels opened so far
+  bool open = false, offer = false;
+  std::uint64_t openedAt = 0, closedAt = 0;
+  std::vector<std::string> presses;  // "free 1", "ad 2", "next 2" ...
+
+  AutoPlayPanel Look() const {
+    AutoPlayPanel p;
+    if (!open) return p;
+    if (offer) (shown == 1 ? p.freeSkin : p.watchAd) = kOffer;
+    p.next = kNext;
+    return p;
+  }
+  void Update() override {
+    const engine::Input& in = engine().input();
+    if (!open && engine().frameCount() >= closedAt + 60) {
+      open = offer = true;
+      ++shown;
+      openedAt = engine().frameCount();
+    }
+    if (!open || !in.pointerReleased()) return;
+    const Vec2 at = in.pointerPosition();
+    const std::string n = " " + std::to_string(shown);
+    if (offer && engine::Distance(at, kOffer) < 1) {
+      presses.push_back((shown == 1 ? "free" : "ad") + n);
+      offer = false;  // granted at once, as with no advertisement host
+    } else if (engine::Distance(at, kNext) < 1) {
+      presses.push_back("next" + n + " after " + std::to_string(engine().frameCount() - openedAt));
+      open = false;
+      closedAt = engine().frameCount();
+    }
+  }
+};
+
+TEST(AutoPlay, LeavesTheWinPanelAsAPlayerWould) {
+  engine::Engine e;
+  FakePanels* panels = &e.CreateObject("Panels").Add<FakePanels>();
+  auto& autoplay = e.EmplaceSystem<AutoPlay>(9, [panels](engine::Engine&) {
+    AutoPlayBoard b;
+    b.panel = panels->Look();
+    return b;
+  });
+  while (panels->shown < 6) e.Step(1.0f / 60);
+  // The free clipper, then an advertisement on every other later offer.
+  const std::vector<std::string> expected = {"free 1", "next 1", "ad 2",   "next 2",
+                                             "next 3", "ad 4",   "next 4", "next 5"};
+  ASSERT_EQ(panels->presses.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(panels->presses[i].substr(0, expected[i].size()), expected[i]) << i;
+    // Long enough on each panel for its stars and hearts.
+    if (expected[i].starts_with("next")) {
+      EXPECT_GE(std::stoi(panels->presses[i].substr(panels->presses[i].rfind(' '))), AutoPlayStyle{}.minPanelPause);
+    }
+  }
+  EXPECT_EQ(autoplay.offersTaken(), 3);
+  EXPECT_EQ(autoplay.nextPresses(), 5);
+  EXPECT_EQ(autoplay.strokes(), 0);
+}
+
 }  // namespace
 }  // namespace game
 
