@@ -57,6 +57,25 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
   if (LevelManager* levels = LevelManager::Instance.Get())
     if (engine::SceneObject* panel = levels->sceenshotPicObj.get())
       if (auto* screenshot = panel->Get<ScreenshotManager>()) board.panel = SeeWinPanel(*screenshot);
+  // A button can be pressed where its object's pivot (the middle) falls inside its rectangle.
+  auto pressable = [&e](engine::SceneObject* object) -> std::optional<Vec2> {
+    if (!object || !object->activeInTree()) return std::nullopt;
+    auto* button = object->Get<engine::Button>();
+    if (!button || !button->enabled() || !button->interactable) return std::nullopt;
+    const Vec2 at = e.mainCamera().WorldToScreen(object->position()).xy();
+    if (!engine::RectangleContainsScreenPoint(*object, at, &e.mainCamera())) return std::nullopt;
+    return at;
+  };
+  if (engine::SceneObject* collection = e.Find("Collection"); collection && collection->activeInTree()) {
+    // The scroll view spans the middle of the screen; swipes start there.
+    const Vec2 middle = e.screenSize() * 0.5f;
+    if (engine::SceneObject* view = collection->FindChild("Viewport");
+        view && engine::RectangleContainsScreenPoint(*view, middle, &e.mainCamera()))
+      board.collectionView = middle;
+    // The close button is the screen's one button directly under its root.
+    for (engine::Button* button : collection->GetInChildren<engine::Button>())
+      if (button->object().parent() == collection) board.collectionClose = pressable(&button->object());
+  }
   MouseManager* mouse = MouseManager::Instance.Get();
   if (!mouse || ProgressManager::isOver || ShopPanelManager::isShopShow || ScheduleManager::isSchedule) return board;
   HumanManager* human = mouse->humanManager.get();
@@ -83,16 +102,8 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
     if (CoinAnimation* coin = LevelManager::Instance->coninAnimation.get();
         coin && !coin->collected() && coin->object().activeInTree())
       board.coins.push_back(e.mainCamera().WorldToScreen(coin->object().position()).xy());
-  // A button can be pressed where its object's pivot (the middle) falls inside its rectangle.
-  auto pressable = [&e](engine::SceneObject* object) -> std::optional<Vec2> {
-    if (!object || !object->activeInTree()) return std::nullopt;
-    auto* button = object->Get<engine::Button>();
-    if (!button || !button->enabled() || !button->interactable) return std::nullopt;
-    const Vec2 at = e.mainCamera().WorldToScreen(object->position()).xy();
-    if (!engine::RectangleContainsScreenPoint(*object, at, &e.mainCamera())) return std::nullopt;
-    return at;
-  };
   board.settings = pressable(e.Find("btnSettings"));
+  board.collection = pressable(e.Find("btnCollection"));
   if (UIButtonMng* hud = UIButtonMng::Instance.Get()) {
     if (hud->soundBtn) board.sound = pressable(&hud->soundBtn->object());
     if (hud->shockBtn) board.vibration = pressable(&hud->shockBtn->object());
@@ -250,6 +261,7 @@ bool AutoPlay::OnPanel(engine::Engine& engine, const AutoPlayPanel& panel) {
 void AutoPlay::Begin(engine::Engine& engine) {
   const AutoPlayBoard board = look_(engine);
   if (OnPanel(engine, board.panel)) return;
+  if (VisitCollection(engine, board)) return;
   if (!board.ready || board.cut.empty()) {
     wasReady_ = false;
     return;
@@ -263,6 +275,8 @@ void AutoPlay::Begin(engine::Engine& engine) {
     if (clumsy_) ++clumsyCount_;
     // Flip each switch twice, so that the round leaves the settings as it found them.
     if (style_.settingsEvery > 0 && customers_ % style_.settingsEvery == 0) settingRound_ = "savvas";
+    if (style_.collectionEvery > 0 && customers_ % style_.collectionEvery == 3 % style_.collectionEvery)
+      collectionStep_ = 1;
     return;
   }
   if (TapSetting(engine, board)) return;
@@ -289,6 +303,41 @@ void AutoPlay::Begin(engine::Engine& engine) {
   down_ = true;
   ++strokes_;
   Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
+}
+
+bool AutoPlay::VisitCollection(engine::Engine& engine, const AutoPlayBoard& board) {
+  if (collectionStep_ == 0) return false;
+  const std::optional<Vec2>& at = collectionStep_ == 1   ? board.collection
+                                  : collectionStep_ == 6 ? board.collectionClose
+                                                         : board.collectionView;
+  if (!at) {
+    // Opening takes a moment; a round that cannot go on is given up.
+    if (++collectionTries_ > 10) {
+      collectionStep_ = 0;
+      collectionTries_ = 0;
+      return false;
+    }
+    wait_ = 6;
+    return true;
+  }
+  collectionTries_ = 0;
+  if (collectionStep_ == 1 || collectionStep_ == 6) {
+    path_ = {*at};
+  } else {
+    // A swipe up over the scroll view, towards the end of the collection.
+    path_.clear();
+    for (int s = 0; s <= 20; ++s) path_.push_back(*at + Vec2{0, -300.0f + 30.0f * static_cast<float>(s)});
+  }
+  if (collectionStep_ == 6) {
+    collectionStep_ = 0;
+    ++collectionVisits_;
+  } else {
+    ++collectionStep_;
+  }
+  next_ = 1;
+  down_ = true;
+  Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
+  return true;
 }
 
 bool AutoPlay::TapSetting(engine::Engine& engine, const AutoPlayBoard& board) {

@@ -53,6 +53,9 @@ struct AutoPlayBoard {
   /// Where the settings button and its fold-out's sound and vibration
   /// switches can be pressed now; nullopt where one cannot.
   std::optional<engine::Vec2> settings, sound, vibration;
+  /// The collection: its button on the HUD (while a customer waits), and,
+  /// while it is open, the middle of its scroll view and its close button.
+  std::optional<engine::Vec2> collection, collectionView, collectionClose;
 };
 
 /// What the game scene shows autoplay: ready while a customer is on screen,
@@ -80,6 +83,9 @@ struct AutoPlayStyle {
   /// the hair to keep, which ends in a loss (0: never).
   int clumsyEvery = 7;
   int tapPause = 20;  // frames between the taps of a settings round
+  /// Every this many customers (counted from the third) the collection is
+  /// opened, scrolled to its end and closed (0: never).
+  int collectionEvery = 5;
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
@@ -120,6 +126,8 @@ class AutoPlay : public engine::System {
   int clumsy() const { return clumsyCount_; }
   /// Taps on the settings button and its switches so far.
   int settingTaps() const { return settingTaps_; }
+  /// Collection rounds finished so far.
+  int collectionVisits() const { return collectionVisits_; }
 
   /// Keeps every pointer event fed from now on, stamped with its frame, so
   /// that a run can be written out as a touch script (--record).
@@ -135,6 +143,8 @@ class AutoPlay : public engine::System {
   void Feed(engine::Engine& engine, engine::TouchEvent::Kind kind, engine::Vec2 at);
   // The next tap of a settings round; false when the round is over.
   bool TapSetting(engine::Engine& engine, const AutoPlayBoard& board);
+  // The next step of a collection round; false when there is none.
+  bool VisitCollection(engine::Engine& engine, const AutoPlayBoard& board);
 
   engine::Random random_;
   Look look_;
@@ -159,6 +169,9 @@ class AutoPlay : public engine::System {
   std::string settingRound_;
   int tapTries_ = 0;
   int settingTaps_ = 0;
+  int collectionStep_ = 0;  // 0: no round; 1 open, 2 to 5 swipes, 6 close
+  int collectionTries_ = 0;
+  int collectionVisits_ = 0;
   bool recording_ = false;
   std::vector<engine::TouchEvent> recorded_;
 };
