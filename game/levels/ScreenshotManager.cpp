@@ -212,24 +212,29 @@ void ScreenshotManager::WatchADS() {
   // The reports belong to this showing of the panel and to the clipper on
   // offer now: one that comes after the panel moved on (the next button, or
   // the other report first) must not move a later win on or grant its offer.
+  // A completion may follow the close, but not a failure: after a failure
+  // the completion slot is only run by another request's answer.
   const std::uint64_t showing = showing_;
   const std::int32_t skin = skinNum;
+  auto failed = std::make_shared<bool>(false);
   auto closed = [this, showing] {
     if (showing == showing_) NextLevel();
   };
-  AdControl::Instance().ShowRwAd("skin_video",
-                                 {*this,
-                                  [this, showing, skin] {
-                                    if (showing == showing_ && !movedOn_) {
-                                      GetSkin();
-                                    } else if (Data::mouse.Contains(skin)) {
-                                      engine::log::Info("win panel: the advertisement for clipper " +
-                                                        std::to_string(skin) +
-                                                        " completed after the panel moved on; granted all the same");
-                                      Grant(skin);
-                                    }
-                                  }},
-                                 {*this, closed}, {*this, closed});
+  auto complete = [this, showing, skin, failed] {
+    if (*failed) {
+      engine::log::Info("win panel: a completion after the advertisement failed; no clipper is granted");
+    } else if (showing == showing_ && !movedOn_) {
+      GetSkin();
+    } else if (Data::mouse.Contains(skin)) {
+      engine::log::Info("win panel: the advertisement for clipper " + std::to_string(skin) +
+                        " completed after the panel moved on; granted all the same");
+      Grant(skin);
+    }
+  };
+  AdControl::Instance().ShowRwAd("skin_video", {*this, complete}, {*this, closed}, {*this, [failed, closed] {
+                                                                                      *failed = true;
+                                                                                      closed();
+                                                                                    }});
 }
 
 void ScreenshotManager::GetSkin() {

@@ -341,6 +341,8 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
       {"next pressed, then closed", {next, close}, false, false},
       {"next pressed, then completed and closed", {next, complete, close}, true, false},
       {"completed, next pressed, then closed", {complete, next, close}, true, true},
+      // A completion after a failure is another request's answer (its slot stays filled).
+      {"failed, then a stray completion", {fail, complete}, false, false},
   };
   int wins = 0;
   for (const Case& k : cases) {
