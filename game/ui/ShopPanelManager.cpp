@@ -115,7 +115,17 @@ void ShopPanelManager::CheckBuyBtn() {
 }
 
 void ShopPanelManager::ADSShow() {
-  AdControl::Instance().ShowRwAd("skin_video", {this, &ShopPanelManager::BuyMouse}, nullptr, nullptr);
+  adAsked_ = true;
+  AndroidControl::Callback complete(*this, [this] {
+    if (!adAsked_) {
+      engine::log::Warn("ShopPanelManager: a completion with no advertisement of the shop waiting; nothing unlocked");
+      return;
+    }
+    adAsked_ = false;
+    BuyMouse();
+  });
+  AndroidControl::Callback fail(*this, [this] { adAsked_ = false; });
+  AdControl::Instance().ShowRwAd("skin_video", std::move(complete), nullptr, std::move(fail));
 }
 
 void ShopPanelManager::Init() {

@@ -122,6 +122,10 @@ class ShopPanelManager : public engine::Component {
   std::int32_t time = 0;
   std::int32_t lastNum = 0;
   bool unlocking_ = false;
+  // A rewarded advertisement asked for by the buy button whose answer has
+  // not come. A failure ends it: the bridge keeps the completion slot filled
+  // after one, and another advertisement's completion must not unlock.
+  bool adAsked_ = false;
 };
 
 }  // namespace game

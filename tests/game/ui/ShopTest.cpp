@@ -353,6 +353,12 @@ TEST_F(ShopTest, AClosedOrFailedAdvertisementChangesNothingAndALateOneStillGrant
     EXPECT_FALSE(shop->unlocking());
     EXPECT_EQ(Locked().size(), 15u);
   }
+  // A completion after the failure (another advertisement's answer, which
+  // the bridge matches by kind and finds the slot still filled) unlocks nothing.
+  AndroidControl::Instance().CompleteCallback();
+  driver.Step(1);
+  EXPECT_FALSE(shop->unlocking());
+  EXPECT_EQ(Locked().size(), 15u);
   // The shop is closed before the advertisement completes: the clipper is
   // granted all the same and shows unlocked at the next opening.
   driver.Tap(OnScreen(buyBtn->object()));
