@@ -22,8 +22,8 @@
 namespace game {
 namespace {
 
-// The start of the meter for every new customer: just below half of 835.
-constexpr engine::Vec2 kMeterStart{417, 140};
+// The start of the meter for every new customer: just below half of full.
+constexpr engine::Vec2 kMeterStart{ProgressManager::kStartWidth, ProgressManager::kStartHeight};
 constexpr float kMarkerInterval = 0.02f;
 constexpr engine::Vec2 kMarkerSize{30, 30};
 constexpr float kMarkerSeconds = 1;
