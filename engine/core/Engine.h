@@ -16,6 +16,7 @@
 //
 // Everything here runs on the main thread except MainThreadQueue::Post.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -205,9 +206,15 @@ class Engine {
 
   struct TimedDestroy {
     double when;
+    std::uint64_t order;  // asked for before any later one
     Ref<SceneObject> object;
     Ref<Component> component;
   };
+  // The heap's order: the soonest due on top, the earliest asked among equals.
+  static bool DueLater(const TimedDestroy& a, const TimedDestroy& b) {
+    return a.when > b.when || (a.when == b.when && a.order > b.order);
+  }
+  void AddTimedDestroy(double when, Ref<SceneObject> object, Ref<Component> component);
 
   // Hook dispatch.
   void Reconcile(SceneObject& subtreeRoot);
@@ -220,6 +227,10 @@ class Engine {
   void DispatchEnable(Component& c);
   void DispatchDisable(Component& c);
   void UpdateActiveInTree(SceneObject& root);
+  // Frees a component's update slot, if it has one.
+  void LeaveUpdateOrder(Component& c);
+  // Copies a component's ticking flag into its update slot.
+  void MirrorTicking(Component& c);
   void QueueStart(Component& c);
   void RunStartDrain();
   void RunUpdates();
@@ -246,11 +257,21 @@ class Engine {
   Camera camera_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> enabledComponents_;  // update order; nulls are removed lazily
+  // The update order. A slot is nulled when its component leaves (disabled,
+  // destroyed, tickless) and the list is compacted once enough are null;
+  // `ticking` mirrors the component's flag so that an idle one is skipped
+  // without reaching into it.
+  struct UpdateSlot {
+    Component* component;
+    bool ticking;
+  };
+  std::vector<UpdateSlot> updateOrder_;
+  std::size_t freedUpdateSlots_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Ref<SceneObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
-  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<TimedDestroy> timedDestroys_;  // a heap (DueLater): a frame pops only what is due
+  std::uint64_t timedDestroysAsked_ = 0;
   RoutineScheduler routines_;
   int rootWalkers_ = 0;  // engine broadcasts walking the root list now
   int buildDepth_ = 0;
