@@ -77,6 +77,7 @@ std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
   auto it = list.begin() + index;
   std::unique_ptr<SceneObject> owned = std::move(*it);
   list.erase(it);
+  ++treeVersion_;
   object.parent_ = nullptr;
   return owned;
 }
@@ -84,6 +85,7 @@ std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
 void Engine::AttachToParent(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   object->parent_ = parent;
   assert((parent ? parent->walkers_ : rootWalkers_) == 0 && "child list changed while an engine search walks it");
+  ++treeVersion_;
   if (parent) {
     object->siblingHint_ = parent->children_.size();
     parent->children_.push_back(std::move(object));
@@ -126,6 +128,7 @@ void Engine::KeepAcrossLoads(SceneObject& object) {
 void Engine::UpdateActiveInTree(SceneObject& root) {
   bool parentActive = root.parent_ ? root.parent_->activeInTree_ : true;
   root.activeInTree_ = root.activeSelf_ && parentActive;
+  ++treeVersion_;
   for (auto& child : root.children_) UpdateActiveInTree(*child);
 }
 
@@ -303,6 +306,7 @@ void Engine::Destroy(Component& component, float delay) {
   }
   if (component.doomed_) return;
   component.doomed_ = true;
+  ++treeVersion_;
   doomedComponents_.emplace_back(component);
 }
 
@@ -337,6 +341,7 @@ void Engine::RunDeferredDestruction() {
 
 void Engine::EndComponent(Component& c) {
   c.doomed_ = true;
+  ++treeVersion_;
   if (c.enableDispatched_) DispatchDisable(c);
   StopRoutines(c);
   if (c.awoken_ && !c.destroyed_) {
@@ -357,6 +362,7 @@ void Engine::DestroyComponentNow(Component& c) {
   SceneObject& owner = *c.object_;
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != owner.components_.end()) owner.components_.erase(it);
+  ++treeVersion_;
 }
 
 void Engine::DestroyNow(SceneObject& object) {

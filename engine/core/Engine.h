@@ -96,6 +96,10 @@ class Engine {
   SceneObject* Find(std::string_view name) const;
   /// Root objects, in order.
   std::vector<SceneObject*> Roots() const;
+  /// A count that moves whenever an object is added, removed, moved or turns
+  /// active or inactive in the tree, or a component is added or destroyed:
+  /// what a search found stays true while it stands still.
+  std::uint64_t treeVersion() const { return treeVersion_; }
   /// Calls `f` on every component of type T under every active root, in root
   /// order then pre-order (active objects only, enabled or not). Until it
   /// returns, the root list and the walked child lists may not change
@@ -274,6 +278,7 @@ class Engine {
   std::uint64_t timedDestroysAsked_ = 0;
   RoutineScheduler routines_;
   int rootWalkers_ = 0;  // engine broadcasts walking the root list now
+  std::uint64_t treeVersion_ = 0;
   int buildDepth_ = 0;
   std::vector<Ref<SceneObject>> buildTouched_;  // objects whose hooks wait for the build's end
   bool inDestruction_ = false;

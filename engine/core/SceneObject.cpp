@@ -71,6 +71,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto item = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(item));
+  ++engine_->treeVersion_;
   siblingHint_ = static_cast<std::size_t>(to);
 }
 
@@ -115,6 +116,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   c.object_ = this;
   c.engine_ = engine_;
   components_.push_back(std::move(component));
+  ++engine_->treeVersion_;
   if (engine_->buildDepth_ > 0) {
     engine_->TouchDuringBuild(*this);
   } else if (activeInTree_) {
