@@ -103,8 +103,13 @@ class SoftwareRasterizer {
     std::size_t operator()(const ScaledKey& k) const;
   };
   struct Scaled {
-    RasterImage image;  // empty until asked for in two frames running
+    RasterImage image;
     std::uint64_t lastFrame = 0;
+  };
+  // A key drawn once, by its hash, and the frame it was drawn in.
+  struct SeenSlot {
+    std::size_t hash = 0;
+    std::uint64_t frame = 0;
   };
 
   bool DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six, RasterRect clip);
@@ -112,8 +117,9 @@ class SoftwareRasterizer {
                                 float u0, float v0, float u1, float v1);
 
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+  std::vector<SeenSlot> seen_ = std::vector<SeenSlot>(1 << 14);
   std::size_t scaledBytes_ = 0;
-  std::uint64_t frame_ = 0;
+  std::uint64_t frame_ = 1;
 };
 
 }  // namespace engine
