@@ -172,7 +172,9 @@ int FirstCentre(float lo) { return static_cast<int>(std::ceil(std::clamp(lo, -kF
 // A texel coordinate that misses a whole number only by float rounding (a
 // sprite's edge given as a fraction of its texture) counts as that number.
 float Snap(float t) {
-  const float n = std::nearbyint(t);
+  // floor(t + 0.5) rather than nearbyint (a library call without SSE4.1): they
+  // differ only on halves, which are no near miss.
+  const float n = std::floor(t + 0.5f);
   return std::fabs(t - n) < 1e-3f ? n : t;
 }
 
@@ -270,6 +272,16 @@ void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, cons
   const std::uint8_t* bytes = image.bytes();
   const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
   const bool store = image.opaque() && tint.kind != Tint::Alpha && (tint.word >> 24) == 255;
+#if defined(__SSE2__)
+  // Small draws (hair bits) land anywhere on the frame: ask for all their
+  // rows at once rather than waiting for each in turn.
+  if (!store && r.x1 - r.x0 <= 32 && r.y1 - r.y0 <= 64)
+    for (int y = r.y0; y < r.y1; ++y) {
+      const std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
+      _mm_prefetch(reinterpret_cast<const char*>(d + r.x0), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(d + r.x1 - 1), _MM_HINT_T0);
+    }
+#endif
   for (int y = r.y0; y < r.y1; ++y) {
     const int j = y - ay;
     const std::uint8_t* r0 = bytes + static_cast<std::size_t>(rows.first[j]) * pitch;
@@ -519,10 +531,11 @@ void SoftwareRasterizer::Compose(RasterTarget target, const RasterImage& image, 
 }
 
 // Two triangles that tile an axis-aligned rectangle, with texture
-// coordinates that follow its axes and one colour: drawn without edge tests.
-bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
-                                       RasterRect clip) {
-  float xs[2] = {six[0].x, six[0].x}, ys[2] = {six[0].y, six[0].y};
+// coordinates that follow its axes and one colour: its edges and its corners
+// (bit 0 = right, bit 1 = bottom), or false.
+bool SoftwareRasterizer::AsRectangle(const RasterVertex* six, float xs[2], float ys[2], const RasterVertex* corner[4]) {
+  xs[0] = xs[1] = six[0].x;
+  ys[0] = ys[1] = six[0].y;
   for (int i = 1; i < 6; ++i) {
     if (six[i].color != six[0].color) return false;
     if (six[i].x != xs[0] && six[i].x != xs[1]) {
@@ -537,9 +550,8 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
   if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
   if (xs[0] > xs[1]) std::swap(xs[0], xs[1]);
   if (ys[0] > ys[1]) std::swap(ys[0], ys[1]);
-  // Corners: bit 0 = right, bit 1 = bottom. Each triangle has three
-  // different corners and the two share a diagonal (0-3 or 1-2).
-  const RasterVertex* corner[4] = {};
+  // Each triangle has three different corners and the two share a diagonal (0-3 or 1-2).
+  for (int k = 0; k < 4; ++k) corner[k] = nullptr;
   unsigned sets[2] = {0, 0};
   for (int i = 0; i < 6; ++i) {
     const int k = (six[i].x == xs[1] ? 1 : 0) | (six[i].y == ys[1] ? 2 : 0);
@@ -551,9 +563,28 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
   const unsigned shared = sets[0] & sets[1];
   if (shared != 0b1001 && shared != 0b0110) return false;
   // Straight texture coordinates: u follows x alone, v follows y alone.
-  if (corner[0]->u != corner[2]->u || corner[1]->u != corner[3]->u || corner[0]->v != corner[1]->v ||
-      corner[2]->v != corner[3]->v)
-    return false;
+  return corner[0]->u == corner[2]->u && corner[1]->u == corner[3]->u && corner[0]->v == corner[1]->v &&
+         corner[2]->v == corner[3]->v;
+}
+
+bool SoftwareRasterizer::CoversOpaque(RasterTarget target, const RasterImage* image,
+                                      std::span<const RasterVertex> corners, RasterRect clip) {
+  if (corners.size() != 6 || (image && (!image->opaque() || image->width() <= 0 || image->height() <= 0))) return false;
+  if (clip.x0 > 0 || clip.y0 > 0 || clip.x1 < target.width || clip.y1 < target.height) return false;
+  float xs[2], ys[2];
+  const RasterVertex* corner[4];
+  if (!AsRectangle(corners.data(), xs, ys, corner) || corners[0].color.a != 255) return false;
+  // Every pixel centre inside: a sampled texel of an opaque picture is opaque.
+  return FirstCentre(xs[0]) <= 0 && FirstCentre(ys[0]) <= 0 && FirstCentre(xs[1]) >= target.width &&
+         FirstCentre(ys[1]) >= target.height;
+}
+
+// A rectangle (AsRectangle) drawn without edge tests.
+bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
+                                       RasterRect clip) {
+  float xs[2], ys[2];
+  const RasterVertex* corner[4];
+  if (!AsRectangle(six, xs, ys, corner)) return false;
 
   const Rgba8 color = six[0].color;
   if (color.a == 0) return true;
