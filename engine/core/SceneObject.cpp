@@ -47,10 +47,16 @@ SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
   return const_cast<SceneObject*>(current);
 }
 
-int SceneObject::siblingIndex() const {
+int SceneObject::siblingIndex() const { return static_cast<int>(FindInSiblings()); }
+
+std::ptrdiff_t SceneObject::FindInSiblings() const {
   const auto& list = parent_ ? parent_->children_ : engine_->roots_;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return static_cast<int>(i);
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  const std::ptrdiff_t hint = std::min(static_cast<std::ptrdiff_t>(siblingHint_), n - 1);
+  for (std::ptrdiff_t i = hint; i >= 0; --i)
+    if (list[static_cast<std::size_t>(i)].get() == this) return static_cast<std::ptrdiff_t>(siblingHint_ = i);
+  for (std::ptrdiff_t i = hint + 1; i < n; ++i)
+    if (list[static_cast<std::size_t>(i)].get() == this) return static_cast<std::ptrdiff_t>(siblingHint_ = i);
   return -1;
 }
 
@@ -65,6 +71,8 @@ void SceneObject::SetSiblingIndex(int index) {
   auto item = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(item));
+  ++engine_->treeVersion_;
+  siblingHint_ = static_cast<std::size_t>(to);
 }
 
 bool SceneObject::IsInSubtreeOf(const SceneObject& ancestor) const {
@@ -106,7 +114,9 @@ void SceneObject::SetWorldPlacement(const WorldPlacement& p) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  c.engine_ = engine_;
   components_.push_back(std::move(component));
+  ++engine_->treeVersion_;
   if (engine_->buildDepth_ > 0) {
     engine_->TouchDuringBuild(*this);
   } else if (activeInTree_) {

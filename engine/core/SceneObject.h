@@ -226,6 +226,8 @@ class SceneObject : public Tracked {
   void SetWorldPlacement(const WorldPlacement& p);
 
   void Attach(std::unique_ptr<Component> component);
+  // Its index in its sibling list (the parent's children or the roots), or -1.
+  std::ptrdiff_t FindInSiblings() const;
   void VisitSubtree(bool includeInactive, const std::function<void(const SceneObject&)>& f) const;
   Vec2 AnchorReference() const;
   Vec2 ParentSize() const;
@@ -243,6 +245,10 @@ class SceneObject : public Tracked {
   bool doomed_ = false;
   bool keptAcrossLoads_ = false;
   mutable int walkers_ = 0;  // engine searches walking the child list now
+  // The index it had when last placed or found. Removing earlier siblings only
+  // lowers it, so a search from here downwards finds it in a few steps even
+  // among thousands of siblings.
+  mutable std::size_t siblingHint_ = 0;
 
   Vec2 anchoredPosition_;
   float localZ_ = 0;

@@ -311,6 +311,11 @@ void AutoPlay::Begin(engine::Engine& engine) {
   const AutoPlayBoard board = look_(engine);
   if (OnPanel(engine, board.panel)) return;
   if (VisitCollection(engine, board)) return;
+  // A shop open with no round on (one given up before it opened) is closed.
+  if (shopStep_ == ShopStep::None && board.shopPanel.open) {
+    shopStep_ = ShopStep::Close;
+    shopCloses_ = 0;
+  }
   if (VisitShop(engine, board)) return;
   if (!board.ready || board.cut.empty()) {
     wasReady_ = false;
@@ -423,13 +428,7 @@ bool AutoPlay::VisitShop(engine::Engine& engine, const AutoPlayBoard& board) {
     case ShopStep::None:
       return false;
     case ShopStep::Open:
-      if (!board.shop) {
-        if (shopTries_ >= 10) {
-          go(ShopStep::None);
-          return false;
-        }
-        return again(10, ShopStep::None);
-      }
+      if (!board.shop) return again(10, ShopStep::None);
       Tap(engine, *board.shop);
       shopUnlockSeen_ = shopOtherPage_ = false;
       shopCloses_ = 0;
