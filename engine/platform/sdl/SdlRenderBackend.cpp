@@ -143,6 +143,13 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   layer.lastFrame = frame_;
   if (bounds.empty()) return LayerDraw::None;  // nothing of it shows
   const bool held = layer.bounds == bounds && !layer.pixels.empty();
+  // A layer whose draws changed in the frame before too, over most of it (a
+  // blink of every dot, a customer sliding in), would cost its draws and a
+  // composition each frame if kept: it is drawn straight onto the frame until
+  // it holds still again.
+  const bool moved = !changed || signature != previous;
+  const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == frame_;
+  if (moved) layer.lastChange = frame_;
   if (held && layer.signature == signature) {
     ClearUnlessCovered(layer);
     RasterImage view;
@@ -151,12 +158,6 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
                                 {0, 0, surface_->w, surface_->h});
     return LayerDraw::None;
   }
-  // A layer that changed in the frame before too, over most of it (a blink
-  // of every dot, a customer sliding in), costs its draws and a composition
-  // each frame if kept: it is drawn straight onto the frame until it holds
-  // still again.
-  const bool changing = layer.lastChange != 0 && layer.lastChange + 1 == frame_;
-  layer.lastChange = frame_;
   const auto area = [](PixelRect r) { return static_cast<std::int64_t>(r.width) * r.height; };
   if (changing && (!held || !changed || 2 * area(Intersect(*changed, bounds)) > area(bounds))) {
     ++layerDirectDraws_;
