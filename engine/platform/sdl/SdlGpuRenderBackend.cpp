@@ -214,23 +214,59 @@ SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logica
   if (!SDL_IntersectRect(&c, &screen, &area)) return {};
   return area;
 }
+
+// True when two triangles fill their bounding box exactly: an upright quad.
+bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float y0, float x1, float y1) {
+  if (count != 6 || !(x1 > x0 && y1 > y0) || x1 - x0 > 1e7f || y1 - y0 > 1e7f) return false;
+  double area = 0;
+  for (std::size_t t = 0; t < 6; t += 3) {
+    for (std::size_t k = t; k < t + 3; ++k) {
+      const SDL_FPoint p = corners[k].position;
+      if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+    }
+    const SDL_FPoint a = corners[t].position, b = corners[t + 1].position, c = corners[t + 2].position;
+    area += std::abs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y)) / 2;
+  }
+  const double box = (double(x1) - x0) * (double(y1) - y0);
+  return std::abs(area - box) <= box * 1e-6;
+}
 }  // namespace
 
-void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area) const {
+void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull) const {
   SDL_Renderer* r = screen_->renderer;
   const SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  if (area) {
-    SDL_RenderSetClipRect(r, area);
-    SDL_RenderFillRect(r, area);  // the bars
-  } else {
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_RenderClear(r);
+  const SDL_Rect region = area ? *area : screen;
+  // What lies under the last opaque draw that covers the region cannot show.
+  std::size_t first = 0;
+  bool covered = false;
+  for (std::size_t i = cull ? draws_.size() : 0; i-- > 0;) {
+    SDL_Rect both{};
+    if (SDL_IntersectRect(&covers_[i], &region, &both) && SDL_RectEquals(&both, &region)) {
+      first = i;
+      covered = true;
+      break;
+    }
   }
-  const Rgba8 c = ToRgba8(clear_);
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-  SDL_RenderFillRect(r, &screen);
+  // Whether the region reaches the bars, if there are any.
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);  // the target's size while one is set
+  SDL_Rect inside{};
+  const bool bars = area ? !(SDL_IntersectRect(area, &screen, &inside) && SDL_RectEquals(&inside, area))
+                         : !(fit == PixelRect{0, 0, ow, oh});
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_RenderSetClipRect(r, area);
+  if (bars) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (area)
+      SDL_RenderFillRect(r, area);
+    else
+      SDL_RenderClear(r);
+  }
+  if (!covered) {
+    const Rgba8 c = ToRgba8(clear_);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(r, &screen);
+  }
   const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
   const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
   // Consecutive draws that differ in nothing but their corners go to the GPU
@@ -250,7 +286,7 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area) const {
     SDL_RenderGeometry(r, texture, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
     placed_.clear();
   };
-  for (std::size_t i = 0; i < draws_.size(); ++i) {
+  for (std::size_t i = first; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
     // Nothing spills onto the bars: every draw is clipped to the screen.
     SDL_Rect clip = DrawArea(d.clipped, d.clip, fit, height_, sx, sy), within{};
@@ -279,12 +315,22 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
   const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
   const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
   bounds_.resize(draws_.size());
+  covers_.resize(draws_.size());
   for (std::size_t i = 0; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (std::size_t k = d.first; k < d.first + d.count; ++k) {
       const SDL_FPoint p = corners_[k].position;
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    covers_[i] = {0, 0, 0, 0};
+    if (d.opaque && CoversItsBox(&corners_[d.first], d.count, x0, y0, x1, y1)) {
+      // The whole pixels inside it.
+      const int cx0 = static_cast<int>(std::ceil(fit.x + x0 * sx)), cy0 = static_cast<int>(std::ceil(fit.y + y0 * sy));
+      SDL_Rect inner{cx0, cy0, static_cast<int>(std::floor(fit.x + x1 * sx)) - cx0,
+                     static_cast<int>(std::floor(fit.y + y1 * sy)) - cy0};
+      const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
+      if (!SDL_IntersectRect(&inner, &area, &covers_[i])) covers_[i] = {0, 0, 0, 0};
     }
     // A pixel of margin: whatever the rasterizer's rounding, the draw stays inside.
     const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))) - 1; };
@@ -298,14 +344,15 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
 
 bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
   areas.clear();
-  const std::size_t n = shownDigests_.size(), m = draws_.size();
+  if (outputWidth_ <= 0 || outputHeight_ <= 0) return false;
+  const std::size_t n = lastDigests_.size(), m = draws_.size();
   // The draws both frames share, in the same order: the same start, the same
   // end, and in between each new draw taken by the first old one after the
   // last taken that has its digest. A pixel that only such draws touch, in
   // both frames, is the same.
   std::size_t same = 0, sameEnd = 0;
-  while (same < n && same < m && shownDigests_[same] == draws_[same].digest) ++same;
-  while (sameEnd < n - same && sameEnd < m - same && shownDigests_[n - 1 - sameEnd] == draws_[m - 1 - sameEnd].digest)
+  while (same < n && same < m && lastDigests_[same] == draws_[same].digest) ++same;
+  while (sameEnd < n - same && sameEnd < m - same && lastDigests_[n - 1 - sameEnd] == draws_[m - 1 - sameEnd].digest)
     ++sameEnd;
   matchedOld_.assign(n, true);
   matchedNew_.assign(m, true);
@@ -313,7 +360,7 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
   std::fill(matchedNew_.begin() + static_cast<long>(same), matchedNew_.end() - static_cast<long>(sameEnd), false);
   if (n - sameEnd > same) {
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> old;
-    for (std::size_t i = n - sameEnd; i-- > same;) old[shownDigests_[i]].push_back(i);  // last first: pop the first
+    for (std::size_t i = n - sameEnd; i-- > same;) old[lastDigests_[i]].push_back(i);  // last first: pop the first
     std::size_t after = same;  // old draws before this are passed
     for (std::size_t j = same; j < m - sameEnd; ++j) {
       auto it = old.find(draws_[j].digest);
@@ -327,7 +374,7 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     }
   }
   // The unmatched draws' areas, on a grid of tiles.
-  const int cols = (targetWidth_ + kTile - 1) / kTile, rows = (targetHeight_ + kTile - 1) / kTile;
+  const int cols = (outputWidth_ + kTile - 1) / kTile, rows = (outputHeight_ + kTile - 1) / kTile;
   tiles_.assign(static_cast<std::size_t>(cols) * rows, 0);
   bool any = false;
   auto mark = [&](const SDL_Rect& b) {
@@ -338,7 +385,7 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     for (int y = r0; y <= r1; ++y) std::fill_n(tiles_.begin() + static_cast<long>(y) * cols + c0, c1 - c0 + 1, 1);
   };
   for (std::size_t i = 0; i < n; ++i)
-    if (!matchedOld_[i]) mark(shownBounds_[i]);
+    if (!matchedOld_[i]) mark(lastBounds_[i]);
   for (std::size_t j = 0; j < m; ++j)
     if (!matchedNew_[j]) mark(bounds_[j]);
   if (!any) return true;
@@ -380,7 +427,7 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     SDL_UnionRect(&areas[bi], &areas[bj], &areas[bi]);
     areas.erase(areas.begin() + static_cast<long>(bj));
   }
-  const SDL_Rect all{0, 0, targetWidth_, targetHeight_};
+  const SDL_Rect all{0, 0, outputWidth_, outputHeight_};
   long total = 0;
   for (SDL_Rect& a : areas) {
     SDL_IntersectRect(&a, &all, &a);
@@ -421,35 +468,42 @@ void SdlGpuRenderBackend::EndFrame() {
   outputWidth_ = ow;
   outputHeight_ = oh;
   const bool kept = ++settled_ > kSettleFrames && PrepareFrameTarget(ow, oh);
-  const bool sameView =
-      kept && shown_ && fit == shownFit_ && clear_ == shownClear_ && screen_->targetResets == shownResets_;
+  // Where this frame differs from the last one, wherever that was drawn.
   std::vector<SDL_Rect> areas;
-  drewWhole_ = !sameView || !Damage(areas);
-  if (kept) {
+  const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas);
+  redrawnPixels_ = 0;
+  drewWhole_ = true;
+  if (!kept || !small) {
+    // Most of it changes (a scene slides in): straight to the window, the
+    // copy saved; the picture is made again once the frames settle.
+    Submit(fit, nullptr, true);
+    redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    shown_ = false;
+  } else {
     SDL_SetRenderTarget(r, frameTarget_);
     SDL_RenderSetViewport(r, nullptr);
-  }
-  redrawnPixels_ = 0;
-  if (drewWhole_) {
-    Submit(fit, nullptr);
-    redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
-  } else {
-    for (const SDL_Rect& a : areas) {
-      Submit(fit, &a);
-      redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
+    if (!shown_ || screen_->targetResets != shownResets_) {
+      Submit(fit, nullptr, true);
+      redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    } else {
+      drewWhole_ = false;
+      for (const SDL_Rect& a : areas) {
+        Submit(fit, &a, true);
+        redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
+      }
     }
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderCopy(r, frameTarget_, nullptr, nullptr);
+    shown_ = true;
+    shownResets_ = screen_->targetResets;
   }
-  if (!kept) return;
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_RenderSetViewport(r, nullptr);
-  SDL_RenderCopy(r, frameTarget_, nullptr, nullptr);
-  shown_ = true;
-  shownFit_ = fit;
-  shownClear_ = clear_;
-  shownResets_ = screen_->targetResets;
-  shownDigests_.resize(draws_.size());
-  for (std::size_t i = 0; i < draws_.size(); ++i) shownDigests_[i] = draws_[i].digest;
-  shownBounds_ = bounds_;
+  lastValid_ = true;
+  lastFit_ = fit;
+  lastClear_ = clear_;
+  lastDigests_.resize(draws_.size());
+  for (std::size_t i = 0; i < draws_.size(); ++i) lastDigests_[i] = draws_[i].digest;
+  lastBounds_ = bounds_;
 }
 
 PixelRect SdlGpuRenderBackend::frameRect() const {
@@ -478,7 +532,7 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
     // The frame's draws once more, at the logical size, then read back.
     SDL_SetRenderTarget(r, target_);
     SDL_RenderSetViewport(r, nullptr);
-    Submit({0, 0, width_, height_}, nullptr);
+    Submit({0, 0, width_, height_}, nullptr, false);
     readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
     const int status = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), width_ * 4);
     SDL_SetRenderTarget(r, nullptr);

@@ -14,8 +14,9 @@
 // from the one before: each draw has a digest (texture, its version, corners,
 // colours, clip); the draws of both frames are matched in order, and only the
 // areas of those left unmatched (gone, new or changed) are cleared and drawn
-// again, clipped to a few rectangles. A frame where most of the window changed,
-// or the window's size, is drawn whole.
+// again, clipped to a few rectangles, starting at the last opaque draw that
+// covers each. A frame where most of the window changed, or its size, is
+// drawn whole straight to the window.
 //
 // The frame's draws are kept until the next frame: a capture or pixel read
 // draws them once more into a render target of the logical size and reads
@@ -83,8 +84,10 @@ class SdlGpuRenderBackend : public RenderBackend {
   void EvictUnused();
   // Draws the frame's draws that meet `area` (output pixels from the
   // top-left; null: all of the output) with the logical screen at `fit`,
-  // clipped to `area`, over the clear colour and the bars.
-  void Submit(PixelRect fit, const SDL_Rect* area) const;
+  // clipped to `area`, over the clear colour and the bars. With `cull`
+  // (when `fit` is the one PlaceDraws saw), it starts at the last opaque
+  // draw that covers the area.
+  void Submit(PixelRect fit, const SDL_Rect* area, bool cull) const;
   // Where each draw can touch the output, with the logical screen at `fit`.
   void PlaceDraws(PixelRect fit);
   // The areas that differ from the picture kept (false: draw it whole).
@@ -99,6 +102,7 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
   std::vector<SDL_Rect> bounds_;     // of each draw in the output (empty: it shows nowhere)
+  std::vector<SDL_Rect> covers_;     // what each covers with opaque pixels (mostly empty)
   mutable std::vector<SDL_Vertex> placed_;
   // The picture kept between frames, and the draws it shows.
   SDL_Texture* frameTarget_ = nullptr;
@@ -106,11 +110,13 @@ class SdlGpuRenderBackend : public RenderBackend {
   int outputWidth_ = 0, outputHeight_ = 0;  // the window's at the last frame
   int settled_ = 0;                         // frames drawn at that size
   bool shown_ = false;                      // the picture holds the last frame
-  PixelRect shownFit_;
-  Color shownClear_;
   std::uint64_t shownResets_ = 0;
-  std::vector<std::uint64_t> shownDigests_;
-  std::vector<SDL_Rect> shownBounds_;
+  // The last frame's view and draws, wherever it was drawn.
+  bool lastValid_ = false;
+  PixelRect lastFit_;
+  Color lastClear_;
+  std::vector<std::uint64_t> lastDigests_;
+  std::vector<SDL_Rect> lastBounds_;
   std::vector<bool> matchedOld_, matchedNew_;
   std::vector<std::uint8_t> tiles_;
   std::uint64_t redrawnPixels_ = 0;

@@ -175,6 +175,12 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
   SceneObject& canvas = *e.Find("Canvas");
   SceneObject &small = canvas.Child(1), &big = canvas.Child(2), &faded = canvas.Child(3), &turned = canvas.Child(5);
   SceneObject &label = canvas.Child(8), &scrolled = canvas.Child(9).Child(0);
+  // An opaque plain panel over the discs, hidden at first.
+  SceneObject& panel = e.CreateObject("Panel", &canvas);
+  panel.SetAnchoredPosition({-150, 600});
+  panel.SetSizeDelta({300, 200});
+  panel.Add<Image>().color = {0.5f, 0.2f, 0.7f, 1};
+  panel.SetActive(false);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
   for (int i = 0; i < 40; ++i) render.Render(e);  // until the window's size has settled
@@ -203,6 +209,15 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
          scrolled.SetAnchoredPosition({-330, 40});
        }},
       {"a hidden sprite shows again", [&] { turned.SetActive(true); }},
+      {"an opaque panel covers sprites", [&] { panel.SetActive(true); }},
+      {"a sprite under it changes",
+       [&] {
+         big.Require<Image>().color = {0.1f, 0.9f, 0.9f, 1};
+       }},
+      {"the panel moves off them",
+       [&] {
+         panel.SetAnchoredPosition({-150, 420});
+       }},
   };
   for (const Change& change : changes) {
     change.apply();
