@@ -74,9 +74,8 @@ std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
   assert(object.walkers_ == 0 && "object moved while an engine search walks it");
   const std::ptrdiff_t index = object.FindInSiblings();
   assert(index >= 0);
-  auto it = list.begin() + index;
-  std::unique_ptr<SceneObject> owned = std::move(*it);
-  list.erase(it);
+  std::unique_ptr<SceneObject> owned(list[static_cast<std::size_t>(index)]);
+  list.erase(list.begin() + index);
   ++treeVersion_;
   object.parent_ = nullptr;
   return owned;
@@ -86,18 +85,15 @@ void Engine::AttachToParent(std::unique_ptr<SceneObject> object, SceneObject* pa
   object->parent_ = parent;
   assert((parent ? parent->walkers_ : rootWalkers_) == 0 && "child list changed while an engine search walks it");
   ++treeVersion_;
-  if (parent) {
-    object->siblingHint_ = parent->children_.size();
-    parent->children_.push_back(std::move(object));
-  } else {
-    object->siblingHint_ = roots_.size();
-    roots_.push_back(std::move(object));
-  }
+  auto& list = parent ? parent->children_ : roots_;
+  object->siblingHint_ = list.size();
+  list.push_back(object.get());
+  object.release();  // the list owns it now
 }
 
 std::vector<SceneObject*> Engine::Roots() const {
   std::vector<SceneObject*> out;
-  for (auto& r : roots_) out.push_back(r.get());
+  for (SceneObject* r : roots_) out.push_back(r);
   return out;
 }
 
@@ -473,7 +469,7 @@ void Engine::LoadSceneNow(int index) {
   // Everything not kept across loads goes, with its hooks.
   std::vector<Ref<SceneObject>> doomed;
   for (auto& r : roots_)
-    if (!r->keptAcrossLoads_) doomed.emplace_back(r.get());
+    if (!r->keptAcrossLoads_) doomed.emplace_back(r);
   for (auto& ref : doomed)
     if (SceneObject* o = ref.get()) DestroyNow(*o);
   currentScene_ = index;

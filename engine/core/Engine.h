@@ -260,7 +260,7 @@ class Engine {
   MainThreadQueue queue_;
   Camera camera_;
 
-  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<SceneObject*> roots_;  // owned, as a scene object owns its children
   // The update order. A slot is nulled when its component leaves (disabled,
   // destroyed, tickless) and the list is compacted once enough are null;
   // `ticking` mirrors the component's flag so that an idle one is skipped

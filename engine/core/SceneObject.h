@@ -92,7 +92,7 @@ class SceneObject : public Tracked {
   /// down by names.
   SceneObject* FindChild(std::string_view nameOrPath) const;
   /// Every direct child, in sibling order.
-  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
   int siblingIndex() const;
   /// Moves this object to `index` among its siblings (clamped).
   void SetSiblingIndex(int index);
@@ -234,7 +234,9 @@ class SceneObject : public Tracked {
 
   Engine* engine_;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
+  // Owned, deleted with this object. Plain pointers, so that taking one out
+  // of thousands of siblings is a move of memory, not a walk of handles.
+  std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::string name_;
   std::string tag_ = "Untagged";
