@@ -115,15 +115,24 @@ int RowSse(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tin
                                              static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24),
                                              static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
                                              static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24));
+  // Texels that stay opaque after the tint cover what is below.
+  const bool tintOpaque = kTint == Tint::None || (kTint == Tint::Full && (t >> 24) == 255);
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    bool cover = kStore;
+    if constexpr (!kStore) {
+      // Four clear texels leave the pixels as they are (the edges of a round sprite).
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s8, zero)) == 0xFFFF) continue;
+      cover = tintOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s8, alphas), alphas)) == 0xFFFF;
+    }
     __m128i lo = _mm_unpacklo_epi8(s8, zero), hi = _mm_unpackhi_epi8(s8, zero);
     if constexpr (kTint != Tint::None) {
       lo = Div255(_mm_mullo_epi16(lo, tints));
       hi = Div255(_mm_mullo_epi16(hi, tints));
     }
-    if constexpr (!kStore) {
+    if (!cover) {
       const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       lo = Over16(lo, _mm_unpacklo_epi8(d8, zero));
       hi = Over16(hi, _mm_unpackhi_epi8(d8, zero));
@@ -243,8 +252,11 @@ int ScaledRowSse(std::uint32_t* d, const std::uint8_t* r0, const std::uint8_t* r
     const __m128i bottom = Lerp16(Pair(r1 + a0, r1 + a1), Pair(r1 + b0, r1 + b1), wxs);
     __m128i s = Lerp16(top, bottom, wys);
     if constexpr (kTint != Tint::None) s = Div255(_mm_mullo_epi16(s, tints));
-    if constexpr (!kStore)
+    if constexpr (!kStore) {
+      // Clear samples (a bit's corners) leave the pixels unread and as they are.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(s, zero)) == 0xFFFF) continue;
       s = Over16(s, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero));
+    }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(s, s));
   }
   return i;
