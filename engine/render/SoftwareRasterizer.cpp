@@ -199,7 +199,15 @@ struct Axis {
     first.resize(n);
     second.resize(n);
     weight.resize(n);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time with the same float operations, while every coordinate
+    // is well inside the range where truncation gives the floor exactly.
+    const auto at = [&](int k) { return t0 + (static_cast<float>(p0 + k) + 0.5f - e0) * step; };
+    if (bilinear && n >= 4 && std::fabs(at(0)) < 1e6f && std::fabs(at(n - 1)) < 1e6f)
+      i = BuildSse(p0, n, e0, t0, step, size);
+#endif
+    for (; i < n; ++i) {
       const float t = Snap(t0 + (static_cast<float>(p0 + i) + 0.5f - e0) * step);
       if (!bilinear) {
         first[i] = second[i] = std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
@@ -214,6 +222,43 @@ struct Axis {
       weight[i] = static_cast<std::uint32_t>((f - fl) * 256.0f + 0.5f);
     }
   }
+
+#if defined(__SSE2__)
+  static __m128 Floor(__m128 x) {
+    const __m128 truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+    return _mm_sub_ps(truncated, _mm_and_ps(_mm_cmpgt_ps(truncated, x), _mm_set1_ps(1.0f)));
+  }
+  static __m128i Clamp(__m128i v, __m128i lo, __m128i hi) {
+    __m128i below = _mm_cmplt_epi32(v, lo);
+    v = _mm_or_si128(_mm_and_si128(below, lo), _mm_andnot_si128(below, v));
+    const __m128i above = _mm_cmpgt_epi32(v, hi);
+    return _mm_or_si128(_mm_and_si128(above, hi), _mm_andnot_si128(above, v));
+  }
+  // The bilinear entries of Build, four at a time; returns how many were made.
+  int BuildSse(int p0, int n, float e0, float t0, float step, int size) {
+    const __m128 half = _mm_set1_ps(0.5f), near = _mm_set1_ps(1e-3f), scale = _mm_set1_ps(256.0f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128i lo = _mm_setzero_si128(), hi = _mm_set1_epi32(size - 1), one = _mm_set1_epi32(1);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const __m128 p = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(p0 + i), _mm_setr_epi32(0, 1, 2, 3)));
+      __m128 t =
+          _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(_mm_sub_ps(_mm_add_ps(p, half), _mm_set1_ps(e0)), _mm_set1_ps(step)));
+      // Snap.
+      const __m128 whole = Floor(_mm_add_ps(t, half));
+      const __m128 snap = _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(t, whole), magnitude), near);
+      t = _mm_or_ps(_mm_and_ps(snap, whole), _mm_andnot_ps(snap, t));
+      const __m128 f = _mm_sub_ps(t, half);
+      const __m128 fl = Floor(f);
+      const __m128i k = _mm_cvttps_epi32(fl);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&first[i]), Clamp(k, lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&second[i]), Clamp(_mm_add_epi32(k, one), lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&weight[i]),
+                       _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(f, fl), scale), half)));
+    }
+    return i;
+  }
+#endif
 };
 
 #if defined(__SSE2__)
