@@ -23,16 +23,31 @@ Texture::Texture(int width, int height, TextureFormat format, std::unique_ptr<Pi
       height_(std::max(0, height)),
       format_(format),
       source_(std::move(source)),
+      made_(!source_),
       id_(NextTextureId()) {
   if (!source_) Reinitialize(width_, height_, format_);
 }
 
 void Texture::MakeNow() const {
-  std::unique_ptr<PixelSource> source = std::move(source_);
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  if (!source->Make(pixels_)) std::fill(pixels_.begin(), pixels_.end(), 0);
+  made_ = true;
+  // A source that failed once stays failed: the pixels stay transparent
+  // rather than being freed and failing again.
+  if (!source_->Make(pixels_)) {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    source_.reset();
+  } else if (!source_->Repeatable()) {
+    source_.reset();
+  }
   if (format_ == TextureFormat::RGB24)
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
+bool Texture::ReleasePixels() const {
+  if (!releasable()) return false;
+  decltype(pixels_)().swap(pixels_);
+  made_ = false;
+  return true;
 }
 
 Texture::Texture(const Texture& other)
@@ -46,6 +61,7 @@ Texture& Texture::operator=(const Texture& other) {
   if (this != &other) {
     other.Make();
     source_.reset();
+    made_ = true;
     width_ = other.width_;
     height_ = other.height_;
     format_ = other.format_;
@@ -63,10 +79,12 @@ Texture::Texture(Texture&& other) noexcept
       format_(other.format_),
       pixels_(std::move(other.pixels_)),
       source_(std::move(other.source_)),
+      made_(other.made_),
       id_(other.id_),
       version_(other.version_) {
   other.width_ = other.height_ = 0;
   other.pixels_.clear();
+  other.made_ = true;
   other.id_ = NextTextureId();
 }
 
@@ -77,9 +95,11 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     format_ = other.format_;
     pixels_ = std::move(other.pixels_);
     source_ = std::move(other.source_);
+    made_ = other.made_;
     ++version_;
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
+    other.made_ = true;
     ++other.version_;
   }
   return *this;
@@ -96,7 +116,7 @@ Rgba8 Texture::GetPixel32(int x, int y) const {
 
 void Texture::SetPixel32(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  Make();
+  Own();
   std::uint8_t* p = &pixels_[Offset(x, y)];
   p[0] = c.r;
   p[1] = c.g;
@@ -108,10 +128,11 @@ void Texture::SetPixel32(int x, int y, Rgba8 c) {
 void Texture::Fill(Color c) {
   Rgba8 p = ToRgba8(c);
   if (format_ == TextureFormat::RGB24) p.a = 255;
-  if (source_) {  // every pixel is set: nothing to make first
-    source_.reset();
+  if (!made_) {  // every pixel is set: nothing to make first
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    made_ = true;
   }
+  source_.reset();
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = p.r;
     pixels_[i + 1] = p.g;
@@ -126,6 +147,7 @@ void Texture::Reinitialize(int width, int height, TextureFormat format) {
   height_ = std::max(0, height);
   format_ = format;
   source_.reset();
+  made_ = true;
   pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   if (format_ == TextureFormat::RGB24)
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;

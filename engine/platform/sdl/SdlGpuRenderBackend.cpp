@@ -131,6 +131,9 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
     up.opaque = opaque;
     up.version = texture.version();
     ++uploads_;
+    // The GPU holds the picture now; a texture that can decode its pixels
+    // again (a picture file's) frees them until something reads them.
+    texture.ReleasePixels();
   }
   return &up;
 }

@@ -33,6 +33,11 @@ void SdlRenderBackend::EvictUnused() {
   rasterizer_.NextFrame();
 }
 
+void SdlRenderBackend::SkipFrame() {
+  ++frame_;
+  EvictUnused();
+}
+
 RasterTarget SdlRenderBackend::FrameTarget() const {
   return {static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
 }
@@ -62,9 +67,10 @@ const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
   Prepared& p = images_[texture.id()];
   p.lastFrame = frame_;
   // Every change of the pixels bumps the version, so the same version is
-  // the same pixels (an opaque texture's are read in place).
+  // the same pixels. An opaque texture's are read in place, and a texture
+  // may have freed its pixels while unused and made them again elsewhere.
   if (p.image.version != texture.version() || p.image.width() != texture.width() ||
-      p.image.height() != texture.height())
+      p.image.height() != texture.height() || (p.image.opaque() && p.image.bytes() != texture.pixels().data()))
     p.image.Assign(texture);
   p.image.bilinear = texture.filterMode == FilterMode::Bilinear;
   return &p.image;

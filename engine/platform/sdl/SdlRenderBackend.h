@@ -35,6 +35,7 @@ class SdlRenderBackend : public RenderBackend {
   LayerDraw BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds, std::uint64_t previous,
                        const PixelRect* changed) override;
   void EndLayer() override;
+  void SkipFrame() override;
 
   /// The frame surface (RGBA32, alpha unused), for the window to show; null
   /// before the first frame.
