@@ -47,10 +47,12 @@ const std::string& DataDir();
 /// True when a regular file exists at the path.
 bool Exists(const std::string& path);
 
-/// A regular file's size and last write time: what changes when it is written.
+/// What changes when a regular file is written: its size, its last write
+/// time and, for a file replaced whole (WriteAtomic), its inode.
 struct FileStamp {
   std::uintmax_t size = 0;
-  std::int64_t writeTime = 0;  // the file clock's ticks
+  std::int64_t writeTime = 0;  // nanoseconds
+  std::uint64_t inode = 0;
   bool operator==(const FileStamp&) const = default;
 };
 /// The stamp of the regular file at the path; nullopt when there is none.
