@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -10,9 +12,39 @@ std::uint64_t NextTextureId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
+
+// The collectors alive now; textures may die on any thread.
+std::mutex collectorsMutex;
+std::vector<RetiredTextures*>& Collectors() {
+  // Never destroyed: textures held by statics die after it would be.
+  static auto* collectors = new std::vector<RetiredTextures*>;
+  return *collectors;
+}
 }  // namespace
 
+RetiredTextures::RetiredTextures() {
+  std::lock_guard lock(collectorsMutex);
+  Collectors().push_back(this);
+}
+
+RetiredTextures::~RetiredTextures() {
+  std::lock_guard lock(collectorsMutex);
+  std::erase(Collectors(), this);
+}
+
+std::vector<std::uint64_t> RetiredTextures::Take() {
+  std::lock_guard lock(collectorsMutex);
+  return std::exchange(ids_, {});
+}
+
 Texture::Texture() : id_(NextTextureId()) {}
+
+Texture::~Texture() {
+  // A texture that was never drawn has nothing kept under its id, but that is
+  // for the holders to know.
+  std::lock_guard lock(collectorsMutex);
+  for (RetiredTextures* collector : Collectors()) collector->ids_.push_back(id_);
+}
 
 Texture::Texture(int width, int height, TextureFormat format) : id_(NextTextureId()) {
   Reinitialize(width, height, format);

@@ -45,6 +45,23 @@ class PixelSource {
   virtual bool Repeatable() const { return false; }
 };
 
+/// Collects the ids of the textures destroyed while it lives, so that a
+/// holder of copies kept under texture ids (a backend's uploads) can free
+/// them at once rather than when they have gone unused for a while.
+class RetiredTextures {
+ public:
+  RetiredTextures();
+  ~RetiredTextures();
+  RetiredTextures(const RetiredTextures&) = delete;
+  RetiredTextures& operator=(const RetiredTextures&) = delete;
+  /// The ids collected since the last call.
+  std::vector<std::uint64_t> Take();
+
+ private:
+  friend class Texture;
+  std::vector<std::uint64_t> ids_;
+};
+
 class Texture {
  public:
   /// An empty 0 x 0 texture.
@@ -58,6 +75,7 @@ class Texture {
   Texture(const Texture& other);
   Texture& operator=(const Texture& other);
   Texture(Texture&& other) noexcept;
+  ~Texture();
   Texture& operator=(Texture&& other) noexcept;
 
   int width() const { return width_; }

@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace {
-// Uploaded textures, rendered texts and the capture target not used for this many frames are freed.
+// Uploaded textures and rendered texts not used for this many frames are freed.
 constexpr std::uint64_t kIdleFrames = 120;
 // Above this many cached texts, those not used in the last frame go at once.
 constexpr std::size_t kMaxTexts = 256;
@@ -49,6 +49,11 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
+  for (std::uint64_t id : retired_.Take())
+    if (auto up = textures_.find(id); up != textures_.end()) {
+      SDL_DestroyTexture(up->second.texture);
+      textures_.erase(up);
+    }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       SDL_DestroyTexture(it->second.texture);
@@ -64,7 +69,8 @@ void SdlGpuRenderBackend::EvictUnused() {
       textures_.erase(up);
     }
   });
-  if (target_ && targetLastFrame_ + kIdleFrames < frame_) {
+  // The capture target (a whole frame) goes once a frame passes without a read.
+  if (target_ && targetLastFrame_ + 1 < frame_) {
     SDL_DestroyTexture(target_);
     target_ = nullptr;
   }

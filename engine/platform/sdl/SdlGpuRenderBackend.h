@@ -72,6 +72,7 @@ class SdlGpuRenderBackend : public RenderBackend {
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
+  RetiredTextures retired_;
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left

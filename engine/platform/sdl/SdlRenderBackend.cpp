@@ -24,6 +24,7 @@ SdlRenderBackend::~SdlRenderBackend() {
 }
 
 void SdlRenderBackend::EvictUnused() {
+  for (std::uint64_t id : retired_.Take()) images_.erase(id);
   for (auto it = images_.begin(); it != images_.end();)
     it = it->second.lastFrame + kIdleFrames < frame_ ? images_.erase(it) : std::next(it);
   for (auto it = layers_.begin(); it != layers_.end();)

@@ -69,6 +69,7 @@ class SdlRenderBackend : public RenderBackend {
   SDL_Surface* surface_ = nullptr;
   SoftwareRasterizer rasterizer_;
   std::unordered_map<std::uint64_t, Prepared> images_;
+  RetiredTextures retired_;
   std::unordered_map<std::uint64_t, Layer> layers_;
   Layer* drawing_ = nullptr;  // the layer being drawn, if any
   PixelRect part_;            // the part of it drawn again (empty: all)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/io/Texture.h"
 
@@ -82,6 +83,18 @@ TEST(Texture, PixelsThatCanBeMadeAgainAreFreedUntilTheNextUseUnlessWrittenTo) {
     EXPECT_TRUE(once.made());
     EXPECT_EQ(makes, 1);
   }
+}
+
+TEST(Texture, ACollectorHearsOfTheTexturesDestroyedWhileItLives) {
+  auto earlier = std::make_unique<Texture>(1, 1);
+  RetiredTextures retired;
+  const std::uint64_t id = earlier->id();
+  earlier.reset();
+  { Texture(1, 1); }
+  const std::vector<std::uint64_t> ids = retired.Take();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0], id);
+  EXPECT_TRUE(retired.Take().empty());
 }
 
 }  // namespace

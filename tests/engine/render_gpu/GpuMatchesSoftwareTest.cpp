@@ -234,6 +234,13 @@ TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
   EXPECT_NEAR(shown.r, texel.r, 3);
   EXPECT_NEAR(shown.b, texel.b, 3);
   EXPECT_EQ(picture->GetPixel32(400, 600), texel);
+
+  // Destroyed, it leaves the GPU at the next frame, not when unused for a while.
+  const std::size_t held = gpu.uploadedTextureCount();
+  o.Get<Image>()->sprite.reset();
+  picture.reset();
+  render.Render(e);
+  EXPECT_EQ(gpu.uploadedTextureCount(), held - 1);
 }
 
 }  // namespace
