@@ -8,8 +8,9 @@
 //   BM_PlayLogic   one frame of game logic during the stroke: input, trigger
 //                  step, cuts, particles, tweens, every component's tick
 //                  (a headless frame, which draws nothing)
-//   BM_PlayRender  the software render of the frame halfway through the
-//                  stroke, with its particles and markers in flight
+//   BM_PlayRender  the software render of each frame of the stroke's second
+//                  half, with its particles and markers in flight
+//   BM_PlayRedraw  the frame halfway through the stroke drawn again unchanged
 //
 // Each play figure is printed as a ratio to the clear of the same run.
 
@@ -28,6 +29,7 @@
 #include "engine/io/Assets.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/TestDriver.h"
@@ -58,7 +60,7 @@ std::vector<SceneObject*> Dots(const SceneObject* layout) {
   std::vector<SceneObject*> out;
   if (!layout) return out;
   for (std::size_t g = 0; g < layout->childCount() && g < 2; ++g)
-    for (const auto& dot : layout->Child(g).children()) out.push_back(dot.get());
+    for (SceneObject* dot : layout->Child(g).children()) out.push_back(dot);
   return out;
 }
 
@@ -105,6 +107,14 @@ class PlayFrame {
   void StrokeFrame() {
     driver_.Move(stroke_[std::min(next_++, stroke_.size() - 1)]);
     driver_.Step();
+  }
+  /// Hair bits in flight.
+  long Particles() const {
+    long n = 0;
+    if (customers_)
+      for (const engine::ParticleSystem* p : customers_->GetInChildren<engine::ParticleSystem>())
+        n += static_cast<long>(p->particles().size());
+    return n;
   }
   /// Dots cut so far on the customer on screen.
   int Cut() const {
@@ -207,7 +217,42 @@ void BM_PlayLogic(benchmark::State& state) {
   state.counters["cuts/frame"] = frames ? static_cast<double>(cuts) / frames : 0;
 }
 
+// Renders every frame of the stroke's second half, each after its game
+// frame (untimed), so that cached pictures meet the changes of real play:
+// dots cut, bits bursting and falling, markers flying, the eyes following.
 void BM_PlayRender(benchmark::State& state) {
+  PlayFrame& play = Play();
+  if (!play.ok()) {
+    state.SkipWithError("no heavy customer could be placed");
+    return;
+  }
+  engine::RenderSystem& render = play.render();
+  // A new customer and the first half of the stroke, drawn as play draws them.
+  auto firstHalf = [&] {
+    play.Reset();
+    for (std::size_t i = 0; i < play.strokeFrames() / 2; ++i) {
+      play.StrokeFrame();
+      render.Render(play.engine());
+    }
+  };
+  firstHalf();
+  long frames = 0, particles = 0;
+  for (auto _ : state) {
+    if (play.done()) firstHalf();
+    play.StrokeFrame();
+    const auto start = std::chrono::steady_clock::now();
+    render.Render(play.engine());
+    const auto stop = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    particles += play.Particles();
+    ++frames;
+  }
+  state.counters["particles"] = frames ? static_cast<double>(particles) / frames : 0;
+}
+
+// The frame halfway through the stroke drawn again and again: what a frame
+// costs when nothing in it changes.
+void BM_PlayRedraw(benchmark::State& state) {
   PlayFrame& play = Play();
   if (!play.ok()) {
     state.SkipWithError("no heavy customer could be placed");
@@ -222,7 +267,8 @@ void BM_PlayRender(benchmark::State& state) {
 
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayLogic)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_PlayRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayRender)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PlayRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -233,6 +279,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("BM_PlayLogic", "BM_Clear", " (goal: at most 0.2x)");
   reporter.PrintRatio("BM_PlayRender", "BM_Clear", " (goal: at most 6x)");
+  reporter.PrintRatio("BM_PlayRedraw", "BM_Clear");
   benchmark::Shutdown();
   return 0;
 }

@@ -49,12 +49,20 @@ void DrawContext::DrawMesh(const Texture* texture, std::span<const Vec2> local, 
                            std::span<const int> indices) {
   if (local.empty() || indices.empty() || color.a <= 0) return;
   Rgba8 c = ToRgba8(color);
-  vertices_.resize(local.size());
+  // Quads (most draws) stay on the stack.
+  Vertex few[8];
+  std::span<Vertex> vertices;
+  if (local.size() <= std::size(few)) {
+    vertices = std::span<Vertex>(few, local.size());
+  } else {
+    vertices_.resize(local.size());
+    vertices = vertices_;
+  }
   for (std::size_t i = 0; i < local.size(); ++i)
-    vertices_[i] = {toScreen_.Apply(local[i]), i < uv.size() ? uv[i] : Vec2{}, c};
+    vertices[i] = {toScreen_.Apply(local[i]), i < uv.size() ? uv[i] : Vec2{}, c};
   // A backend that keeps its own copy reads no pixels: the texture is in use all the same.
   if (texture) texture->Touch();
-  backend_.DrawGeometry(texture, vertices_, indices, clip_);
+  backend_.DrawGeometry(texture, vertices, indices, clip_);
 }
 
 void DrawContext::DrawScreenQuad(const Texture* texture, Vec2 min, Vec2 max, Color color) {

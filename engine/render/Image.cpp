@@ -135,21 +135,25 @@ void Image::Draw(DrawContext& context) const {
     DrawSliced(context);
     return;
   }
-  UnitMesh mesh;
-  if (type == Type::Filled && fillAmount < 1)
-    BuildFill(mesh, fillMethod, fillOrigin, fillAmount, fillClockwise);
-  else
-    mesh.Quad({0, 0}, {1, 1});
-  if (mesh.indices.empty()) return;
-
   Rect r = object().rect();
   Rect uv = sprite ? sprite->uvRect() : Rect{{0, 0}, {1, 1}};
+  const Texture* texture = sprite ? sprite->texture().get() : nullptr;
+  if (type != Type::Filled || fillAmount >= 1) {
+    // The plain quad, without building a mesh (hair draws thousands a frame).
+    const Vec2 local[4] = {r.min, {r.max().x, r.min.y}, r.max(), {r.min.x, r.max().y}};
+    const Vec2 uvs[4] = {uv.min, {uv.max().x, uv.min.y}, uv.max(), {uv.min.x, uv.max().y}};
+    context.DrawMesh(texture, local, uvs, color, kQuad);
+    return;
+  }
+  UnitMesh mesh;
+  BuildFill(mesh, fillMethod, fillOrigin, fillAmount, fillClockwise);
+  if (mesh.indices.empty()) return;
   std::vector<Vec2> local(mesh.points.size()), uvs(mesh.points.size());
   for (std::size_t i = 0; i < mesh.points.size(); ++i) {
     local[i] = r.min + r.size * mesh.points[i];
     uvs[i] = uv.min + uv.size * mesh.points[i];
   }
-  context.DrawMesh(sprite ? sprite->texture().get() : nullptr, local, uvs, color, mesh.indices);
+  context.DrawMesh(texture, local, uvs, color, mesh.indices);
 }
 
 void Image::DrawSliced(DrawContext& context) const {

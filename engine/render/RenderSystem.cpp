@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,32 @@ PixelRect ScreenBounds(const SceneObject& object, const Affine2& toScreen) {
   int x0 = static_cast<int>(std::lround(lo.x)), y0 = static_cast<int>(std::lround(lo.y));
   int x1 = static_cast<int>(std::lround(hi.x)), y1 = static_cast<int>(std::lround(hi.y));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// What a component is to the walk.
+enum class Role : std::uint8_t { Other, Graphic, Mask, Layer };
+
+// The role of a component, found by dynamic_cast once per concrete type: a
+// failed cast walks the type's bases (comparing names across libraries), and
+// the walk meets every component of every object each frame.
+Role RoleOf(const Component& component) {
+  struct Known {
+    const std::type_info* type;
+    Role role;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(component);
+  for (const Known& k : known)
+    if (k.type == type) return k.role;
+  Role role = Role::Other;
+  if (dynamic_cast<const CachedLayer*>(&component))
+    role = Role::Layer;
+  else if (dynamic_cast<const Graphic*>(&component))
+    role = Role::Graphic;
+  else if (dynamic_cast<const RectMask2D*>(&component))
+    role = Role::Mask;
+  known.push_back({type, role});
+  return role;
 }
 
 // A digest of bytes, eight at a time.
@@ -261,19 +288,26 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
   if (!object.activeInTree()) return;
   if (!inLayer && backend_->KeepsLayers())
     for (const auto& component : object.components())
-      if (auto* layer = dynamic_cast<const CachedLayer*>(component.get()); layer && layer->enabled()) {
-        DrawLayer(object, layer->key(), clip);
+      if (component->enabled() && RoleOf(*component) == Role::Layer) {
+        DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip);
         return;
       }
   const Affine2 toScreen = LocalToScreen(object);
   bool masked = false;
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
-    if (auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
-      DrawContext context(target, toScreen, clip);
-      graphic->Draw(context);
-    } else if (dynamic_cast<const RectMask2D*>(component.get())) {
-      masked = true;
+    switch (RoleOf(*component)) {
+      case Role::Graphic: {
+        DrawContext context(target, toScreen, clip);
+        static_cast<const Graphic&>(*component).Draw(context);
+        break;
+      }
+      case Role::Mask:
+        masked = true;
+        break;
+      case Role::Other:
+      case Role::Layer:
+        break;
     }
   }
   if (object.childCount() == 0) return;

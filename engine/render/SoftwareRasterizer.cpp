@@ -172,7 +172,9 @@ int FirstCentre(float lo) { return static_cast<int>(std::ceil(std::clamp(lo, -kF
 // A texel coordinate that misses a whole number only by float rounding (a
 // sprite's edge given as a fraction of its texture) counts as that number.
 float Snap(float t) {
-  const float n = std::nearbyint(t);
+  // floor(t + 0.5) rather than nearbyint (a library call without SSE4.1): they
+  // differ only on halves, which are no near miss.
+  const float n = std::floor(t + 0.5f);
   return std::fabs(t - n) < 1e-3f ? n : t;
 }
 
@@ -205,6 +207,64 @@ struct Axis {
   }
 };
 
+#if defined(__SSE2__)
+// Two texels as 16-bit channels, `a` in the low half.
+__m128i Pair(const std::uint8_t* a, const std::uint8_t* b) {
+  const __m128i two =
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(a))), _mm_cvtsi32_si128(static_cast<int>(Load(b))));
+  return _mm_unpacklo_epi8(two, _mm_setzero_si128());
+}
+// Lerp on 16-bit channels, `w` holding each pixel's weight in its four lanes:
+// a x (256 - w) + b x w stays below 2^16, so no lane overflows.
+__m128i Lerp16(__m128i a, __m128i b, __m128i w) {
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), w);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, w)), 8);
+}
+
+// Two pixels at a time; the same arithmetic as the scalar loop below.
+template <Tint kTint, bool kStore>
+int ScaledRowSse(std::uint32_t* d, const std::uint8_t* r0, const std::uint8_t* r1, const int* first, const int* second,
+                 const std::uint32_t* weight, std::uint32_t wy, int n, const Tinter& tint) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wys = _mm_set1_epi16(static_cast<short>(wy));
+  const std::uint32_t t = tint.word;
+  const __m128i tints = kTint == Tint::Alpha
+                            ? _mm_set1_epi16(static_cast<short>(tint.alpha))
+                            : _mm_setr_epi16(static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
+                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24),
+                                             static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
+                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24));
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const int a0 = first[i] * 4, a1 = first[i + 1] * 4, b0 = second[i] * 4, b1 = second[i + 1] * 4;
+    const __m128i wxs = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(weight[i])),
+                                           _mm_set1_epi16(static_cast<short>(weight[i + 1])));
+    const __m128i top = Lerp16(Pair(r0 + a0, r0 + a1), Pair(r0 + b0, r0 + b1), wxs);
+    const __m128i bottom = Lerp16(Pair(r1 + a0, r1 + a1), Pair(r1 + b0, r1 + b1), wxs);
+    __m128i s = Lerp16(top, bottom, wys);
+    if constexpr (kTint != Tint::None) s = Div255(_mm_mullo_epi16(s, tints));
+    if constexpr (!kStore)
+      s = Over16(s, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(s, s));
+  }
+  return i;
+}
+
+template <bool kStore>
+int ScaledRowAny(std::uint32_t* d, const std::uint8_t* r0, const std::uint8_t* r1, const int* first, const int* second,
+                 const std::uint32_t* weight, std::uint32_t wy, int n, const Tinter& tint) {
+  switch (tint.kind) {
+    case Tint::None:
+      return ScaledRowSse<Tint::None, kStore>(d, r0, r1, first, second, weight, wy, n, tint);
+    case Tint::Alpha:
+      return ScaledRowSse<Tint::Alpha, kStore>(d, r0, r1, first, second, weight, wy, n, tint);
+    case Tint::Full:
+      return ScaledRowSse<Tint::Full, kStore>(d, r0, r1, first, second, weight, wy, n, tint);
+  }
+  return 0;
+}
+#endif
+
 // Draws [x0, x1) x [y0, y1) (already clipped) sampling `image` through the
 // two axes, whose entries start at pixel (ax, ay).
 void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, const Axis& rows, int ax, int ay,
@@ -212,13 +272,31 @@ void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, cons
   const std::uint8_t* bytes = image.bytes();
   const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
   const bool store = image.opaque() && tint.kind != Tint::Alpha && (tint.word >> 24) == 255;
+#if defined(__SSE2__)
+  // Small draws (hair bits) land anywhere on the frame: ask for all their
+  // rows at once rather than waiting for each in turn.
+  if (!store && r.x1 - r.x0 <= 32 && r.y1 - r.y0 <= 64)
+    for (int y = r.y0; y < r.y1; ++y) {
+      const std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
+      _mm_prefetch(reinterpret_cast<const char*>(d + r.x0), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(d + r.x1 - 1), _MM_HINT_T0);
+    }
+#endif
   for (int y = r.y0; y < r.y1; ++y) {
     const int j = y - ay;
     const std::uint8_t* r0 = bytes + static_cast<std::size_t>(rows.first[j]) * pitch;
     const std::uint8_t* r1 = bytes + static_cast<std::size_t>(rows.second[j]) * pitch;
     const std::uint32_t wy = rows.weight[j];
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
-    for (int x = r.x0; x < r.x1; ++x) {
+    int x = r.x0;
+#if defined(__SSE2__)
+    {
+      const int i = x - ax, n = r.x1 - r.x0;
+      x += store ? ScaledRowAny<true>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint)
+                 : ScaledRowAny<false>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint);
+    }
+#endif
+    for (; x < r.x1; ++x) {
       const int i = x - ax;
       const int a = cols.first[i] * 4, b = cols.second[i] * 4;
       const std::uint32_t wx = cols.weight[i];
@@ -453,10 +531,11 @@ void SoftwareRasterizer::Compose(RasterTarget target, const RasterImage& image, 
 }
 
 // Two triangles that tile an axis-aligned rectangle, with texture
-// coordinates that follow its axes and one colour: drawn without edge tests.
-bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
-                                       RasterRect clip) {
-  float xs[2] = {six[0].x, six[0].x}, ys[2] = {six[0].y, six[0].y};
+// coordinates that follow its axes and one colour: its edges and its corners
+// (bit 0 = right, bit 1 = bottom), or false.
+bool SoftwareRasterizer::AsRectangle(const RasterVertex* six, float xs[2], float ys[2], const RasterVertex* corner[4]) {
+  xs[0] = xs[1] = six[0].x;
+  ys[0] = ys[1] = six[0].y;
   for (int i = 1; i < 6; ++i) {
     if (six[i].color != six[0].color) return false;
     if (six[i].x != xs[0] && six[i].x != xs[1]) {
@@ -471,9 +550,8 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
   if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
   if (xs[0] > xs[1]) std::swap(xs[0], xs[1]);
   if (ys[0] > ys[1]) std::swap(ys[0], ys[1]);
-  // Corners: bit 0 = right, bit 1 = bottom. Each triangle has three
-  // different corners and the two share a diagonal (0-3 or 1-2).
-  const RasterVertex* corner[4] = {};
+  // Each triangle has three different corners and the two share a diagonal (0-3 or 1-2).
+  for (int k = 0; k < 4; ++k) corner[k] = nullptr;
   unsigned sets[2] = {0, 0};
   for (int i = 0; i < 6; ++i) {
     const int k = (six[i].x == xs[1] ? 1 : 0) | (six[i].y == ys[1] ? 2 : 0);
@@ -485,9 +563,28 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
   const unsigned shared = sets[0] & sets[1];
   if (shared != 0b1001 && shared != 0b0110) return false;
   // Straight texture coordinates: u follows x alone, v follows y alone.
-  if (corner[0]->u != corner[2]->u || corner[1]->u != corner[3]->u || corner[0]->v != corner[1]->v ||
-      corner[2]->v != corner[3]->v)
-    return false;
+  return corner[0]->u == corner[2]->u && corner[1]->u == corner[3]->u && corner[0]->v == corner[1]->v &&
+         corner[2]->v == corner[3]->v;
+}
+
+bool SoftwareRasterizer::CoversOpaque(RasterTarget target, const RasterImage* image,
+                                      std::span<const RasterVertex> corners, RasterRect clip) {
+  if (corners.size() != 6 || (image && (!image->opaque() || image->width() <= 0 || image->height() <= 0))) return false;
+  if (clip.x0 > 0 || clip.y0 > 0 || clip.x1 < target.width || clip.y1 < target.height) return false;
+  float xs[2], ys[2];
+  const RasterVertex* corner[4];
+  if (!AsRectangle(corners.data(), xs, ys, corner) || corners[0].color.a != 255) return false;
+  // Every pixel centre inside: a sampled texel of an opaque picture is opaque.
+  return FirstCentre(xs[0]) <= 0 && FirstCentre(ys[0]) <= 0 && FirstCentre(xs[1]) >= target.width &&
+         FirstCentre(ys[1]) >= target.height;
+}
+
+// A rectangle (AsRectangle) drawn without edge tests.
+bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
+                                       RasterRect clip) {
+  float xs[2], ys[2];
+  const RasterVertex* corner[4];
+  if (!AsRectangle(six, xs, ys, corner)) return false;
 
   const Rgba8 color = six[0].color;
   if (color.a == 0) return true;
@@ -557,14 +654,22 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   const auto fx = static_cast<float>(full.x0), fy = static_cast<float>(full.y0);
   const ScaledKey key{image.id, image.version, u0, v0, u1, v1, xs[0] - fx, ys[0] - fy, xs[1] - fx, ys[1] - fy, width,
                       height,   image.bilinear};
-  auto [it, fresh] = scaled_.try_emplace(key);
-  Scaled& entry = it->second;
-  entry.lastFrame = frame_;
-  if (entry.image.width() > 0) return &entry.image;
+  const std::size_t hash = ScaledKeyHash{}(key);
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastFrame = frame_;
+    return &it->second.image;
+  }
+  // The first draw at a size samples directly and is only noted: a size or
+  // place that changes every frame (a tween, a flying particle) would fill
+  // the cache with copies drawn once. A key noted in this frame or the one
+  // before gets its copy (a mistaken match only makes a copy early).
+  SeenSlot& seen = seen_[hash % seen_.size()];
+  const bool again = seen.hash == hash && seen.frame + 1 >= frame_;
+  seen = {hash, frame_};
   const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-  // The first draw at a size samples directly: a size that changes every
-  // frame (a tween) would only fill the cache.
-  if (fresh || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
+  if (!again || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
+  Scaled& entry = scaled_[key];
+  entry.lastFrame = frame_;
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0);
   RasterTarget t{words.data(), width, height, width};
   const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());

@@ -79,6 +79,11 @@ class SoftwareRasterizer {
   /// Draws triangles (three corners each) with `image` (null: the colour
   /// alone) inside `clip`.
   void Draw(RasterTarget target, const RasterImage* image, std::span<const RasterVertex> corners, RasterRect clip);
+  /// Whether Draw with these arguments would set every pixel of `target` to
+  /// an opaque colour (one rectangle over the whole target), so that what
+  /// was there before does not show.
+  static bool CoversOpaque(RasterTarget target, const RasterImage* image, std::span<const RasterVertex> corners,
+                           RasterRect clip);
   /// Draws `image` texel for pixel with its top-left corner at (x, y).
   static void Compose(RasterTarget target, const RasterImage& image, int x, int y, RasterRect clip);
   /// Starts a frame: scaled copies not drawn for a while are freed.
@@ -103,17 +108,24 @@ class SoftwareRasterizer {
     std::size_t operator()(const ScaledKey& k) const;
   };
   struct Scaled {
-    RasterImage image;  // empty until asked for in two frames running
+    RasterImage image;
     std::uint64_t lastFrame = 0;
   };
+  // A key drawn once, by its hash, and the frame it was drawn in.
+  struct SeenSlot {
+    std::size_t hash = 0;
+    std::uint64_t frame = 0;
+  };
 
+  static bool AsRectangle(const RasterVertex* six, float xs[2], float ys[2], const RasterVertex* corner[4]);
   bool DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six, RasterRect clip);
   const RasterImage* ScaledCopy(const RasterImage& image, RasterRect full, const float xs[2], const float ys[2],
                                 float u0, float v0, float u1, float v1);
 
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+  std::vector<SeenSlot> seen_ = std::vector<SeenSlot>(1 << 14);
   std::size_t scaledBytes_ = 0;
-  std::uint64_t frame_ = 0;
+  std::uint64_t frame_ = 1;
 };
 
 }  // namespace engine

@@ -271,18 +271,36 @@ void HumanManager::ChangeSpriteByProgress(float progress) {
   const float q = progress / (1.0f / static_cast<float>(n));
   // Outside 1/835..1 (never from the meter) the step is held at the set's ends.
   const int step = std::clamp(static_cast<int>(std::ceil(q)) - 1, 0, n - 1);
-  if (eyebrowImageParent)
-    for (engine::Image* image : eyebrowImageParent->GetInChildren<engine::Image>()) {
+  const FaceImages& face = FindFaceImages();
+  for (const engine::Ref<engine::Image>& ref : face.eyebrows)
+    if (engine::Image* image = ref.get()) {
       image->sprite = At(eyebrowSprites, step, "eyebrow");
       image->SetNativeSize();
     }
-  if (eyelidImageParent)
-    for (engine::Image* image : eyelidImageParent->GetInChildren<engine::Image>())
+  for (const engine::Ref<engine::Image>& ref : face.eyelids)
+    if (engine::Image* image = ref.get())
       if (image->object().name().find("Eye") == std::string::npos) image->sprite = At(eyelidSprites, step, "eyelid");
   if (mouseImage) {
     mouseImage->sprite = At(mouths, step, "mouth");
     mouseImage->SetNativeSize();
   }
+}
+
+const HumanManager::FaceImages& HumanManager::FindFaceImages() {
+  const std::uint64_t version = engine().treeVersion();
+  const engine::SceneObject* eyebrowParent = eyebrowImageParent.get();
+  const engine::SceneObject* eyelidParent = eyelidImageParent.get();
+  if (face_.found && face_.treeVersion == version && face_.eyebrowParent == eyebrowParent &&
+      face_.eyelidParent == eyelidParent)
+    return face_;
+  auto images = [](const engine::SceneObject* parent) {
+    std::vector<engine::Ref<engine::Image>> out;
+    if (parent)
+      for (engine::Image* image : parent->GetInChildren<engine::Image>()) out.emplace_back(image);
+    return out;
+  };
+  face_ = {true, version, eyebrowParent, eyelidParent, images(eyebrowParent), images(eyelidParent)};
+  return face_;
 }
 
 }  // namespace game

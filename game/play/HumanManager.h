@@ -141,7 +141,19 @@ class HumanManager : public engine::Component {
   engine::Color RandomColor();
   void TraceAssembly() const;
 
+  // The face's images the expression walk finds. Every cut shows its step,
+  // so the walk's result is kept while the tree stands still.
+  struct FaceImages {
+    bool found = false;
+    std::uint64_t treeVersion = 0;
+    const engine::SceneObject* eyebrowParent = nullptr;
+    const engine::SceneObject* eyelidParent = nullptr;
+    std::vector<engine::Ref<engine::Image>> eyebrows, eyelids;
+  };
+  const FaceImages& FindFaceImages();
+
   std::int32_t tone_ = 0;
+  FaceImages face_;
 };
 
 }  // namespace game

@@ -9,6 +9,9 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/play/CollisionManager.h"
@@ -41,7 +44,50 @@ bool Clear(Vec2 a, Vec2 b, const std::vector<Vec2>& keep, float distance) {
 // A world circle's radius in screen pixels.
 float Pixels(const engine::Engine& e, float worldRadius) { return worldRadius / e.mainCamera().UnitsPerPixel(); }
 
+// Where a tap presses `object`: the middle of its rectangle, when the
+// pointer hits it (or one of its children) there, nothing covering it.
+std::optional<Vec2> TapPoint(const engine::Engine& e, const engine::SceneObject* object) {
+  if (!object || !object->activeInTree()) return std::nullopt;
+  const Vec2 at = engine::LocalToScreen(*object).Apply(object->rect().center());
+  for (const engine::SceneObject* hit = engine::EventSystem::Raycast(e, at); hit; hit = hit->parent())
+    if (hit == object) return at;
+  return std::nullopt;
+}
+
+std::optional<Vec2> TapPoint(const engine::Engine& e, const engine::Button* button) {
+  return button && button->enabled() && button->interactable ? TapPoint(e, &button->object()) : std::nullopt;
+}
+
 }  // namespace
+
+AutoPlayShop SeeShop(const engine::Engine& e, const ShopPanelManager& shop) {
+  AutoPlayShop s;
+  if (!ShopPanelManager::isShopShow || !shop.IsActiveAndEnabled()) return s;
+  s.open = true;
+  s.busy = shop.unlocking();
+  if (shop.scrollRect) {
+    s.page = shop.scrollRect->horizontalNormalizedPosition();
+    const engine::SceneObject& view = shop.scrollRect->object();
+    s.view = engine::LocalToScreen(view).Apply(view.rect().center());
+  }
+  if (const engine::SceneObject* root = shop.object().parent()) {
+    s.tabs[0] = TapPoint(e, root->FindChild("tabEpic") ? root->FindChild("tabEpic")->Get<engine::Button>() : nullptr);
+    s.tabs[1] =
+        TapPoint(e, root->FindChild("tabCommon") ? root->FindChild("tabCommon")->Get<engine::Button>() : nullptr);
+  }
+  s.buy = TapPoint(e, shop.buyBtn.get());
+  s.close = TapPoint(e, shop.closeBtn.get());
+  if (const engine::SceneObject* entries = shop.layoutOne.get())
+    for (std::size_t i = 0; i < entries->childCount(); ++i) {
+      const engine::SceneObject& entry = entries->Child(i);
+      const auto* toggle = entry.Get<engine::Toggle>();
+      if (!toggle) continue;
+      if (toggle->isOn()) s.chosen = static_cast<int>(i);
+      if (!toggle->interactable || !toggle->enabled()) continue;
+      if (auto at = TapPoint(e, &entry)) s.clippers.emplace_back(static_cast<int>(i), *at);
+    }
+  return s;
+}
 
 AutoPlayPanel SeeWinPanel(const ScreenshotManager& panel) {
   auto at = [](const engine::Ref<engine::Button>& button) -> std::optional<Vec2> {
@@ -76,6 +122,8 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
     for (engine::Button* button : collection->GetInChildren<engine::Button>())
       if (button->object().parent() == collection) board.collectionClose = pressable(&button->object());
   }
+  if (engine::SceneObject* shop = e.Find("Shop"); shop && shop->activeInTree())
+    if (auto* panel = shop->GetFirstInChildren<ShopPanelManager>()) board.shopPanel = SeeShop(e, *panel);
   MouseManager* mouse = MouseManager::Instance.Get();
   if (!mouse || ProgressManager::isOver || ShopPanelManager::isShopShow || ScheduleManager::isSchedule) return board;
   HumanManager* human = mouse->humanManager.get();
@@ -104,6 +152,7 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
       board.coins.push_back(e.mainCamera().WorldToScreen(coin->object().position()).xy());
   board.settings = pressable(e.Find("btnSettings"));
   board.collection = pressable(e.Find("btnCollection"));
+  board.shop = pressable(e.Find("btnShop"));
   if (UIButtonMng* hud = UIButtonMng::Instance.Get()) {
     if (hud->soundBtn) board.sound = pressable(&hud->soundBtn->object());
     if (hud->shockBtn) board.vibration = pressable(&hud->shockBtn->object());
@@ -262,6 +311,12 @@ void AutoPlay::Begin(engine::Engine& engine) {
   const AutoPlayBoard board = look_(engine);
   if (OnPanel(engine, board.panel)) return;
   if (VisitCollection(engine, board)) return;
+  // A shop open with no round on (one given up before it opened) is closed.
+  if (shopStep_ == ShopStep::None && board.shopPanel.open) {
+    shopStep_ = ShopStep::Close;
+    shopCloses_ = 0;
+  }
+  if (VisitShop(engine, board)) return;
   if (!board.ready || board.cut.empty()) {
     wasReady_ = false;
     return;
@@ -277,6 +332,7 @@ void AutoPlay::Begin(engine::Engine& engine) {
     if (style_.settingsEvery > 0 && customers_ % style_.settingsEvery == 0) settingRound_ = "savvas";
     if (style_.collectionEvery > 0 && customers_ % style_.collectionEvery == 3 % style_.collectionEvery)
       collectionStep_ = 1;
+    if (style_.shopEvery > 0 && customers_ % style_.shopEvery == 2 % style_.shopEvery) shopStep_ = ShopStep::Open;
     return;
   }
   if (TapSetting(engine, board)) return;
@@ -338,6 +394,121 @@ bool AutoPlay::VisitCollection(engine::Engine& engine, const AutoPlayBoard& boar
   down_ = true;
   Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
   return true;
+}
+
+void AutoPlay::Swipe(engine::Engine& engine, Vec2 middle, int page) {
+  // A swipe to the left brings the common page, one to the right the epic page.
+  const float dir = page == 1 ? 1.0f : -1.0f;
+  path_.clear();
+  for (int s = 0; s <= 22; ++s) path_.push_back(middle + Vec2{dir * (220.0f - 20.0f * static_cast<float>(s)), 0});
+  next_ = 1;
+  down_ = true;
+  Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
+}
+
+bool AutoPlay::VisitShop(engine::Engine& engine, const AutoPlayBoard& board) {
+  if (shopStep_ == ShopStep::None) return false;
+  const AutoPlayShop& shop = board.shopPanel;
+  auto go = [this](ShopStep step) {
+    shopStep_ = step;
+    shopTries_ = 0;
+    return true;
+  };
+  // Looks again shortly; after `looks` looks the round goes on at `then`.
+  auto again = [this](int looks, ShopStep then) {
+    if (++shopTries_ > looks) {
+      shopStep_ = then;
+      shopTries_ = 0;
+    }
+    wait_ = 6;
+    return true;
+  };
+  const int other = shop.page > 0.5f ? 0 : 1;
+  switch (shopStep_) {
+    case ShopStep::None:
+      return false;
+    case ShopStep::Open:
+      if (!board.shop) return again(10, ShopStep::None);
+      Tap(engine, *board.shop);
+      shopUnlockSeen_ = shopOtherPage_ = false;
+      shopCloses_ = 0;
+      return go(ShopStep::Tab);
+    case ShopStep::Tab:
+      // The shop fades in; one that does not open ends the round.
+      if (!shop.open) return again(10, ShopStep::None);
+      if (!shop.tabs[other]) return again(10, ShopStep::Swipe);
+      shopPage_ = other;
+      Tap(engine, *shop.tabs[other]);
+      return go(ShopStep::TabSettle);
+    case ShopStep::TabSettle:
+    case ShopStep::SwipeSettle:
+    case ShopStep::ChooseSettle: {
+      // The pages settle on the page asked for, closer each frame.
+      const ShopStep then = shopStep_ == ShopStep::TabSettle     ? ShopStep::Swipe
+                            : shopStep_ == ShopStep::SwipeSettle ? ShopStep::Buy
+                                                                 : ShopStep::Choose;
+      if (std::abs(shop.page - static_cast<float>(shopPage_)) > 0.01f) return again(40, then);
+      return go(then);
+    }
+    case ShopStep::Swipe:
+      if (!shop.view) return go(ShopStep::Buy);
+      shopPage_ = other;
+      Swipe(engine, *shop.view, other);
+      return go(ShopStep::SwipeSettle);
+    case ShopStep::Buy:
+      if (!shop.buy) return go(ShopStep::Choose);
+      ++shopBuys_;
+      Tap(engine, *shop.buy);
+      return go(ShopStep::Unlock);
+    case ShopStep::Unlock:
+      // With no host the advertisement completes at once and the unlock's
+      // highlights run; an advertisement that fails, or answers late or
+      // never, shows none for a while: the round goes on without it.
+      if (shop.busy) {
+        shopUnlockSeen_ = true;
+        return again(100, ShopStep::Choose);
+      }
+      if (!shopUnlockSeen_) return again(8, ShopStep::Choose);
+      return go(ShopStep::Choose);
+    case ShopStep::Choose: {
+      std::vector<Vec2> choices;
+      for (const auto& [number, at] : shop.clippers)
+        if (number != shop.chosen) choices.push_back(at);
+      if (!choices.empty()) {
+        ++shopChoices_;
+        Tap(engine, choices[static_cast<std::size_t>(random_.Range(0, static_cast<int>(choices.size())))]);
+        return go(ShopStep::Close);
+      }
+      // None here: look at the other page once.
+      if (!shopOtherPage_ && shop.tabs[other]) {
+        shopOtherPage_ = true;
+        shopPage_ = other;
+        Tap(engine, *shop.tabs[other]);
+        return go(ShopStep::ChooseSettle);
+      }
+      return go(ShopStep::Close);
+    }
+    case ShopStep::Close:
+      if (!shop.open) return go(ShopStep::Gone);
+      // The mask covers the close button while an unlock runs.
+      if (!shop.close) return again(100, ShopStep::Gone);
+      ++shopCloses_;
+      Tap(engine, *shop.close);
+      return go(ShopStep::Gone);
+    case ShopStep::Gone:
+      if (!shop.open) {
+        shopStep_ = ShopStep::None;
+        ++shopVisits_;
+        return false;
+      }
+      // Still open: press close again, a few times at most.
+      if (shopCloses_ >= 5) {
+        shopStep_ = ShopStep::None;
+        return false;
+      }
+      return again(20, ShopStep::Close);
+  }
+  return false;
 }
 
 bool AutoPlay::TapSetting(engine::Engine& engine, const AutoPlayBoard& board) {

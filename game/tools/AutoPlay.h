@@ -9,7 +9,9 @@
 // buttons it watches the panel for a while (the stars, the hearts), then
 // takes a free clipper when one is offered, watches the advertisement on
 // every other later offer (the first, the third, ...), and presses the next
-// button. It only reads the scene to plan its strokes and presses (through a
+// button. Now and then, while a customer waits, it opens the settings
+// fold-out, the collection or the shop and uses them as a player would. It
+// only reads the scene to plan its strokes and presses (through a
 // Look function); it never calls the game. Its random source is its own,
 // seeded from the run's seed, so the game's draws are the same with and
 // without it.
@@ -18,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -34,6 +37,27 @@ struct AutoPlayPanel {
   std::optional<engine::Vec2> freeSkin;  // the offered clipper, free
   std::optional<engine::Vec2> watchAd;   // the offered clipper, for an advertisement
   std::optional<engine::Vec2> next;      // on to the next customer
+};
+
+/// What autoplay sees of the clipper shop while it is open, in screen pixels;
+/// a position is set only where a tap would press that control now.
+struct AutoPlayShop {
+  bool open = false;
+  /// An unlock runs: its mask covers the shop.
+  bool busy = false;
+  /// Where the pages are: 0 the epic page, 1 the common page.
+  float page = 0;
+  /// The page tabs, epic (0) and common (1).
+  std::optional<engine::Vec2> tabs[2];
+  /// The middle of the pages' view, where swipes start.
+  std::optional<engine::Vec2> view;
+  /// The buy button, while it takes presses (some clipper is locked).
+  std::optional<engine::Vec2> buy;
+  std::optional<engine::Vec2> close;
+  /// The unlocked clippers that can be chosen on the page shown, by number.
+  std::vector<std::pair<int, engine::Vec2>> clippers;
+  /// The clipper whose entry is on, -1 when none is.
+  int chosen = -1;
 };
 
 /// What autoplay sees of the scene, in screen pixels.
@@ -56,13 +80,21 @@ struct AutoPlayBoard {
   /// The collection: its button on the HUD (while a customer waits), and,
   /// while it is open, the middle of its scroll view and its close button.
   std::optional<engine::Vec2> collection, collectionView, collectionClose;
+  /// The HUD's shop button (while a customer waits), and the shop.
+  std::optional<engine::Vec2> shop;
+  AutoPlayShop shopPanel;
 };
 
 /// What the game scene shows autoplay: ready while a customer is on screen,
 /// the haircut is not over and no panel is open; the customer's uncut dots by
 /// kind; the reach of the clipper in use (its trigger circle plus a dot's);
-/// the win panel's buttons (SeeWinPanel).
+/// the win panel's buttons (SeeWinPanel); the HUD's buttons, and the
+/// collection and the shop while they are open.
 AutoPlayBoard LookAtGameScene(engine::Engine& engine);
+
+class ShopPanelManager;
+/// What autoplay sees of the open shop (SeeShop(...).open is false while it is closed).
+AutoPlayShop SeeShop(const engine::Engine& engine, const ShopPanelManager& shop);
 
 class ScreenshotManager;
 /// What autoplay sees of the win panel: each of its three buttons that is
@@ -86,6 +118,11 @@ struct AutoPlayStyle {
   /// Every this many customers (counted from the third) the collection is
   /// opened, scrolled to its end and closed (0: never).
   int collectionEvery = 5;
+  /// Every this many customers (counted from the second) the shop is opened,
+  /// its pages switched by a tab and by a swipe, a clipper bought with the
+  /// advertisement button while one is locked, an unlocked one chosen, and
+  /// the shop closed (0: never).
+  int shopEvery = 6;
 };
 
 /// The finger's path for one stroke, one point a frame (the first is where it
@@ -128,6 +165,10 @@ class AutoPlay : public engine::System {
   int settingTaps() const { return settingTaps_; }
   /// Collection rounds finished so far.
   int collectionVisits() const { return collectionVisits_; }
+  /// Shop rounds finished so far, presses of its buy button, clippers chosen.
+  int shopVisits() const { return shopVisits_; }
+  int shopBuys() const { return shopBuys_; }
+  int shopChoices() const { return shopChoices_; }
 
   /// Keeps every pointer event fed from now on, stamped with its frame, so
   /// that a run can be written out as a touch script (--record).
@@ -145,6 +186,10 @@ class AutoPlay : public engine::System {
   bool TapSetting(engine::Engine& engine, const AutoPlayBoard& board);
   // The next step of a collection round; false when there is none.
   bool VisitCollection(engine::Engine& engine, const AutoPlayBoard& board);
+  // The next step of a shop round; false when there is none.
+  bool VisitShop(engine::Engine& engine, const AutoPlayBoard& board);
+  // A swipe over the shop's pages towards page `page`.
+  void Swipe(engine::Engine& engine, engine::Vec2 middle, int page);
 
   engine::Random random_;
   Look look_;
@@ -172,6 +217,32 @@ class AutoPlay : public engine::System {
   int collectionStep_ = 0;  // 0: no round; 1 open, 2 to 5 swipes, 6 close
   int collectionTries_ = 0;
   int collectionVisits_ = 0;
+  // The shop round: its step, looks at the current step, the page it waits
+  // for, whether an unlock was seen, whether the other page was looked at
+  // for a clipper to choose, and the close button's presses.
+  enum class ShopStep {
+    None,
+    Open,
+    Tab,
+    TabSettle,
+    Swipe,
+    SwipeSettle,
+    Buy,
+    Unlock,
+    Choose,
+    ChooseSettle,
+    Close,
+    Gone
+  };
+  ShopStep shopStep_ = ShopStep::None;
+  int shopTries_ = 0;
+  int shopPage_ = 0;
+  bool shopUnlockSeen_ = false;
+  bool shopOtherPage_ = false;
+  int shopCloses_ = 0;
+  int shopVisits_ = 0;
+  int shopBuys_ = 0;
+  int shopChoices_ = 0;
   bool recording_ = false;
   std::vector<engine::TouchEvent> recorded_;
 };

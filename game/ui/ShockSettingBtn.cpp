@@ -1,6 +1,7 @@
 #include "game/ui/ShockSettingBtn.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/io/Trace.h"
 #include "game/state/GameStatics.h"
 #include "game/ui/FoldOut.h"
 
@@ -30,6 +31,7 @@ void ShockSettingBtn::OnClose() { foldout::Close(*rect, oldVectorX, kDuration); 
 
 void ShockSettingBtn::Press() {
   shock = !shock;
+  engine::trace::Emit("setting", {{"switch", "vibration"}, {"on", shock}});
   image->sprite = shock ? shockOff : shockOn;
   image->SetNativeSize();
 }

@@ -2,10 +2,10 @@
 // The vibration fold-out button of the HUD's settings.
 //
 // A press flips `shock` (vibration on; off at every launch, never saved) and
-// shows the matching icon on child 0. Activation is the opening: the button
-// slides in from 100 units left of its resting x while fading in, over 0.7 s;
-// OnClose slides it 100 units right of its resting x while fading out, and
-// deactivates it when the fade ends.
+// shows the matching icon on child 0 (a "setting" line of the trace).
+// Activation is the opening: the button slides in from 100 units left of its
+// resting x while fading in, over 0.7 s; OnClose slides it 100 units right of
+// its resting x while fading out, and deactivates it when the fade ends.
 
 #include <memory>
 

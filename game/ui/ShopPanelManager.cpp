@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Toggle.h"
 #include "game/platform/AdControl.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
@@ -25,6 +26,27 @@ using engine::SceneObject;
 
 // The drawn elements of the shop that fade with its opening and closing.
 std::vector<engine::Graphic*> ShopGraphics(const SceneObject& root) { return root.GetInChildren<engine::Graphic>(); }
+
+const char* PageName(float position) { return position > 0.5f ? "common" : "epic"; }
+
+}  // namespace
+
+std::int32_t ShopPanelManager::Chosen() const {
+  for (std::size_t i = 0; layoutOne && i < layoutOne->childCount(); ++i)
+    if (auto* toggle = layoutOne->Child(i).Get<engine::Toggle>(); toggle && toggle->isOn())
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+void ShopPanelManager::TraceShop(bool open) const {
+  const float at = open || !scrollRect ? targethorizontal : scrollRect->horizontalNormalizedPosition();
+  engine::trace::Emit("shop",
+                      {{"open", open}, {"page", PageName(at)}, {"clipper", Chosen()}, {"locked", Data::mouse.Count()}});
+}
+
+namespace {
+
+void TracePage(float target, const char* by) { engine::trace::Emit("shop", {{"page", PageName(target)}, {"by", by}}); }
 
 }  // namespace
 
@@ -55,9 +77,11 @@ void ShopPanelManager::OnEnable() {
   SetCustomerAnimation(false);
   if (MouseManager::Instance)
     if (SceneObject* clipper = MouseManager::Instance->mouseRect.get()) clipper->SetActive(false);
+  TraceShop(true);
 }
 
 void ShopPanelManager::OnDisable() {
+  TraceShop(false);
   isShopShow = false;
   isDrag = false;
   // Only a scene change can switch the shop off during an unlock (the mask
@@ -90,16 +114,19 @@ void ShopPanelManager::OnEndDrag(const engine::PointerEvent& e) {
   isDrag = false;
   // A swipe to the left brings the content's right end, the common page.
   targethorizontal = e.position.x < startPoint.x ? 1.0f : 0.0f;
+  TracePage(targethorizontal, "drag");
   CheckBuyBtn();
 }
 
 void ShopPanelManager::ChangeToCommonShop() {
   targethorizontal = 1;
+  TracePage(targethorizontal, "tab");
   CheckBuyBtn();
 }
 
 void ShopPanelManager::ChangeToEpicShop() {
   targethorizontal = 0;
+  TracePage(targethorizontal, "tab");
   CheckBuyBtn();
 }
 

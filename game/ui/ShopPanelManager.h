@@ -15,7 +15,8 @@
 // animation pauses and the clipper in play hides. Closing fades the shop out
 // over 0.3 s and switches the root off after 0.1 s; OnDisable clears
 // `isShopShow` and lets the customer's animation go on. The clipper shows
-// again at the next press in play.
+// again at the next press in play. Each opening, closing and page switch is
+// a "shop" line of the trace.
 //
 // Pages: after a drag the view settles on the common page when the pointer
 // ended left of where it began, else on the epic page; every frame without a
@@ -111,6 +112,11 @@ class ShopPanelManager : public engine::Component {
 
  private:
   ShopToggle* Entry(std::int32_t n) const;
+  // The clipper whose entry is on, -1 when none is.
+  std::int32_t Chosen() const;
+  // The trace's line of an opening or closing: the page, the chosen clipper
+  // and how many are locked.
+  void TraceShop(bool open) const;
   void SetCustomerAnimation(bool enabled);
   engine::Routine Highlight(std::int32_t n);
   void FinishUnlock();

@@ -1,6 +1,7 @@
 #include "game/ui/SoundSettingBtn.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/io/Trace.h"
 #include "game/state/GameStatics.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/FoldOut.h"
@@ -30,6 +31,7 @@ void SoundSettingBtn::OnClose() { foldout::Close(*rect, oldVectorX, kDuration); 
 
 void SoundSettingBtn::Press() {
   sound = !sound;
+  engine::trace::Emit("setting", {{"switch", "sound"}, {"on", sound}});
   AudioManager::Instance->SetListen(sound);
   image->sprite = sound ? soundOff : soundOn;
   image->SetNativeSize();

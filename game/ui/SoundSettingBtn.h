@@ -3,10 +3,11 @@
 // action.
 //
 // A press flips `sound` (on at every launch, never saved), passes it to the
-// sound player and shows the matching icon on child 0. Activation is the
-// opening: the button slides in from 100 units left of its resting x while
-// fading in, over 0.5 s; OnClose slides it 100 units right of its resting x
-// while fading out, and deactivates it when the fade ends.
+// sound player, shows the matching icon on child 0 and writes a "setting"
+// line to the trace. Activation is the opening: the button slides in from
+// 100 units left of its resting x while fading in, over 0.5 s; OnClose
+// slides it 100 units right of its resting x while fading out, and
+// deactivates it when the fade ends.
 
 #include <memory>
 

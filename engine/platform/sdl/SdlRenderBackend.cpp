@@ -61,7 +61,22 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   }
   EvictUnused();
   inFrame_ = true;
-  SoftwareRasterizer::Clear(FrameTarget(), ToRgba8(clear));
+  // Cleared when the first thing is put on the frame, unless that covers it.
+  clearPending_ = true;
+  clear_ = ToRgba8(clear);
+}
+
+void SdlRenderBackend::ClearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SoftwareRasterizer::Clear(FrameTarget(), clear_);
+}
+
+void SdlRenderBackend::ClearUnlessCovered(const Layer& layer) {
+  const PixelRect& b = layer.bounds;
+  if (layer.opaque && b.x <= 0 && b.y <= 0 && b.x + b.width >= surface_->w && b.y + b.height >= surface_->h)
+    clearPending_ = false;
+  ClearIfPending();
 }
 
 const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
@@ -109,6 +124,10 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
     r = {clip->x - static_cast<int>(ox), top - static_cast<int>(oy), clip->x + clip->width - static_cast<int>(ox),
          top + clip->height - static_cast<int>(oy)};
   }
+  if (!drawing_ && clearPending_) {
+    clearPending_ = false;
+    if (!SoftwareRasterizer::CoversOpaque(target, image, corners_, r)) SoftwareRasterizer::Clear(target, clear_);
+  }
   rasterizer_.Draw(target, image, corners_, r);
 }
 
@@ -122,6 +141,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   if (bounds.empty()) return LayerDraw::None;  // nothing of it shows
   const bool held = layer.bounds == bounds && !layer.pixels.empty();
   if (held && layer.signature == signature) {
+    ClearUnlessCovered(layer);
     RasterImage view;
     view.View(layer.pixels.data(), bounds.width, bounds.height, layer.opaque);
     SoftwareRasterizer::Compose(FrameTarget(), view, bounds.x, surface_->h - (bounds.y + bounds.height),
@@ -169,6 +189,7 @@ void SdlRenderBackend::EndLayer() {
     layer->opaque = std::all_of(layer->pixels.begin(), layer->pixels.end(), covered);
   }
   part_ = {};
+  ClearUnlessCovered(*layer);
   RasterImage view;
   view.View(layer->pixels.data(), layer->bounds.width, layer->bounds.height, layer->opaque);
   SoftwareRasterizer::Compose(FrameTarget(), view, layer->bounds.x,
@@ -177,6 +198,7 @@ void SdlRenderBackend::EndLayer() {
 
 void SdlRenderBackend::EndFrame() {
   if (drawing_) EndLayer();
+  if (inFrame_) ClearIfPending();
   inFrame_ = false;
 }
 

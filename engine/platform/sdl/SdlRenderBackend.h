@@ -65,6 +65,8 @@ class SdlRenderBackend : public RenderBackend {
   const RasterImage* Prepare(const Texture& texture);
   void EvictUnused();
   RasterTarget FrameTarget() const;
+  void ClearIfPending();
+  void ClearUnlessCovered(const Layer& layer);  // before a layer is put on the frame
 
   SDL_Surface* surface_ = nullptr;
   SoftwareRasterizer rasterizer_;
@@ -80,6 +82,8 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<RasterVertex> corners_;
   std::uint64_t frame_ = 0;
   bool inFrame_ = false;
+  bool clearPending_ = false;  // the frame is not cleared yet
+  Rgba8 clear_;
 };
 
 }  // namespace engine

@@ -65,6 +65,43 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
   }
 }
 
+// A frame whose first draw is an opaque picture over all of it is not
+// cleared first; any other first draw (a picture with a gap, with alpha, or
+// none at all) gets the clear colour under it, also after such a frame.
+TEST(FastPaths, TheClearIsLeftOutOnlyUnderAnOpaqueFullFrame) {
+  Scene s({108, 192});  // a tenth of the layout size
+  s.render.clearColor = kGreen;
+  auto opaque = std::make_shared<Texture>(108, 192, TextureFormat::RGB24);
+  opaque->Fill(kRed);
+  Image& back = s.AddImage("Back", {0, 0}, {1080, 1920}, Color::White());
+  back.sprite = Sprite::Create(opaque);
+  struct Case {
+    const char* what;
+    Vec2 size;
+    float alpha;
+    bool shown;
+    int green;  // pixels of the clear colour
+  } cases[] = {
+      {"covers the frame", {1080, 1920}, 1, true, 0},
+      {"a column short each side", {1060, 1920}, 1, true, 2 * 192},
+      {"see-through", {1080, 1920}, 0.5f, true, 0},
+      {"covers it again", {1080, 1920}, 1, true, 0},
+      {"nothing drawn", {1080, 1920}, 1, false, 108 * 192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    back.object().SetSizeDelta(c.size);
+    back.color = {1, 1, 1, c.alpha};
+    back.object().SetActive(c.shown);
+    const Texture frame = s.Draw();
+    EXPECT_EQ(FindColor(frame, {0, 255, 0, 255}).count, c.green);
+    // Half red over the clear colour, not over the frame before.
+    if (c.alpha < 1) {
+      EXPECT_EQ(Find(frame, [](Rgba8 p) { return p.r > 100 && p.g > 100; }).count, 108 * 192);
+    }
+  }
+}
+
 // A kept layer shows what drawing without it shows, and is drawn again
 // exactly when something in it changes: in part when a few draws change
 // (only where they were and are), whole when it is new.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Canvas.h"
@@ -121,6 +122,15 @@ Difference Compare(const Texture& a, const Texture& b) {
   return d;
 }
 
+// The window's pixels as drawn (before they are shown).
+std::vector<std::uint8_t> WindowPixels(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) out.clear();
+  return out;
+}
+
 class GpuDrawing : public testing::Test {
  protected:
   void SetUp() override {
@@ -162,6 +172,76 @@ TEST_F(GpuDrawing, SamePictureAsSoftware) {
   }
 }
 
+TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  BuildScene(e, textures);
+  SceneObject& canvas = *e.Find("Canvas");
+  SceneObject &small = canvas.Child(1), &big = canvas.Child(2), &faded = canvas.Child(3), &turned = canvas.Child(5);
+  SceneObject &label = canvas.Child(8), &scrolled = canvas.Child(9).Child(0);
+  // An opaque plain panel over the discs, hidden at first.
+  SceneObject& panel = e.CreateObject("Panel", &canvas);
+  panel.SetAnchoredPosition({-150, 600});
+  panel.SetSizeDelta({300, 200});
+  panel.Add<Image>().color = {0.5f, 0.2f, 0.7f, 1};
+  panel.SetActive(false);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
+  for (int i = 0; i < 40; ++i) render.Render(e);  // until the window's size has settled
+  render.Render(e);
+  EXPECT_EQ(gpu.redrawnPixels(), 0u) << "nothing changed";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a sprite moves",
+       [&] {
+         big.SetAnchoredPosition({-160, 520});
+       }},
+      {"a sprite hides", [&] { turned.SetActive(false); }},
+      {"a text changes", [&] { label.Require<Text>().text = "Cut!"; }},
+      {"a sprite fades", [&] { faded.Require<Image>().color.a = 0.3f; }},
+      {"a texture's pixels change",
+       [&] {
+         textures.checker->SetPixel(0, 0, Color{0, 0, 1, 1});
+       }},
+      {"the draw order changes", [&] { small.SetAsLastSibling(); }},
+      {"a clipped item scrolls",
+       [&] {
+         scrolled.SetAnchoredPosition({-330, 40});
+       }},
+      {"a hidden sprite shows again", [&] { turned.SetActive(true); }},
+      {"an opaque panel covers sprites", [&] { panel.SetActive(true); }},
+      {"a sprite under it changes",
+       [&] {
+         big.Require<Image>().color = {0.1f, 0.9f, 0.9f, 1};
+       }},
+      {"the panel moves off them",
+       [&] {
+         panel.SetAnchoredPosition({-150, 420});
+       }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    render.Render(e);
+    EXPECT_FALSE(gpu.drewWhole()) << change.what;
+    EXPECT_LT(gpu.redrawnPixels(), static_cast<std::uint64_t>(w) * h / 4) << change.what;
+    const std::vector<std::uint8_t> parts = WindowPixels(window->screen()->renderer);
+    // The same scene through a new backend: drawn whole, straight to the window.
+    RenderSystem whole(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    whole.Render(e);
+    const std::vector<std::uint8_t> expected = WindowPixels(window->screen()->renderer);
+    ASSERT_FALSE(parts.empty());
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) off += parts[i] != expected[i];
+    EXPECT_EQ(off, 0u) << change.what;
+  }
+}
+
 TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
   Engine e;
   RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
@@ -187,11 +267,13 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
     if (ww == 800 && wh == 900) break;
     SDL_Delay(10);
   }
-  SDL_Delay(50);
-  // The GL drawable takes the new size at a present: the frame drawn before
-  // it may still fill the old buffer.
-  render.Render(e);
-  SDL_RenderPresent(window->screen()->renderer);
+  // The driver takes the new size once a frame has been shown at it; the
+  // backend keeps its picture again once the size has held for a while.
+  for (int i = 0; i < 40; ++i) {
+    SDL_Delay(20);
+    render.Render(e);
+    SDL_RenderPresent(window->screen()->renderer);
+  }
   render.Render(e);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);

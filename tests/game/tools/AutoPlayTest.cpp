@@ -292,3 +292,36 @@ TEST(AutoPlay, GoesForACoinItSeesBeforeTheHair) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A shop open with no round of autoplay's on (one given up, say, before the
+// shop had opened) is closed, and play goes on.
+TEST(AutoPlay, ClosesAShopItFindsOpenThenPlays) {
+  engine::Engine e;
+  const Vec2 close{1000, 1700};
+  bool open = true;
+  e.EmplaceSystem<AutoPlay>(2, [&open, close](engine::Engine&) {
+    AutoPlayBoard b = Grid();
+    b.ready = !open;
+    b.shopPanel.open = open;
+    b.shopPanel.close = close;
+    return b;
+  });
+  std::vector<std::string> lines;
+  e.CreateObject("Log").Add<PointerLog>(&lines);
+  for (int i = 0; i < 300; ++i) {
+    e.Step(1.0f / 60);
+    if (!lines.empty() && lines.back().find(" up 1000.000000 1700.000000") != std::string::npos) open = false;
+  }
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(lines[0].find(" down 1000.000000 1700.000000"), std::string::npos) << lines[0];
+  EXPECT_FALSE(open);
+  const auto downs =
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" down ") != l.npos; });
+  EXPECT_GE(downs, 2) << "strokes over the hair follow";
+}
+
+}  // namespace
+}  // namespace game
