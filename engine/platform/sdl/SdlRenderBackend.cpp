@@ -86,8 +86,12 @@ const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
   // the same pixels. An opaque texture's are read in place, and a texture
   // may have freed its pixels while unused and made them again elsewhere.
   if (p.image.version != texture.version() || p.image.width() != texture.width() ||
-      p.image.height() != texture.height() || (p.image.opaque() && p.image.bytes() != texture.pixels().data()))
+      p.image.height() != texture.height() || (p.image.opaque() && p.image.bytes() != texture.pixels().data())) {
     p.image.Assign(texture);
+    // One with alpha is drawn from the premultiplied copy: a picture's own
+    // pixels can go until something reads them.
+    if (!p.image.opaque()) texture.ReleasePixels();
+  }
   p.image.bilinear = texture.filterMode == FilterMode::Bilinear;
   return &p.image;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/platform/png/Png.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/TextureCache.h"
 #include "tests/engine/platform_png/CraftedPng.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -62,36 +63,41 @@ TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
 }
 
 // A cache in a real engine: what nothing holds goes, what is held but not
-// drawn keeps only its file's bytes, and what is drawn stays.
+// drawn keeps only its file's bytes, and what is drawn keeps its pixels, also
+// when a kept layer shows it (its draws then reach no backend). A picture
+// with alpha is drawn from the backend's premultiplied copy and keeps none.
 TEST(TextureCache, FreesTexturesNothingHoldsAndThePixelsOfThoseLeftUnused) {
   const fs::path dir = fs::temp_directory_path() / ("snip-texture-unused-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  // Red has a clear corner, so the backend draws from a copy of its own and
-  // reads none of its pixels; green is opaque and drawn in place.
-  Texture red(8, 8), green(8, 8, TextureFormat::RGB24);
-  red.Fill(Color{1, 0, 0, 1});
-  red.SetPixel(0, 0, Color::Clear());
-  green.Fill(Color{0, 1, 0, 1});
-  WriteFile(dir / "red.png", EncodePng(red));
-  WriteFile(dir / "green.png", EncodePng(green));
+  auto store = [&](const char* name, Color c, bool alpha) {
+    Texture t(8, 8, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+    t.Fill(c);
+    if (alpha) t.SetPixel(0, 0, Color::Clear());
+    WriteFile(dir / name, EncodePng(t));
+    return (dir / name).string();
+  };
   test::Scene s({108, 192});  // a tenth of the layout
   TextureCache& cache = s.render.textures();
-  Image& shown = s.AddImage("Shown", {-270, 0}, {540, 1920}, Color::White());
-  Image& hidden = s.AddImage("Hidden", {270, 0}, {540, 1920}, Color::White());
-  shown.sprite = cache.LoadSprite((dir / "red.png").string());
-  hidden.sprite = cache.LoadSprite((dir / "green.png").string());
+  SceneObject& layer = s.Element("Layer", {-360, 0}, {360, 1920});
+  layer.Add<CachedLayer>();
+  Image& kept = s.AddImage("Kept", {0, 0}, {360, 1920}, Color::White(), &layer);
+  Image& hidden = s.AddImage("Hidden", {0, 0}, {360, 1920}, Color::White());
+  Image& soft = s.AddImage("Soft", {360, 0}, {360, 1920}, Color::White());
+  kept.sprite = cache.LoadSprite(store("yellow.png", {1, 1, 0, 1}, false));
+  hidden.sprite = cache.LoadSprite(store("green.png", {0, 1, 0, 1}, false));
+  soft.sprite = cache.LoadSprite(store("red.png", {1, 0, 0, 1}, true));
   {
-    WriteFile(dir / "blue.png", EncodePng(Texture(4, 4)));
-    auto unheld = cache.LoadTexture((dir / "blue.png").string());
+    auto unheld = cache.LoadTexture(store("blue.png", {0, 0, 1, 1}, false));
     ASSERT_TRUE(unheld);
-    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.size(), 4u);
   }
-  EXPECT_EQ(cache.size(), 2u) << "freed with its last holder";
+  EXPECT_EQ(cache.size(), 3u) << "freed with its last holder";
 
   s.Draw();
+  EXPECT_FALSE(soft.sprite->texture()->made());
   hidden.object().SetActive(false);
   for (int i = 0; i < 400; ++i) s.Draw();  // 400 frames: past the 5 s a texture is kept unused
-  EXPECT_TRUE(shown.sprite->texture()->made());
+  EXPECT_TRUE(kept.sprite->texture()->made());
   EXPECT_FALSE(hidden.sprite->texture()->made());
   EXPECT_EQ(cache.pixelBytes(), 8u * 8 * 4);
   EXPECT_EQ(cache.LoadSprite((dir / "green.png").string()), hidden.sprite) << "held: the same sprite";
@@ -99,12 +105,13 @@ TEST(TextureCache, FreesTexturesNothingHoldsAndThePixelsOfThoseLeftUnused) {
   // Shown again, it is decoded again; freed between two frames and made
   // again elsewhere, it is drawn from its new pixels.
   hidden.object().SetActive(true);
-  EXPECT_EQ(s.Draw().GetPixel32(81, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(s.Draw().GetPixel32(54, 96), (Rgba8{0, 255, 0, 255}));
   EXPECT_TRUE(hidden.sprite->texture()->ReleasePixels());
   hidden.sprite->texture()->pixels();
   const Texture frame = s.Draw();
-  EXPECT_EQ(frame.GetPixel32(27, 96), (Rgba8{255, 0, 0, 255}));
-  EXPECT_EQ(frame.GetPixel32(81, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(18, 96), (Rgba8{255, 255, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(54, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(90, 96), (Rgba8{255, 0, 0, 255}));
   fs::remove_all(dir);
 }
 
