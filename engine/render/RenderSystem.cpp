@@ -274,6 +274,7 @@ void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const
     case RenderBackend::LayerDraw::None:
       break;
     case RenderBackend::LayerDraw::All:
+    case RenderBackend::LayerDraw::Direct:
       recorder.Replay(*backend_, nullptr);
       break;
     case RenderBackend::LayerDraw::Part:

@@ -48,6 +48,8 @@ class SdlRenderBackend : public RenderBackend {
   std::size_t layerCount() const { return layers_.size(); }
   std::uint64_t layerRedraws() const { return layerRedraws_; }
   std::uint64_t layerPartRedraws() const { return layerPartRedraws_; }
+  /// How many times a layer was drawn straight onto the frame, not kept.
+  std::uint64_t layerDirectDraws() const { return layerDirectDraws_; }
 
  private:
   struct Prepared {
@@ -59,6 +61,7 @@ class SdlRenderBackend : public RenderBackend {
     PixelRect bounds;
     std::uint64_t signature = 0;
     std::uint64_t lastFrame = 0;
+    std::uint64_t lastChange = 0;  // the last frame it was drawn again (0: never)
     bool opaque = false;
   };
 
@@ -72,12 +75,15 @@ class SdlRenderBackend : public RenderBackend {
   SoftwareRasterizer rasterizer_;
   std::unordered_map<std::uint64_t, Prepared> images_;
   RetiredTextures retired_;
+  Prepared* last_ = nullptr;  // the entry prepared last in this frame
+  std::uint64_t lastId_ = 0;
   std::unordered_map<std::uint64_t, Layer> layers_;
   Layer* drawing_ = nullptr;  // the layer being drawn, if any
   PixelRect part_;            // the part of it drawn again (empty: all)
   bool layerOpen_ = false;
   std::uint64_t layerRedraws_ = 0;
   std::uint64_t layerPartRedraws_ = 0;
+  std::uint64_t layerDirectDraws_ = 0;
   std::unique_ptr<TextCache> texts_;
   std::vector<RasterVertex> corners_;
   std::uint64_t frame_ = 0;
