@@ -48,6 +48,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   width = std::max(1, width);
   height = std::max(1, height);
   ++frame_;
+  ++drawn_;
   drawing_ = nullptr;
   layerOpen_ = false;
   if (!surface_ || surface_->w != width || surface_->h != height) {
@@ -159,8 +160,8 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   // composition each frame if kept: it is drawn straight onto the frame until
   // it holds still again.
   const bool moved = !changed || signature != previous;
-  const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == frame_;
-  if (moved) layer.lastChange = frame_;
+  const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == drawn_;
+  if (moved) layer.lastChange = drawn_;
   if (held && layer.signature == signature) {
     ClearUnlessCovered(layer);
     RasterImage view;

@@ -61,7 +61,7 @@ class SdlRenderBackend : public RenderBackend {
     PixelRect bounds;
     std::uint64_t signature = 0;
     std::uint64_t lastFrame = 0;
-    std::uint64_t lastChange = 0;  // the last frame it was drawn again (0: never)
+    std::uint64_t lastChange = 0;  // the last drawn frame it was drawn again in (0: never)
     bool opaque = false;
   };
 
@@ -86,7 +86,8 @@ class SdlRenderBackend : public RenderBackend {
   std::uint64_t layerDirectDraws_ = 0;
   std::unique_ptr<TextCache> texts_;
   std::vector<RasterVertex> corners_;
-  std::uint64_t frame_ = 0;
+  std::uint64_t frame_ = 0;  // frames, drawn or skipped: what is kept ages by them
+  std::uint64_t drawn_ = 0;  // frames drawn
   bool inFrame_ = false;
   bool clearPending_ = false;  // the frame is not cleared yet
   Rgba8 clear_;
