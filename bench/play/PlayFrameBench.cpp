@@ -60,7 +60,7 @@ std::vector<SceneObject*> Dots(const SceneObject* layout) {
   std::vector<SceneObject*> out;
   if (!layout) return out;
   for (std::size_t g = 0; g < layout->childCount() && g < 2; ++g)
-    for (const auto& dot : layout->Child(g).children()) out.push_back(dot.get());
+    for (SceneObject* dot : layout->Child(g).children()) out.push_back(dot);
   return out;
 }
 

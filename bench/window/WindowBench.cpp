@@ -1,108 +1,159 @@
 // Frames in a real window, drawn through the accelerated renderer against
-// the software backend: the demo scene and the synthetic play frame (with a
-// cut every frame). CPU time is the whole process's, the threads of the GL
-// driver included (under Xvfb, Mesa draws on the CPU); wall time per frame
-// shows whether 60 frames a second can be held. Run under a display:
+// the software backend: the game itself playing with autoplay (the start-up
+// screen, then customers cut through their hair), the demo scene, and the
+// synthetic play frame (a dot cut every frame). CPU time is the whole
+// process's, the threads of the GL driver included (under Xvfb, Mesa draws
+// on the CPU), for both renderers: the software one shows its frames through
+// the same driver. Wall time per frame shows whether 60 frames a second can
+// be held. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/window/bench_window
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bench/PlayScene.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/io/Assets.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
-#include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "game/scenes/Scenes.h"
+#include "game/state/GameStatics.h"
+#include "game/state/SceneIndex.h"
+#include "game/tools/AutoPlay.h"
 
 namespace {
 
 using namespace engine;
+
+// The autoplayed game: its seed, and the frames it plays before the timing
+// starts (the start-up screen, the first customer walking in).
+constexpr std::uint64_t kGameSeed = 7;
+constexpr int kGameWarmFrames = 300;
+// Frames timed per benchmark: ten seconds of play, the same frames for both renderers.
+constexpr int kTimedFrames = 600;
 
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
+enum class Scene { Game, Demo, PlayCut };
+
+// An engine with a window, its scene built, as the program sets one up.
 struct WindowRun {
-  explicit WindowRun(bool gpu)
-      : engine(EngineConfig{.screenSize = {1080, 1920}, .headless = false}),
-        render(engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>())) {
-    auto* software = static_cast<SdlRenderBackend*>(&render.backend());
-    auto window = SdlWindow::Open(engine.screenSize(), "bench", gpu);
+  WindowRun(Scene scene, bool gpu)
+      : engine(EngineConfig{.screenSize = {1080, 1920}, .seed = kGameSeed, .headless = false}) {
+    if (scene == Scene::Game) {
+      dataDir = std::filesystem::temp_directory_path() / ("snip-bench-window-" + std::to_string(::getpid()));
+      std::filesystem::remove_all(dataDir);  // every run starts from a fresh save
+      std::filesystem::create_directories(dataDir);
+      files::SetDataDir(dataDir.string());
+      assets::SetRoot(SNIP_BENCH_ASSET_DIR);
+      game::ResetGameStatics();
+      runtime::InstallStandardSystems(engine);
+      game::RegisterScenes(engine);
+      engine.EmplaceSystem<game::AutoPlay>(kGameSeed, game::LookAtGameScene);
+    } else {
+      engine.EmplaceSystem<PhysicsWorld2D>();
+      engine.EmplaceSystem<TweenSystem>();
+      engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+    }
+    window = runtime::OpenWindow(engine, gpu ? runtime::Renderer::Gpu : runtime::Renderer::Software, "bench");
     if (!window) return;
-    if (gpu && window->accelerated())
-      render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
-    else
-      window->ShowSurfaceOf(software);
-    accelerated = window->accelerated();
-    open = true;
-    engine.AddSystem(std::move(window));
+    switch (scene) {
+      case Scene::Game:
+        engine.LoadSceneNow(game::kStartupScene);
+        break;
+      case Scene::Demo:
+        demo::BuildDemoScene(engine);
+        break;
+      case Scene::PlayCut: {
+        SceneObject& canvas = engine.CreateObject("Canvas");
+        canvas.Add<Canvas>();
+        play = std::make_unique<bench::PlayScene>(engine, canvas, true);
+        break;
+      }
+    }
+  }
+  ~WindowRun() {
+    if (dataDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
   }
   Engine engine;
-  RenderSystem& render;
-  bool open = false, accelerated = false;
+  SdlWindow* window = nullptr;
+  std::unique_ptr<bench::PlayScene> play;
+  std::filesystem::path dataDir;
 };
 
-void Frames(benchmark::State& state, WindowRun& run, bool gpu, void (*eachFrame)(void*), void* data) {
-  if (!run.open) return state.SkipWithError("no window: run under a display");
-  if (gpu && !run.accelerated) return state.SkipWithError("no accelerated renderer");
-  for (int i = 0; i < 10; ++i) run.engine.Step(1 / 60.0f);  // uploads and caches warm
-  const double start = ThreadSeconds();
+void Frames(benchmark::State& state, Scene scene, bool gpu) {
+  WindowRun run(scene, gpu);
+  if (!run.window) return state.SkipWithError("no window: run under a display");
+  if (gpu && !run.window->accelerated()) return state.SkipWithError("no accelerated renderer");
+  const int warm = scene == Scene::Game ? kGameWarmFrames : 10;  // uploads and caches warm
+  for (int i = 0; i < warm; ++i) run.engine.Step(1 / 60.0f);
+  const double thread = ThreadSeconds(), process = ProcessSeconds();
   for (auto _ : state) {
-    if (eachFrame) eachFrame(data);
+    if (run.play) run.play->Cut();
     run.engine.Step(1 / 60.0f);
   }
-  // The game's own thread alone: what a phone's CPU would spend, its GPU drawing.
-  state.counters["main_thread_ms"] = (ThreadSeconds() - start) * 1e3 / static_cast<double>(state.iterations());
+  // The game's own thread: what a phone's CPU would spend, its GPU drawing.
+  // The others are mostly the GL driver's (and the sound mixer's).
+  const double frames = static_cast<double>(state.iterations());
+  const double main = ThreadSeconds() - thread;
+  state.counters["main_thread_ms"] = main * 1e3 / frames;
+  state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
 }
 
-void Demo(benchmark::State& state, bool gpu) {
-  WindowRun run(gpu);
-  run.engine.EmplaceSystem<PhysicsWorld2D>();
-  run.engine.EmplaceSystem<TweenSystem>();
-  demo::BuildDemoScene(run.engine);
-  Frames(state, run, gpu, nullptr, nullptr);
-}
-void BM_DemoGpu(benchmark::State& s) { Demo(s, true); }
-void BM_DemoSoftware(benchmark::State& s) { Demo(s, false); }
+void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }
+void BM_GameSoftware(benchmark::State& s) { Frames(s, Scene::Game, false); }
+void BM_DemoGpu(benchmark::State& s) { Frames(s, Scene::Demo, true); }
+void BM_DemoSoftware(benchmark::State& s) { Frames(s, Scene::Demo, false); }
+void BM_PlayCutGpu(benchmark::State& s) { Frames(s, Scene::PlayCut, true); }
+void BM_PlayCutSoftware(benchmark::State& s) { Frames(s, Scene::PlayCut, false); }
 
-void Play(benchmark::State& state, bool gpu) {
-  WindowRun run(gpu);
-  SceneObject& canvas = run.engine.CreateObject("Canvas");
-  canvas.Add<Canvas>();
-  // The software side keeps its layers; a GPU draws everything every frame.
-  bench::PlayScene play(run.engine, canvas, !gpu);
-  Frames(
-      state, run, gpu, [](void* p) { static_cast<bench::PlayScene*>(p)->Cut(); }, &play);
-}
-void BM_PlayCutGpu(benchmark::State& s) { Play(s, true); }
-void BM_PlayCutSoftware(benchmark::State& s) { Play(s, false); }
-
-BENCHMARK(BM_DemoGpu)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_DemoSoftware)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PlayCutGpu)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PlayCutSoftware)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+#define WINDOW_BENCHMARK(name) \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kTimedFrames)
+WINDOW_BENCHMARK(BM_GameGpu);
+WINDOW_BENCHMARK(BM_GameSoftware);
+WINDOW_BENCHMARK(BM_DemoGpu);
+WINDOW_BENCHMARK(BM_DemoSoftware);
+WINDOW_BENCHMARK(BM_PlayCutGpu);
+WINDOW_BENCHMARK(BM_PlayCutSoftware);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  log::SetStderr(false);
   bench::RatioReporter cpu(bench::RatioReporter::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&cpu);
   std::printf("\nProcess CPU time per window frame, gpu against software (the goal: at most 1/3):\n");
+  cpu.PrintRatio("BM_GameGpu", "BM_GameSoftware", " (the game with autoplay)");
   cpu.PrintRatio("BM_DemoGpu", "BM_DemoSoftware", " (the demo)");
-  cpu.PrintRatio("BM_PlayCutGpu", "BM_PlayCutSoftware", " (the play frame, a dot cut every frame)");
+  cpu.PrintRatio("BM_PlayCutGpu", "BM_PlayCutSoftware", " (the synthetic play frame, a dot cut every frame)");
   std::printf("Wall time per frame is the Time column: 16.7 ms or less holds 60 frames a second.\n");
   benchmark::Shutdown();
   return 0;

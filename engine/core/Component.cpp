@@ -7,8 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return object_->engine(); }
-
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInTree(); }
 
 void Component::SetEnabled(bool enabled) {
@@ -24,6 +22,15 @@ void Component::SetEnabled(bool enabled) {
   } else if (enableDispatched_) {
     e.DispatchDisable(*this);
   }
+}
+
+// The base tick does nothing: the engine stops calling it.
+void Component::Update() { tickless_ = true; }
+
+void Component::SetTicking(bool ticking) {
+  if (ticking_ == ticking) return;
+  ticking_ = ticking;
+  if (object_ && enableDispatched_) engine().MirrorTicking(*this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }

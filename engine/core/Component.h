@@ -15,7 +15,10 @@
 //   before the input, UI-event, host-message and physics phases, so no
 //   pointer event, host message or trigger contact reaches a component
 //   before its Start.
-// - Update: every frame while active and enabled (after Start has run).
+// - Update: every frame while active and enabled (after Start has run), in
+//   the order the components were enabled, unless the component turned its
+//   tick off with SetTicking(false). A type that does not override Update is
+//   dropped from the tick after its first one.
 // - OnDisable: each time active-and-enabled turns off; children before parents.
 // - OnDestroy: when the engine destroys the component or its object (deferred
 //   to the end of the frame, or to a timed destroy); OnDisable comes first.
@@ -69,7 +72,7 @@ class Component : public Tracked {
   ~Component() override;
 
   SceneObject& object() const { return *object_; }
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
 
   bool enabled() const { return enabled_; }
   /// Enables or disables the component; runs OnEnable/OnDisable as needed.
@@ -96,21 +99,31 @@ class Component : public Tracked {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  virtual void Update();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   /// A trigger contact began; `other` is the other collider component.
   virtual void OnTriggerEnter(Component& /*other*/) {}
+
+ protected:
+  /// Turns the frame tick off while the component has nothing to do (an
+  /// emitter with no particles) and on again; it keeps its place in the
+  /// update order, and an idle one costs the frame nothing. A tick turned on
+  /// during the frame ticks runs this frame if its place comes later.
+  void SetTicking(bool ticking);
 
  private:
   friend class SceneObject;
   friend class Engine;
 
   SceneObject* object_ = nullptr;
+  Engine* engine_ = nullptr;  // its object's, kept here for the hot paths
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableDispatched_ = false;  // OnEnable ran and OnDisable has not
   std::size_t updateSlot_ = 0;     // its place in the engine's update order while enabled
+  bool ticking_ = true;            // SetTicking
+  bool tickless_ = false;          // its type does not override Update
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;  // OnDestroy ran

@@ -72,10 +72,11 @@ std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
   assert((object.parent_ ? object.parent_->walkers_ : rootWalkers_) == 0 &&
          "child list changed while an engine search walks it");
   assert(object.walkers_ == 0 && "object moved while an engine search walks it");
-  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
-  assert(it != list.end());
-  std::unique_ptr<SceneObject> owned = std::move(*it);
-  list.erase(it);
+  const std::ptrdiff_t index = object.FindInSiblings();
+  assert(index >= 0);
+  std::unique_ptr<SceneObject> owned(list[static_cast<std::size_t>(index)]);
+  list.erase(list.begin() + index);
+  ++treeVersion_;
   object.parent_ = nullptr;
   return owned;
 }
@@ -83,16 +84,16 @@ std::unique_ptr<SceneObject> Engine::DetachFromParent(SceneObject& object) {
 void Engine::AttachToParent(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   object->parent_ = parent;
   assert((parent ? parent->walkers_ : rootWalkers_) == 0 && "child list changed while an engine search walks it");
-  if (parent) {
-    parent->children_.push_back(std::move(object));
-  } else {
-    roots_.push_back(std::move(object));
-  }
+  ++treeVersion_;
+  auto& list = parent ? parent->children_ : roots_;
+  object->siblingHint_ = list.size();
+  list.push_back(object.get());
+  object.release();  // the list owns it now
 }
 
 std::vector<SceneObject*> Engine::Roots() const {
   std::vector<SceneObject*> out;
-  for (auto& r : roots_) out.push_back(r.get());
+  for (SceneObject* r : roots_) out.push_back(r);
   return out;
 }
 
@@ -123,6 +124,7 @@ void Engine::KeepAcrossLoads(SceneObject& object) {
 void Engine::UpdateActiveInTree(SceneObject& root) {
   bool parentActive = root.parent_ ? root.parent_->activeInTree_ : true;
   root.activeInTree_ = root.activeSelf_ && parentActive;
+  ++treeVersion_;
   for (auto& child : root.children_) UpdateActiveInTree(*child);
 }
 
@@ -182,17 +184,30 @@ void Engine::ApplyActivation(SceneObject& object, bool wasActiveInTree) {
 
 void Engine::DispatchEnable(Component& c) {
   c.enableDispatched_ = true;
-  c.updateSlot_ = enabledComponents_.size();
-  enabledComponents_.push_back(&c);
+  if (!c.tickless_) {
+    c.updateSlot_ = updateOrder_.size();
+    updateOrder_.push_back({&c, c.ticking_});
+  }
   if (!c.started_) QueueStart(c);
   c.OnEnable();
 }
 
+void Engine::LeaveUpdateOrder(Component& c) {
+  // Its slot, not a search: destroying a big subtree stays linear.
+  if (c.updateSlot_ < updateOrder_.size() && updateOrder_[c.updateSlot_].component == &c) {
+    updateOrder_[c.updateSlot_].component = nullptr;
+    ++freedUpdateSlots_;
+  }
+}
+
+void Engine::MirrorTicking(Component& c) {
+  if (c.updateSlot_ < updateOrder_.size() && updateOrder_[c.updateSlot_].component == &c)
+    updateOrder_[c.updateSlot_].ticking = c.ticking_;
+}
+
 void Engine::DispatchDisable(Component& c) {
   c.enableDispatched_ = false;
-  // Its slot, not a search: destroying a big subtree stays linear.
-  if (c.updateSlot_ < enabledComponents_.size() && enabledComponents_[c.updateSlot_] == &c)
-    enabledComponents_[c.updateSlot_] = nullptr;
+  LeaveUpdateOrder(c);
   c.OnDisable();
 }
 
@@ -216,11 +231,27 @@ void Engine::RunStartDrain() {
 }
 
 void Engine::RunUpdates() {
-  std::erase(enabledComponents_, nullptr);
-  for (std::size_t i = 0; i < enabledComponents_.size(); ++i) enabledComponents_[i]->updateSlot_ = i;
-  std::vector<Component*> snapshot = enabledComponents_;
-  for (Component* c : snapshot)
-    if (c->enableDispatched_ && c->started_ && !c->doomed_) c->Update();
+  // Compacting renumbers every later slot, so it waits until a quarter is
+  // free: a frame that removes a few components out of thousands stays cheap.
+  if (freedUpdateSlots_ * 4 > updateOrder_.size()) {
+    std::erase_if(updateOrder_, [](const UpdateSlot& s) { return s.component == nullptr; });
+    for (std::size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i].component->updateSlot_ = i;
+    freedUpdateSlots_ = 0;
+  }
+  // Slots only ever get nulled or appended while the ticks run, so the
+  // snapshot's index i is still slot i of the live order.
+  const std::size_t n = updateOrder_.size();
+  std::vector<Component*> snapshot;
+  snapshot.reserve(n);
+  for (const UpdateSlot& slot : updateOrder_) snapshot.push_back(slot.component);
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = snapshot[i];
+    if (!c) continue;
+    if (updateOrder_[i].component == c && !updateOrder_[i].ticking) continue;  // idle: not even touched
+    if (!c->enableDispatched_ || !c->started_ || c->doomed_ || !c->ticking_) continue;
+    c->Update();
+    if (c->tickless_) LeaveUpdateOrder(*c);
+  }
 }
 
 // ---------------------------------------------------------------- build scopes
@@ -249,9 +280,17 @@ Engine::BuildScope::~BuildScope() {
 
 // ---------------------------------------------------------------- destruction
 
+void Engine::AddTimedDestroy(float delay, Ref<SceneObject> object, Ref<Component> component) {
+  auto lane =
+      std::find_if(timedLanes_.begin(), timedLanes_.end(), [&](const TimedLane& l) { return l.delay == delay; });
+  if (lane == timedLanes_.end()) lane = timedLanes_.insert(lane, TimedLane{delay, {}});
+  // Time only grows, so the back of a lane is the latest due.
+  lane->queue.push_back({time_.time() + delay, timedDestroysAsked_++, std::move(object), std::move(component)});
+}
+
 void Engine::Destroy(SceneObject& object, float delay) {
   if (delay > 0) {
-    timedDestroys_.push_back({time_.time() + delay, Ref<SceneObject>(object), {}});
+    AddTimedDestroy(delay, object, {});
     return;
   }
   if (object.doomed_) return;
@@ -261,21 +300,26 @@ void Engine::Destroy(SceneObject& object, float delay) {
 
 void Engine::Destroy(Component& component, float delay) {
   if (delay > 0) {
-    timedDestroys_.push_back({time_.time() + delay, {}, Ref<Component>(component)});
+    AddTimedDestroy(delay, {}, component);
     return;
   }
   if (component.doomed_) return;
   component.doomed_ = true;
+  ++treeVersion_;
   doomedComponents_.emplace_back(component);
 }
 
 void Engine::RunTimedDestroys() {
-  double now = time_.time() + kTimeEpsilon;
+  const double now = time_.time() + kTimeEpsilon;
   std::vector<TimedDestroy> due;
-  auto split = std::stable_partition(timedDestroys_.begin(), timedDestroys_.end(),
-                                     [&](const TimedDestroy& t) { return t.when > now; });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(timedDestroys_.end()));
-  timedDestroys_.erase(split, timedDestroys_.end());
+  for (TimedLane& lane : timedLanes_)
+    while (!lane.queue.empty() && !(lane.queue.front().when > now)) {
+      due.push_back(std::move(lane.queue.front()));
+      lane.queue.pop_front();
+    }
+  std::erase_if(timedLanes_, [](const TimedLane& l) { return l.queue.empty(); });
+  // What falls due in one frame goes in the order it was asked for.
+  std::sort(due.begin(), due.end(), [](const TimedDestroy& a, const TimedDestroy& b) { return a.order < b.order; });
   for (auto& t : due) {
     if (SceneObject* o = t.object.get()) Destroy(*o);
     if (Component* c = t.component.get()) Destroy(*c);
@@ -297,6 +341,7 @@ void Engine::RunDeferredDestruction() {
 
 void Engine::EndComponent(Component& c) {
   c.doomed_ = true;
+  ++treeVersion_;
   if (c.enableDispatched_) DispatchDisable(c);
   StopRoutines(c);
   if (c.awoken_ && !c.destroyed_) {
@@ -317,6 +362,7 @@ void Engine::DestroyComponentNow(Component& c) {
   SceneObject& owner = *c.object_;
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != owner.components_.end()) owner.components_.erase(it);
+  ++treeVersion_;
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -427,7 +473,7 @@ void Engine::LoadSceneNow(int index) {
   // Everything not kept across loads goes, with its hooks.
   std::vector<Ref<SceneObject>> doomed;
   for (auto& r : roots_)
-    if (!r->keptAcrossLoads_) doomed.emplace_back(r.get());
+    if (!r->keptAcrossLoads_) doomed.emplace_back(r);
   for (auto& ref : doomed)
     if (SceneObject* o = ref.get()) DestroyNow(*o);
   currentScene_ = index;

@@ -16,6 +16,8 @@
 //
 // Everything here runs on the main thread except MainThreadQueue::Post.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +97,10 @@ class Engine {
   SceneObject* Find(std::string_view name) const;
   /// Root objects, in order.
   std::vector<SceneObject*> Roots() const;
+  /// A count that moves whenever an object is added, removed, moved or turns
+  /// active or inactive in the tree, or a component is added or destroyed:
+  /// what a search found stays true while it stands still.
+  std::uint64_t treeVersion() const { return treeVersion_; }
   /// Calls `f` on every component of type T under every active root, in root
   /// order then pre-order (active objects only, enabled or not). Until it
   /// returns, the root list and the walked child lists may not change
@@ -205,9 +211,17 @@ class Engine {
 
   struct TimedDestroy {
     double when;
+    std::uint64_t order;  // asked for before any later one
     Ref<SceneObject> object;
     Ref<Component> component;
   };
+  // Timed destroys asked with the same delay fall due in the order asked, so
+  // each delay has its queue and a frame takes only what is due off the fronts.
+  struct TimedLane {
+    float delay;
+    std::deque<TimedDestroy> queue;
+  };
+  void AddTimedDestroy(float delay, Ref<SceneObject> object, Ref<Component> component);
 
   // Hook dispatch.
   void Reconcile(SceneObject& subtreeRoot);
@@ -220,6 +234,10 @@ class Engine {
   void DispatchEnable(Component& c);
   void DispatchDisable(Component& c);
   void UpdateActiveInTree(SceneObject& root);
+  // Frees a component's update slot, if it has one.
+  void LeaveUpdateOrder(Component& c);
+  // Copies a component's ticking flag into its update slot.
+  void MirrorTicking(Component& c);
   void QueueStart(Component& c);
   void RunStartDrain();
   void RunUpdates();
@@ -245,14 +263,25 @@ class Engine {
   MainThreadQueue queue_;
   Camera camera_;
 
-  std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> enabledComponents_;  // update order; nulls are removed lazily
+  std::vector<SceneObject*> roots_;  // owned, as a scene object owns its children
+  // The update order. A slot is nulled when its component leaves (disabled,
+  // destroyed, tickless) and the list is compacted once enough are null;
+  // `ticking` mirrors the component's flag so that an idle one is skipped
+  // without reaching into it.
+  struct UpdateSlot {
+    Component* component;
+    bool ticking;
+  };
+  std::vector<UpdateSlot> updateOrder_;
+  std::size_t freedUpdateSlots_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Ref<SceneObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
-  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<TimedLane> timedLanes_;
+  std::uint64_t timedDestroysAsked_ = 0;
   RoutineScheduler routines_;
   int rootWalkers_ = 0;  // engine broadcasts walking the root list now
+  std::uint64_t treeVersion_ = 0;
   int buildDepth_ = 0;
   std::vector<Ref<SceneObject>> buildTouched_;  // objects whose hooks wait for the build's end
   bool inDestruction_ = false;

@@ -8,7 +8,9 @@ namespace engine {
 
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  for (SceneObject* child : children_) delete child;
+}
 
 bool SceneObject::doomed() const {
   for (const SceneObject* o = this; o; o = o->parent_)
@@ -34,9 +36,9 @@ SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
     auto slash = nameOrPath.find('/');
     std::string_view part = nameOrPath.substr(0, slash);
     const SceneObject* next = nullptr;
-    for (auto& c : current->children_)
+    for (const SceneObject* c : current->children_)
       if (c->name_ == part) {
-        next = c.get();
+        next = c;
         break;
       }
     if (!next) return nullptr;
@@ -47,10 +49,16 @@ SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
   return const_cast<SceneObject*>(current);
 }
 
-int SceneObject::siblingIndex() const {
+int SceneObject::siblingIndex() const { return static_cast<int>(FindInSiblings()); }
+
+std::ptrdiff_t SceneObject::FindInSiblings() const {
   const auto& list = parent_ ? parent_->children_ : engine_->roots_;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return static_cast<int>(i);
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  const std::ptrdiff_t hint = std::min(static_cast<std::ptrdiff_t>(siblingHint_), n - 1);
+  for (std::ptrdiff_t i = hint; i >= 0; --i)
+    if (list[static_cast<std::size_t>(i)] == this) return static_cast<std::ptrdiff_t>(siblingHint_ = i);
+  for (std::ptrdiff_t i = hint + 1; i < n; ++i)
+    if (list[static_cast<std::size_t>(i)] == this) return static_cast<std::ptrdiff_t>(siblingHint_ = i);
   return -1;
 }
 
@@ -62,9 +70,11 @@ void SceneObject::SetSiblingIndex(int index) {
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
-  auto item = std::move(list[from]);
+  SceneObject* item = list[static_cast<std::size_t>(from)];
   list.erase(list.begin() + from);
-  list.insert(list.begin() + to, std::move(item));
+  list.insert(list.begin() + to, item);
+  ++engine_->treeVersion_;
+  siblingHint_ = static_cast<std::size_t>(to);
 }
 
 bool SceneObject::IsInSubtreeOf(const SceneObject& ancestor) const {
@@ -106,7 +116,9 @@ void SceneObject::SetWorldPlacement(const WorldPlacement& p) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  c.engine_ = engine_;
   components_.push_back(std::move(component));
+  ++engine_->treeVersion_;
   if (engine_->buildDepth_ > 0) {
     engine_->TouchDuringBuild(*this);
   } else if (activeInTree_) {

@@ -92,7 +92,7 @@ class SceneObject : public Tracked {
   /// down by names.
   SceneObject* FindChild(std::string_view nameOrPath) const;
   /// Every direct child, in sibling order.
-  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
   int siblingIndex() const;
   /// Moves this object to `index` among its siblings (clamped).
   void SetSiblingIndex(int index);
@@ -226,13 +226,17 @@ class SceneObject : public Tracked {
   void SetWorldPlacement(const WorldPlacement& p);
 
   void Attach(std::unique_ptr<Component> component);
+  // Its index in its sibling list (the parent's children or the roots), or -1.
+  std::ptrdiff_t FindInSiblings() const;
   void VisitSubtree(bool includeInactive, const std::function<void(const SceneObject&)>& f) const;
   Vec2 AnchorReference() const;
   Vec2 ParentSize() const;
 
   Engine* engine_;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
+  // Owned, deleted with this object. Plain pointers, so that taking one out
+  // of thousands of siblings is a move of memory, not a walk of handles.
+  std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -243,6 +247,10 @@ class SceneObject : public Tracked {
   bool doomed_ = false;
   bool keptAcrossLoads_ = false;
   mutable int walkers_ = 0;  // engine searches walking the child list now
+  // The index it had when last placed or found. Removing earlier siblings only
+  // lowers it, so a search from here downwards finds it in a few steps even
+  // among thousands of siblings.
+  mutable std::size_t siblingHint_ = 0;
 
   Vec2 anchoredPosition_;
   float localZ_ = 0;

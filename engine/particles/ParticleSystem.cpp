@@ -10,43 +10,58 @@ namespace engine {
 
 void ParticleSystem::Play() {
   Random& random = ParticleRandom::Of(engine());
-  particles_.clear();
+  seeds_.clear();
+  age_ = 0;
+  fallVelocity_ = fallOffset_ = Vec2{};
   if (lifetime <= 0) return;  // nothing would live long enough to be seen
-  particles_.reserve(static_cast<std::size_t>(std::max(0, burstCount)));
+  seeds_.reserve(static_cast<std::size_t>(std::max(0, burstCount)));
   for (int i = 0; i < burstCount; ++i) {
     const float angle = random.Range(0.0f, 360.0f) * kDegToRad;
     const float speed = random.Range(minStartSpeed, maxStartSpeed);
-    Particle p;
-    p.velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
-    p.size = random.Range(minStartSize, maxStartSize);
-    particles_.push_back(p);
+    Seed seed;
+    seed.startVelocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
+    seed.size = random.Range(minStartSize, maxStartSize);
+    seeds_.push_back(seed);
   }
+  if (!seeds_.empty()) SetTicking(true);
 }
 
 void ParticleSystem::Update() {
-  const float dt = engine().time().deltaTime();
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity = p.velocity + gravity * dt;
-    p.position = p.position + p.velocity * dt;
+  if (seeds_.empty()) {
+    SetTicking(false);  // back with the next burst
+    return;
   }
-  std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime; });
+  const float dt = engine().time().deltaTime();
+  age_ += dt;
+  fallVelocity_ = fallVelocity_ + gravity * dt;
+  fallOffset_ = fallOffset_ + fallVelocity_ * dt;
+  if (age_ >= lifetime) seeds_.clear();
+}
+
+ParticleSystem::Particle ParticleSystem::At(const Seed& seed) const {
+  return {seed.startVelocity * age_ + fallOffset_, seed.startVelocity + fallVelocity_, seed.size, age_};
+}
+
+std::vector<ParticleSystem::Particle> ParticleSystem::particles() const {
+  std::vector<Particle> out;
+  out.reserve(seeds_.size());
+  for (const Seed& seed : seeds_) out.push_back(At(seed));
+  return out;
 }
 
 void ParticleSystem::Draw(DrawContext& context) const {
-  if (particles_.empty() || color.a <= 0) return;
-  const Color tint{startColor.r * color.r, startColor.g * color.g, startColor.b * color.b, startColor.a * color.a};
+  if (seeds_.empty() || color.a <= 0) return;
+  Color tint{startColor.r * color.r, startColor.g * color.g, startColor.b * color.b, startColor.a * color.a};
+  tint.a *= 1 - Clamp01(age_ / lifetime);  // the burst fades out over its life
   const Rect uv = sprite ? sprite->uvRect() : Rect{{0, 0}, {1, 1}};
   const Vec2 uvs[4] = {uv.min, {uv.max().x, uv.min.y}, uv.max(), {uv.min.x, uv.max().y}};
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   const Texture* texture = sprite ? sprite->texture().get() : nullptr;
-  for (const Particle& p : particles_) {
-    Color c = tint;
-    c.a *= 1 - Clamp01(p.age / lifetime);  // fades out over its life
-    const float h = p.size * 0.5f;
-    const Vec2 quad[4] = {p.position + Vec2{-h, -h}, p.position + Vec2{h, -h}, p.position + Vec2{h, h},
-                          p.position + Vec2{-h, h}};
-    context.DrawMesh(texture, quad, uvs, c, kQuad);
+  for (const Seed& seed : seeds_) {
+    const Vec2 p = seed.startVelocity * age_ + fallOffset_;
+    const float h = seed.size * 0.5f;
+    const Vec2 quad[4] = {p + Vec2{-h, -h}, p + Vec2{h, -h}, p + Vec2{h, h}, p + Vec2{-h, h}};
+    context.DrawMesh(texture, quad, uvs, tint, kQuad);
   }
 }
 

@@ -8,7 +8,8 @@
 //
 // Directions, speeds and sizes come from the engine's ParticleRandom, never
 // from the game's generator. Particles advance in the frame tick, so an
-// inactive or disabled emitter freezes, and they end with their object.
+// inactive or disabled emitter freezes, and they end with their object. An
+// emitter with no particles takes itself out of the tick until its next burst.
 
 #include <memory>
 #include <vector>
@@ -48,16 +49,32 @@ class ParticleSystem : public Copyable<ParticleSystem, Graphic> {
   /// Clears any living particles and emits a new burst.
   void Play();
   /// Removes every particle at once.
-  void Stop() { particles_.clear(); }
+  void Stop() { seeds_.clear(); }
   /// True while some particle lives.
-  bool IsPlaying() const { return !particles_.empty(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  bool IsPlaying() const { return !seeds_.empty(); }
+  /// The living particles, where they are now.
+  std::vector<Particle> particles() const;
 
   void Update() override;
   void Draw(DrawContext& context) const override;
 
  private:
-  std::vector<Particle> particles_;
+  // What sets one particle of the burst apart; the rest is the burst's.
+  struct Seed {
+    Vec2 startVelocity;
+    float size = 0;
+  };
+  Particle At(const Seed& seed) const;
+
+  // The particles of a burst are born together, so they share their age and
+  // everything gravity did to them: after steps dt_1..dt_n under gravity
+  // g_1..g_n, a particle thrown at v0 moves at v0 + sum(g_i dt_i) and stands
+  // at v0 * age + sum over i of (that sum up to i) * dt_i, the same path as a
+  // step-by-step integration, kept in three numbers instead of per particle.
+  std::vector<Seed> seeds_;
+  float age_ = 0;
+  Vec2 fallVelocity_;  // sum of g_i dt_i
+  Vec2 fallOffset_;    // sum of fallVelocity_ after step i, times dt_i
 };
 
 }  // namespace engine

@@ -74,9 +74,10 @@ class RenderBackend {
   virtual bool KeepsLayers() const { return false; }
   /// What BeginLayer asks of the caller.
   enum class LayerDraw {
-    None,  // the kept picture is on the frame already: skip the layer's draws
-    All,   // draw every draw of the layer
-    Part,  // draw again only what meets `changed`, clipped to it
+    None,    // the kept picture is on the frame already: skip the layer's draws
+    All,     // draw every draw of the layer
+    Part,    // draw again only what meets `changed`, clipped to it
+    Direct,  // draw every draw of the layer onto the frame; nothing is kept
   };
   /// Starts a layer: the draws until EndLayer make one picture covering
   /// `bounds`, kept under the name `layer` for its `signature` (a digest of
@@ -90,6 +91,12 @@ class RenderBackend {
   }
   /// Ends the layer begun last and puts its picture on the frame.
   virtual void EndLayer() {}
+
+  /// A frame passed without a picture (headless between captures): what the
+  /// backend keeps for textures, texts and layers ages as in a drawn frame,
+  /// so that a run that draws now and then frees them as one that draws
+  /// every frame does.
+  virtual void SkipFrame() {}
 };
 
 }  // namespace engine

@@ -115,15 +115,24 @@ int RowSse(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tin
                                              static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24),
                                              static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
                                              static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24));
+  // Texels that stay opaque after the tint cover what is below.
+  const bool tintOpaque = kTint == Tint::None || (kTint == Tint::Full && (t >> 24) == 255);
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    bool cover = kStore;
+    if constexpr (!kStore) {
+      // Four clear texels leave the pixels as they are (the edges of a round sprite).
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s8, zero)) == 0xFFFF) continue;
+      cover = tintOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s8, alphas), alphas)) == 0xFFFF;
+    }
     __m128i lo = _mm_unpacklo_epi8(s8, zero), hi = _mm_unpackhi_epi8(s8, zero);
     if constexpr (kTint != Tint::None) {
       lo = Div255(_mm_mullo_epi16(lo, tints));
       hi = Div255(_mm_mullo_epi16(hi, tints));
     }
-    if constexpr (!kStore) {
+    if (!cover) {
       const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       lo = Over16(lo, _mm_unpacklo_epi8(d8, zero));
       hi = Over16(hi, _mm_unpackhi_epi8(d8, zero));
@@ -190,7 +199,15 @@ struct Axis {
     first.resize(n);
     second.resize(n);
     weight.resize(n);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time with the same float operations, while every coordinate
+    // is well inside the range where truncation gives the floor exactly.
+    const auto at = [&](int k) { return t0 + (static_cast<float>(p0 + k) + 0.5f - e0) * step; };
+    if (bilinear && n >= 4 && std::fabs(at(0)) < 1e6f && std::fabs(at(n - 1)) < 1e6f)
+      i = BuildSse(p0, n, e0, t0, step, size);
+#endif
+    for (; i < n; ++i) {
       const float t = Snap(t0 + (static_cast<float>(p0 + i) + 0.5f - e0) * step);
       if (!bilinear) {
         first[i] = second[i] = std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
@@ -205,6 +222,43 @@ struct Axis {
       weight[i] = static_cast<std::uint32_t>((f - fl) * 256.0f + 0.5f);
     }
   }
+
+#if defined(__SSE2__)
+  static __m128 Floor(__m128 x) {
+    const __m128 truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+    return _mm_sub_ps(truncated, _mm_and_ps(_mm_cmpgt_ps(truncated, x), _mm_set1_ps(1.0f)));
+  }
+  static __m128i Clamp(__m128i v, __m128i lo, __m128i hi) {
+    __m128i below = _mm_cmplt_epi32(v, lo);
+    v = _mm_or_si128(_mm_and_si128(below, lo), _mm_andnot_si128(below, v));
+    const __m128i above = _mm_cmpgt_epi32(v, hi);
+    return _mm_or_si128(_mm_and_si128(above, hi), _mm_andnot_si128(above, v));
+  }
+  // The bilinear entries of Build, four at a time; returns how many were made.
+  int BuildSse(int p0, int n, float e0, float t0, float step, int size) {
+    const __m128 half = _mm_set1_ps(0.5f), near = _mm_set1_ps(1e-3f), scale = _mm_set1_ps(256.0f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128i lo = _mm_setzero_si128(), hi = _mm_set1_epi32(size - 1), one = _mm_set1_epi32(1);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const __m128 p = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(p0 + i), _mm_setr_epi32(0, 1, 2, 3)));
+      __m128 t =
+          _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(_mm_sub_ps(_mm_add_ps(p, half), _mm_set1_ps(e0)), _mm_set1_ps(step)));
+      // Snap.
+      const __m128 whole = Floor(_mm_add_ps(t, half));
+      const __m128 snap = _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(t, whole), magnitude), near);
+      t = _mm_or_ps(_mm_and_ps(snap, whole), _mm_andnot_ps(snap, t));
+      const __m128 f = _mm_sub_ps(t, half);
+      const __m128 fl = Floor(f);
+      const __m128i k = _mm_cvttps_epi32(fl);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&first[i]), Clamp(k, lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&second[i]), Clamp(_mm_add_epi32(k, one), lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&weight[i]),
+                       _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(f, fl), scale), half)));
+    }
+    return i;
+  }
+#endif
 };
 
 #if defined(__SSE2__)
@@ -243,8 +297,11 @@ int ScaledRowSse(std::uint32_t* d, const std::uint8_t* r0, const std::uint8_t* r
     const __m128i bottom = Lerp16(Pair(r1 + a0, r1 + a1), Pair(r1 + b0, r1 + b1), wxs);
     __m128i s = Lerp16(top, bottom, wys);
     if constexpr (kTint != Tint::None) s = Div255(_mm_mullo_epi16(s, tints));
-    if constexpr (!kStore)
+    if constexpr (!kStore) {
+      // Clear samples (a bit's corners) leave the pixels unread and as they are.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(s, zero)) == 0xFFFF) continue;
       s = Over16(s, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero));
+    }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(s, s));
   }
   return i;

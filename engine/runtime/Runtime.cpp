@@ -95,6 +95,25 @@ struct Loop {
 
 }  // namespace
 
+SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& title) {
+  auto* render = engine.Get<RenderSystem>();
+  auto* software = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
+  if (!software) {
+    log::Error("a window needs the render system with its software backend");
+    return nullptr;
+  }
+  const bool gpu = renderer == Renderer::Gpu;
+  auto opened = SdlWindow::Open(engine.screenSize(), title, gpu);
+  if (!opened) return nullptr;  // Open logged why
+  if (gpu && opened->accelerated()) {
+    // The window's renderer draws from here on; the software backend goes.
+    render->SetBackend(std::make_unique<SdlGpuRenderBackend>(opened->screen()));
+  } else {
+    opened->ShowSurfaceOf(software);
+  }
+  return &engine.AddSystem(std::move(opened));
+}
+
 int Run(Engine& engine, const RunOptions& options) {
   // Refused before the run rather than after it.
   if (std::error_code ec; options.screenshot && !files::CanReplace(*options.screenshot, ec)) {
@@ -107,24 +126,7 @@ int Run(Engine& engine, const RunOptions& options) {
     engine.EmplaceSystem<TouchReplay>(std::move(*events));
   }
   SdlWindow* window = nullptr;
-  if (!engine.headless()) {
-    auto* render = engine.Get<RenderSystem>();
-    auto* software = render ? dynamic_cast<SdlRenderBackend*>(&render->backend()) : nullptr;
-    if (!software) {
-      log::Error("a window needs the render system with its software backend");
-      return 1;
-    }
-    const bool gpu = options.renderer == Renderer::Gpu;
-    auto opened = SdlWindow::Open(engine.screenSize(), options.windowTitle, gpu);
-    if (!opened) return 1;  // Open logged why
-    if (gpu && opened->accelerated()) {
-      // The window's renderer draws from here on; the software backend goes.
-      render->SetBackend(std::make_unique<SdlGpuRenderBackend>(opened->screen()));
-    } else {
-      opened->ShowSurfaceOf(software);
-    }
-    window = &engine.AddSystem(std::move(opened));
-  }
+  if (!engine.headless() && !(window = OpenWindow(engine, options.renderer, options.windowTitle))) return 1;
   // The loop's state lives on the heap: in the browser the frames run after
   // this call has been left.
   auto loop = std::make_shared<Loop>(engine, options, window);

@@ -9,6 +9,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace engine {
+class SdlWindow;
+}
+
 namespace engine::runtime {
 
 /// Adds the systems every run uses, in their phase order: touch replay (when
@@ -29,6 +33,12 @@ struct RunOptions {
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };
+
+/// Opens the window of a run that is not headless and adds it to `engine`:
+/// drawn through its accelerated renderer when `renderer` asks for it and one
+/// opens, else by the software backend of InstallStandardSystems. nullptr
+/// with a log line when no window opens.
+SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& title);
 
 /// Runs frames until the engine asks to quit, the window closes or the frame
 /// limit is reached. Headless engines step by 1/60 s; a window measures its

@@ -24,7 +24,6 @@ namespace {
 
 // The start of the meter for every new customer: just below half of full.
 constexpr engine::Vec2 kMeterStart{ProgressManager::kStartWidth, ProgressManager::kStartHeight};
-constexpr float kMarkerInterval = 0.02f;
 constexpr engine::Vec2 kMarkerSize{30, 30};
 constexpr float kMarkerSeconds = 1;
 
@@ -236,7 +235,7 @@ void HumanManager::DestroyFalse() {
 }
 
 void HumanManager::CreatSpriteToProgress(engine::Vec2 point, Hair hair) {
-  if (creatSpriteClampTime <= kMarkerInterval) return;
+  if (!MarkerDue()) return;
   if (ifFirstHut) {
     ifFirstHut = false;
     UIButtonMng::Instance->HideAllBtn();
@@ -271,18 +270,36 @@ void HumanManager::ChangeSpriteByProgress(float progress) {
   const float q = progress / (1.0f / static_cast<float>(n));
   // Outside 1/835..1 (never from the meter) the step is held at the set's ends.
   const int step = std::clamp(static_cast<int>(std::ceil(q)) - 1, 0, n - 1);
-  if (eyebrowImageParent)
-    for (engine::Image* image : eyebrowImageParent->GetInChildren<engine::Image>()) {
+  const FaceImages& face = FindFaceImages();
+  for (const engine::Ref<engine::Image>& ref : face.eyebrows)
+    if (engine::Image* image = ref.get()) {
       image->sprite = At(eyebrowSprites, step, "eyebrow");
       image->SetNativeSize();
     }
-  if (eyelidImageParent)
-    for (engine::Image* image : eyelidImageParent->GetInChildren<engine::Image>())
+  for (const engine::Ref<engine::Image>& ref : face.eyelids)
+    if (engine::Image* image = ref.get())
       if (image->object().name().find("Eye") == std::string::npos) image->sprite = At(eyelidSprites, step, "eyelid");
   if (mouseImage) {
     mouseImage->sprite = At(mouths, step, "mouth");
     mouseImage->SetNativeSize();
   }
+}
+
+const HumanManager::FaceImages& HumanManager::FindFaceImages() {
+  const std::uint64_t version = engine().treeVersion();
+  const engine::SceneObject* eyebrowParent = eyebrowImageParent.get();
+  const engine::SceneObject* eyelidParent = eyelidImageParent.get();
+  if (face_.found && face_.treeVersion == version && face_.eyebrowParent == eyebrowParent &&
+      face_.eyelidParent == eyelidParent)
+    return face_;
+  auto images = [](const engine::SceneObject* parent) {
+    std::vector<engine::Ref<engine::Image>> out;
+    if (parent)
+      for (engine::Image* image : parent->GetInChildren<engine::Image>()) out.emplace_back(image);
+    return out;
+  };
+  face_ = {true, version, eyebrowParent, eyelidParent, images(eyebrowParent), images(eyelidParent)};
+  return face_;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
 #include "game/play/CollisionManager.h"
 #include "game/play/EyeMoveWithMouse.h"
@@ -44,6 +45,9 @@ CustomerParts BuildCustomer(Composer& c, SceneObject& parent, const CustomerLook
   CustomerParts m;
   const Vec2 centre = d.Point("play", "customer/headCentre").value_or(Vec2{540, 1080});
   SceneObject& group = c.Group(parent, "HeadGroup", centre, kBottomLeft);
+  // Most of a customer holds still while the player cuts: a software frame
+  // keeps its picture and draws again only where dots go, bits fly, eyes move.
+  group.Add<engine::CachedLayer>();
   m.group = &group;
   m.head = Named(c.Element(group, "play", "customer/Head", centre), "Head");
   if (!look.hair.empty()) m.hair = e.Instantiate(HairLayoutPath(look.hair), &group);

@@ -2,7 +2,7 @@
 // A customer as the game assembles it, placed from the customer section of
 // the layout ("play/customer/..."). The tree, in sibling order:
 //
-//   HeadGroup       at headCentre
+//   HeadGroup       at headCentre, a CachedLayer
 //     Head
 //     <hair>        an instance of the hair layout (sibling kCustomerHairIndex)
 //     Body

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
@@ -13,12 +14,36 @@
 namespace engine {
 
 namespace {
-// Uploaded textures, rendered texts and the capture target not used for this many frames are freed.
+// Uploaded textures and rendered texts not used for this many frames are freed.
 constexpr std::uint64_t kIdleFrames = 120;
 // Above this many cached texts, those not used in the last frame go at once.
 constexpr std::size_t kMaxTexts = 256;
-// The upload buffer is let go above this size.
-constexpr std::size_t kKeptScratch = 4u << 20;
+// Pixels premultiplied for an upload go up in bands of about this many bytes,
+// so that a large picture needs no second copy of its size.
+constexpr std::size_t kUploadBand = 256u << 10;
+
+// The kept picture's damage is tracked on tiles of this many pixels, and
+// drawn again in at most this many rectangles; above this share (percent) of
+// the window, the frame is drawn whole.
+constexpr int kTile = 32;
+constexpr std::size_t kMaxAreas = 6;
+constexpr long kWholeShare = 60;
+// Frames a new window size must hold before a picture of it is kept.
+constexpr int kSettleFrames = 30;
+constexpr std::uint64_t kSeed = 0xCBF29CE484222325ull;
+
+// A digest of bytes, eight at a time.
+std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  for (; size >= 8; size -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 31;
+  }
+  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
+  return h;
+}
 
 std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
@@ -40,6 +65,7 @@ SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
 SdlGpuRenderBackend::~SdlGpuRenderBackend() {
   DropTextures();
   if (target_) SDL_DestroyTexture(target_);
+  if (frameTarget_) SDL_DestroyTexture(frameTarget_);
 }
 
 void SdlGpuRenderBackend::DropTextures() {
@@ -48,6 +74,11 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
+  for (std::uint64_t id : retired_.Take())
+    if (auto up = textures_.find(id); up != textures_.end()) {
+      SDL_DestroyTexture(up->second.texture);
+      textures_.erase(up);
+    }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       SDL_DestroyTexture(it->second.texture);
@@ -63,10 +94,10 @@ void SdlGpuRenderBackend::EvictUnused() {
       textures_.erase(up);
     }
   });
-  if (target_ && targetLastFrame_ + kIdleFrames < frame_) {
+  // The capture target (a whole frame) goes once a frame passes without a read.
+  if (target_ && targetLastFrame_ + 1 < frame_) {
     SDL_DestroyTexture(target_);
     target_ = nullptr;
-    readBack_ = {};
   }
 }
 
@@ -117,20 +148,29 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
     if (opaque || !premultiplied_) {
       SDL_UpdateTexture(up.texture, nullptr, pixels.data(), texture.width() * 4);
     } else {
-      scratch_.resize(pixels.size());
-      for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        const std::uint8_t a = pixels[i + 3];
-        scratch_[i] = Mul8(pixels[i], a);
-        scratch_[i + 1] = Mul8(pixels[i + 1], a);
-        scratch_[i + 2] = Mul8(pixels[i + 2], a);
-        scratch_[i + 3] = a;
+      const std::size_t row = static_cast<std::size_t>(texture.width()) * 4;
+      const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / row));
+      scratch_.resize(row * static_cast<std::size_t>(std::min(band, texture.height())));
+      for (int y = 0; y < texture.height(); y += band) {
+        const int rows = std::min(band, texture.height() - y);
+        const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(y);
+        for (std::size_t i = 0; i < row * static_cast<std::size_t>(rows); i += 4) {
+          const std::uint8_t a = in[i + 3];
+          scratch_[i] = Mul8(in[i], a);
+          scratch_[i + 1] = Mul8(in[i + 1], a);
+          scratch_[i + 2] = Mul8(in[i + 2], a);
+          scratch_[i + 3] = a;
+        }
+        const SDL_Rect part{0, y, texture.width(), rows};
+        SDL_UpdateTexture(up.texture, &part, scratch_.data(), static_cast<int>(row));
       }
-      SDL_UpdateTexture(up.texture, nullptr, scratch_.data(), texture.width() * 4);
-      if (scratch_.size() > kKeptScratch) scratch_ = {};
     }
     up.opaque = opaque;
     up.version = texture.version();
     ++uploads_;
+    // The GPU holds the picture now; a texture that can decode its pixels
+    // again (a picture file's) frees them until something reads them.
+    texture.ReleasePixels();
   }
   return &up;
 }
@@ -149,8 +189,13 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
     up = Upload(*texture);
     if (!up) return;
   }
-  Draw d{up ? up->texture : nullptr, corners_.size(), indices.size() / 3 * 3,
-         !up || up->opaque,          clip != nullptr, clip ? *clip : PixelRect{}};
+  Draw d{up ? up->texture : nullptr,
+         corners_.size(),
+         indices.size() / 3 * 3,
+         !up || up->opaque,
+         clip != nullptr,
+         clip ? *clip : PixelRect{},
+         kSeed};
   // Screen space has y up and uv from the bottom; SDL has both from the top.
   const float h = static_cast<float>(height_);
   for (std::size_t i = 0; i < d.count; ++i) {
@@ -160,66 +205,320 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
     if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
     corners_.push_back({{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}});
   }
-  // Draws that differ in nothing but their corners go to the GPU as one (a
-  // head of hair dots is one draw, not fifteen hundred).
-  if (!draws_.empty()) {
-    Draw& last = draws_.back();
-    if (last.texture == d.texture && last.opaque == d.opaque && last.clipped == d.clipped &&
-        (!d.clipped || last.clip == d.clip) && last.first + last.count == d.first) {
-      last.count += d.count;
-      return;
-    }
-  }
+  // Whatever changes the draw's pixels: the texture and its pixels, the corners, the clip.
+  const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
+                                 texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
+                                 static_cast<std::uint64_t>(d.count) << 1 | (clip != nullptr)};
+  d.digest = Mix(d.digest, head, sizeof head);
+  if (clip) d.digest = Mix(d.digest, clip, sizeof *clip);
+  d.digest = Mix(d.digest, corners_.data() + d.first, d.count * sizeof(SDL_Vertex));
   draws_.push_back(d);
 }
 
-void SdlGpuRenderBackend::Submit(PixelRect fit) const {
+namespace {
+// Where a draw may touch the output: the screen, within its clip.
+SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logicalHeight, float sx, float sy) {
+  SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
+  if (!clipped) return screen;
+  const int top = logicalHeight - (clip.y + clip.height);
+  const int x0 = fit.x + static_cast<int>(std::lround(clip.x * sx));
+  const int y0 = fit.y + static_cast<int>(std::lround(top * sy));
+  const int x1 = fit.x + static_cast<int>(std::lround((clip.x + clip.width) * sx));
+  const int y1 = fit.y + static_cast<int>(std::lround((top + clip.height) * sy));
+  SDL_Rect c{x0, y0, x1 - x0, y1 - y0}, area{};
+  if (!SDL_IntersectRect(&c, &screen, &area)) return {};
+  return area;
+}
+
+// True when two triangles fill their bounding box exactly: an upright quad.
+bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float y0, float x1, float y1) {
+  if (count != 6 || !(x1 > x0 && y1 > y0) || x1 - x0 > 1e7f || y1 - y0 > 1e7f) return false;
+  double area = 0;
+  for (std::size_t t = 0; t < 6; t += 3) {
+    for (std::size_t k = t; k < t + 3; ++k) {
+      const SDL_FPoint p = corners[k].position;
+      if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+    }
+    const SDL_FPoint a = corners[t].position, b = corners[t + 1].position, c = corners[t + 2].position;
+    area += std::abs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y)) / 2;
+  }
+  const double box = (double(x1) - x0) * (double(y1) - y0);
+  return std::abs(area - box) <= box * 1e-6;
+}
+}  // namespace
+
+void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull) const {
   SDL_Renderer* r = screen_->renderer;
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);  // the bars
-  const Rgba8 c = ToRgba8(clear_);
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
   const SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
-  SDL_RenderFillRect(r, &screen);
+  const SDL_Rect region = area ? *area : screen;
+  // What lies under the last opaque draw that covers the region cannot show.
+  std::size_t first = 0;
+  bool covered = false;
+  for (std::size_t i = cull ? draws_.size() : 0; i-- > 0;) {
+    SDL_Rect both{};
+    if (SDL_IntersectRect(&covers_[i], &region, &both) && SDL_RectEquals(&both, &region)) {
+      first = i;
+      covered = true;
+      break;
+    }
+  }
+  // Whether the region reaches the bars, if there are any.
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);  // the target's size while one is set
+  SDL_Rect inside{};
+  const bool bars = area ? !(SDL_IntersectRect(area, &screen, &inside) && SDL_RectEquals(&inside, area))
+                         : !(fit == PixelRect{0, 0, ow, oh});
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_RenderSetClipRect(r, area);
+  if (bars) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (area)
+      SDL_RenderFillRect(r, area);
+    else
+      SDL_RenderClear(r);
+  }
+  if (!covered) {
+    const Rgba8 c = ToRgba8(clear_);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(r, &screen);
+  }
   const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
   const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
-  SDL_Rect clipped{-1, -1, -1, -1};
-  for (const Draw& d : draws_) {
-    // Nothing spills onto the bars: every draw is clipped to the screen.
-    SDL_Rect area = screen;
-    if (d.clipped) {
-      const int top = height_ - (d.clip.y + d.clip.height);
-      const int x0 = fit.x + static_cast<int>(std::lround(d.clip.x * sx));
-      const int y0 = fit.y + static_cast<int>(std::lround(top * sy));
-      const int x1 = fit.x + static_cast<int>(std::lround((d.clip.x + d.clip.width) * sx));
-      const int y1 = fit.y + static_cast<int>(std::lround((top + d.clip.height) * sy));
-      SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
-      if (!SDL_IntersectRect(&clip, &screen, &area)) continue;
-    }
-    if (!SDL_RectEquals(&area, &clipped)) SDL_RenderSetClipRect(r, &area);
-    clipped = area;
-    placed_.assign(corners_.begin() + static_cast<long>(d.first),
-                   corners_.begin() + static_cast<long>(d.first + d.count));
-    for (SDL_Vertex& v : placed_) v.position = {fit.x + v.position.x * sx, fit.y + v.position.y * sy};
-    const auto mode = d.opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blend_);
-    if (d.texture)
-      SDL_SetTextureBlendMode(d.texture, mode);
+  // Consecutive draws that differ in nothing but their corners go to the GPU
+  // as one (a head of hair dots is one call, not fifteen hundred).
+  SDL_Texture* texture = nullptr;
+  bool opaque = false;
+  SDL_Rect clipped{0, 0, 0, 0};
+  placed_.clear();
+  auto flush = [&] {
+    if (placed_.empty()) return;
+    SDL_RenderSetClipRect(r, &clipped);
+    const auto mode = opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blend_);
+    if (texture)
+      SDL_SetTextureBlendMode(texture, mode);
     else
       SDL_SetRenderDrawBlendMode(r, mode);
-    SDL_RenderGeometry(r, d.texture, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    SDL_RenderGeometry(r, texture, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    placed_.clear();
+  };
+  for (std::size_t i = first; i < draws_.size(); ++i) {
+    const Draw& d = draws_[i];
+    // Nothing spills onto the bars: every draw is clipped to the screen.
+    SDL_Rect clip = DrawArea(d.clipped, d.clip, fit, height_, sx, sy), within{};
+    if (area) {
+      if (!SDL_HasIntersection(&bounds_[i], area) || !SDL_IntersectRect(&clip, area, &within)) continue;
+      clip = within;
+    }
+    if (SDL_RectEmpty(&clip)) continue;
+    if (d.texture != texture || d.opaque != opaque || !SDL_RectEquals(&clip, &clipped)) {
+      flush();
+      texture = d.texture;
+      opaque = d.opaque;
+      clipped = clip;
+    }
+    for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+      SDL_Vertex v = corners_[k];
+      v.position = {fit.x + v.position.x * sx, fit.y + v.position.y * sy};
+      placed_.push_back(v);
+    }
   }
+  flush();
   SDL_RenderSetClipRect(r, nullptr);
+}
+
+void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
+  const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
+  const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
+  bounds_.resize(draws_.size());
+  covers_.resize(draws_.size());
+  for (std::size_t i = 0; i < draws_.size(); ++i) {
+    const Draw& d = draws_[i];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+      const SDL_FPoint p = corners_[k].position;
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    covers_[i] = {0, 0, 0, 0};
+    if (d.opaque && CoversItsBox(&corners_[d.first], d.count, x0, y0, x1, y1)) {
+      // The whole pixels inside it.
+      const int cx0 = static_cast<int>(std::ceil(fit.x + x0 * sx)), cy0 = static_cast<int>(std::ceil(fit.y + y0 * sy));
+      SDL_Rect inner{cx0, cy0, static_cast<int>(std::floor(fit.x + x1 * sx)) - cx0,
+                     static_cast<int>(std::floor(fit.y + y1 * sy)) - cy0};
+      const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
+      if (!SDL_IntersectRect(&inner, &area, &covers_[i])) covers_[i] = {0, 0, 0, 0};
+    }
+    // A pixel of margin: whatever the rasterizer's rounding, the draw stays inside.
+    const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))) - 1; };
+    const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))) + 1; };
+    const int bx0 = lo(fit.x + x0 * sx), by0 = lo(fit.y + y0 * sy);
+    SDL_Rect box{bx0, by0, hi(fit.x + x1 * sx) - bx0, hi(fit.y + y1 * sy) - by0};
+    const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
+    if (!SDL_IntersectRect(&box, &area, &bounds_[i])) bounds_[i] = {0, 0, 0, 0};
+  }
+}
+
+bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
+  areas.clear();
+  if (outputWidth_ <= 0 || outputHeight_ <= 0) return false;
+  const std::size_t n = lastDigests_.size(), m = draws_.size();
+  // The draws both frames share, in the same order: the same start, the same
+  // end, and in between each new draw taken by the first old one after the
+  // last taken that has its digest. A pixel that only such draws touch, in
+  // both frames, is the same.
+  std::size_t same = 0, sameEnd = 0;
+  while (same < n && same < m && lastDigests_[same] == draws_[same].digest) ++same;
+  while (sameEnd < n - same && sameEnd < m - same && lastDigests_[n - 1 - sameEnd] == draws_[m - 1 - sameEnd].digest)
+    ++sameEnd;
+  matchedOld_.assign(n, true);
+  matchedNew_.assign(m, true);
+  std::fill(matchedOld_.begin() + static_cast<long>(same), matchedOld_.end() - static_cast<long>(sameEnd), false);
+  std::fill(matchedNew_.begin() + static_cast<long>(same), matchedNew_.end() - static_cast<long>(sameEnd), false);
+  if (n - sameEnd > same) {
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> old;
+    for (std::size_t i = n - sameEnd; i-- > same;) old[lastDigests_[i]].push_back(i);  // last first: pop the first
+    std::size_t after = same;  // old draws before this are passed
+    for (std::size_t j = same; j < m - sameEnd; ++j) {
+      auto it = old.find(draws_[j].digest);
+      if (it == old.end()) continue;
+      auto& at = it->second;
+      while (!at.empty() && at.back() < after) at.pop_back();
+      if (at.empty()) continue;
+      matchedOld_[at.back()] = matchedNew_[j] = true;
+      after = at.back() + 1;
+      at.pop_back();
+    }
+  }
+  // The unmatched draws' areas, on a grid of tiles.
+  const int cols = (outputWidth_ + kTile - 1) / kTile, rows = (outputHeight_ + kTile - 1) / kTile;
+  tiles_.assign(static_cast<std::size_t>(cols) * rows, 0);
+  bool any = false;
+  auto mark = [&](const SDL_Rect& b) {
+    if (SDL_RectEmpty(&b)) return;
+    any = true;
+    const int c0 = std::clamp(b.x / kTile, 0, cols - 1), c1 = std::clamp((b.x + b.w - 1) / kTile, 0, cols - 1);
+    const int r0 = std::clamp(b.y / kTile, 0, rows - 1), r1 = std::clamp((b.y + b.h - 1) / kTile, 0, rows - 1);
+    for (int y = r0; y <= r1; ++y) std::fill_n(tiles_.begin() + static_cast<long>(y) * cols + c0, c1 - c0 + 1, 1);
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    if (!matchedOld_[i]) mark(lastBounds_[i]);
+  for (std::size_t j = 0; j < m; ++j)
+    if (!matchedNew_[j]) mark(bounds_[j]);
+  if (!any) return true;
+  // Runs of marked tiles in each row, a run joined with the one just above it when they span the same columns.
+  std::vector<SDL_Rect> row;
+  for (int y = 0; y < rows; ++y) {
+    row.clear();
+    for (int x = 0; x < cols;) {
+      if (!tiles_[static_cast<std::size_t>(y) * cols + x]) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < cols && tiles_[static_cast<std::size_t>(y) * cols + x]) ++x;
+      row.push_back({x0 * kTile, y * kTile, (x - x0) * kTile, kTile});
+    }
+    for (SDL_Rect& run : row) {
+      auto up = std::find_if(areas.begin(), areas.end(),
+                             [&](const SDL_Rect& a) { return a.x == run.x && a.w == run.w && a.y + a.h == run.y; });
+      if (up != areas.end())
+        up->h += kTile;
+      else
+        areas.push_back(run);
+    }
+  }
+  // Few rectangles: each costs every draw that meets it a call. The pair whose
+  // union adds the least area is joined until few are left.
+  const auto size = [](const SDL_Rect& a) { return static_cast<long>(a.w) * a.h; };
+  while (areas.size() > kMaxAreas) {
+    std::size_t bi = 0, bj = 1;
+    long best = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        SDL_Rect u;
+        SDL_UnionRect(&areas[i], &areas[j], &u);
+        const long added = size(u) - size(areas[i]) - size(areas[j]);
+        if (best < 0 || added < best) best = added, bi = i, bj = j;
+      }
+    SDL_UnionRect(&areas[bi], &areas[bj], &areas[bi]);
+    areas.erase(areas.begin() + static_cast<long>(bj));
+  }
+  const SDL_Rect all{0, 0, outputWidth_, outputHeight_};
+  long total = 0;
+  for (SDL_Rect& a : areas) {
+    SDL_IntersectRect(&a, &all, &a);
+    total += size(a);
+  }
+  // Most of the window: one pass over everything is cheaper.
+  return total < size(all) * kWholeShare / 100;
+}
+
+bool SdlGpuRenderBackend::PrepareFrameTarget(int width, int height) {
+  if (frameTarget_ && targetWidth_ == width && targetHeight_ == height) return true;
+  if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+  shown_ = false;
+  frameTarget_ = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  targetWidth_ = width;
+  targetHeight_ = height;
+  if (!frameTarget_) {
+    log::Warn(std::string("render: no picture to keep between frames; every frame is drawn whole: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+  return true;
 }
 
 void SdlGpuRenderBackend::EndFrame() {
   if (!inFrame_) return;
   inFrame_ = false;
+  SDL_Renderer* r = screen_->renderer;
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(screen_->renderer, &ow, &oh);
-  Submit(FitRect({static_cast<float>(ow), static_cast<float>(oh)},
-                 {static_cast<float>(width_), static_cast<float>(height_)}));
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  const PixelRect fit = FitRect({static_cast<float>(ow), static_cast<float>(oh)},
+                                {static_cast<float>(width_), static_cast<float>(height_)});
+  PlaceDraws(fit);
+  // While the window's size changes every frame is drawn whole, straight to
+  // the window; the picture is kept again once the size has held a while.
+  if (ow != outputWidth_ || oh != outputHeight_) settled_ = 0;
+  outputWidth_ = ow;
+  outputHeight_ = oh;
+  const bool kept = ++settled_ > kSettleFrames && PrepareFrameTarget(ow, oh);
+  // Where this frame differs from the last one, wherever that was drawn.
+  std::vector<SDL_Rect> areas;
+  const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas);
+  redrawnPixels_ = 0;
+  drewWhole_ = true;
+  if (!kept || !small) {
+    // Most of it changes (a scene slides in): straight to the window, the
+    // copy saved; the picture is made again once the frames settle.
+    Submit(fit, nullptr, true);
+    redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    shown_ = false;
+  } else {
+    SDL_SetRenderTarget(r, frameTarget_);
+    SDL_RenderSetViewport(r, nullptr);
+    if (!shown_ || screen_->targetResets != shownResets_) {
+      Submit(fit, nullptr, true);
+      redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    } else {
+      drewWhole_ = false;
+      for (const SDL_Rect& a : areas) {
+        Submit(fit, &a, true);
+        redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
+      }
+    }
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderCopy(r, frameTarget_, nullptr, nullptr);
+    shown_ = true;
+    shownResets_ = screen_->targetResets;
+  }
+  lastValid_ = true;
+  lastFit_ = fit;
+  lastClear_ = clear_;
+  lastDigests_.resize(draws_.size());
+  for (std::size_t i = 0; i < draws_.size(); ++i) lastDigests_[i] = draws_[i].digest;
+  lastBounds_ = bounds_;
 }
 
 PixelRect SdlGpuRenderBackend::frameRect() const {
@@ -245,20 +544,32 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
       }
     }
     targetLastFrame_ = frame_;
-    // The frame's draws once more, at the logical size, then read back.
+    // The frame's draws once more, at the logical size, into the target
+    // that the reads of this frame read from.
     SDL_SetRenderTarget(r, target_);
-    Submit({0, 0, width_, height_});
-    readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    const int status = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), width_ * 4);
+    SDL_RenderSetViewport(r, nullptr);
+    Submit({0, 0, width_, height_}, nullptr, false);
     SDL_SetRenderTarget(r, nullptr);
-    if (status != 0) {
-      log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
-      return false;
-    }
+    SDL_RenderSetViewport(r, nullptr);
     readBackValid_ = true;
   }
-  return CopyFromFrame(readBack_.data(), width_, height_, static_cast<std::size_t>(width_) * 4, source, dest, destX,
-                       destY);
+  // Only the part asked for is read back, not the whole frame.
+  const PixelRect part = Intersect(source, {0, 0, width_, height_});
+  if (part.empty()) return CopyFromFrame(nullptr, 0, 0, 0, source, dest, destX, destY);  // logs why
+  const SDL_Rect area{part.x, height_ - (part.y + part.height), part.width, part.height};
+  std::vector<std::uint8_t> readBack(static_cast<std::size_t>(part.width) * part.height * 4);
+  SDL_Renderer* r = screen_->renderer;
+  SDL_SetRenderTarget(r, target_);
+  SDL_RenderSetViewport(r, nullptr);
+  const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, readBack.data(), part.width * 4);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetViewport(r, nullptr);
+  if (status != 0) {
+    log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
+    return false;
+  }
+  return CopyFromFrame(readBack.data(), part.width, part.height, static_cast<std::size_t>(part.width) * 4,
+                       {source.x - part.x, source.y - part.y, source.width, source.height}, dest, destX, destY);
 }
 
 const Texture* SdlGpuRenderBackend::RasterizeText(const TextRequest& request) { return texts_->Get(request, frame_); }

@@ -9,6 +9,15 @@
 // premultiplied alpha, as the software rasterizer does, so both draw the same
 // picture; opaque draws are not blended.
 //
+// Frames are drawn into a picture of the window's size that is kept between
+// frames and copied to the window. A frame draws again only where it differs
+// from the one before: each draw has a digest (texture, its version, corners,
+// colours, clip); the draws of both frames are matched in order, and only the
+// areas of those left unmatched (gone, new or changed) are cleared and drawn
+// again, clipped to a few rectangles, starting at the last opaque draw that
+// covers each. A frame where most of the window changed, or its size, is
+// drawn whole straight to the window.
+//
 // The frame's draws are kept until the next frame: a capture or pixel read
 // draws them once more into a render target of the logical size and reads
 // that back, so reads give the logical frame, not the window's pixels.
@@ -19,6 +28,7 @@
 
 #include "engine/render/RenderBackend.h"
 
+struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -46,6 +56,10 @@ class SdlGpuRenderBackend : public RenderBackend {
   /// Textures on the GPU now, and how many uploads there were since the start.
   std::size_t uploadedTextureCount() const { return textures_.size(); }
   std::uint64_t uploads() const { return uploads_; }
+  /// Window pixels drawn again in the last frame (cleared and redrawn), and
+  /// whether that frame was drawn whole.
+  std::uint64_t redrawnPixels() const { return redrawnPixels_; }
+  bool drewWhole() const { return drewWhole_; }
 
  private:
   struct Uploaded {
@@ -56,26 +70,58 @@ class SdlGpuRenderBackend : public RenderBackend {
     int filter = -1;
     bool opaque = false;
   };
+  // One DrawGeometry call.
   struct Draw {
     SDL_Texture* texture;
     std::size_t first, count;  // corners
     bool opaque;
     bool clipped;
     PixelRect clip;
+    std::uint64_t digest;
   };
 
   const Uploaded* Upload(const Texture& texture);
   void EvictUnused();
-  // Draws the frame's draws with the logical screen at `fit` of the output.
-  void Submit(PixelRect fit) const;
+  // Draws the frame's draws that meet `area` (output pixels from the
+  // top-left; null: all of the output) with the logical screen at `fit`,
+  // clipped to `area`, over the clear colour and the bars. With `cull`
+  // (when `fit` is the one PlaceDraws saw), it starts at the last opaque
+  // draw that covers the area.
+  void Submit(PixelRect fit, const SDL_Rect* area, bool cull) const;
+  // Where each draw can touch the output, with the logical screen at `fit`.
+  void PlaceDraws(PixelRect fit);
+  // The areas that differ from the picture kept (false: draw it whole).
+  bool Damage(std::vector<SDL_Rect>& areas);
+  // The kept picture of the window's size; false when it cannot be made.
+  bool PrepareFrameTarget(int width, int height);
   void DropTextures();
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
+  RetiredTextures retired_;
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
+  std::vector<SDL_Rect> bounds_;     // of each draw in the output (empty: it shows nowhere)
+  std::vector<SDL_Rect> covers_;     // what each covers with opaque pixels (mostly empty)
   mutable std::vector<SDL_Vertex> placed_;
+  // The picture kept between frames, and the draws it shows.
+  SDL_Texture* frameTarget_ = nullptr;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;  // the window's at the last frame
+  int settled_ = 0;                         // frames drawn at that size
+  bool shown_ = false;                      // the picture holds the last frame
+  std::uint64_t shownResets_ = 0;
+  // The last frame's view and draws, wherever it was drawn.
+  bool lastValid_ = false;
+  PixelRect lastFit_;
+  Color lastClear_;
+  std::vector<std::uint64_t> lastDigests_;
+  std::vector<SDL_Rect> lastBounds_;
+  std::vector<bool> matchedOld_, matchedNew_;
+  std::vector<std::uint8_t> tiles_;
+  std::uint64_t redrawnPixels_ = 0;
+  bool drewWhole_ = false;
   std::vector<std::uint8_t> scratch_;
   int width_ = 0, height_ = 0;
   Color clear_;
@@ -84,9 +130,9 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool inFrame_ = false;
   bool premultiplied_ = true;  // false where the renderer has no such blend mode
   int blend_ = 0;              // the premultiplied blend mode (an SDL_BlendMode)
-  // The logical frame read back for captures, once per frame.
+  // The logical frame drawn once more for captures (once per frame), which
+  // pixel reads read their part of.
   mutable SDL_Texture* target_ = nullptr;
-  mutable std::vector<std::uint8_t> readBack_;
   mutable bool readBackValid_ = false;
   mutable std::uint64_t targetLastFrame_ = 0;
 };

@@ -24,6 +24,8 @@ SdlRenderBackend::~SdlRenderBackend() {
 }
 
 void SdlRenderBackend::EvictUnused() {
+  last_ = nullptr;
+  for (std::uint64_t id : retired_.Take()) images_.erase(id);
   for (auto it = images_.begin(); it != images_.end();)
     it = it->second.lastFrame + kIdleFrames < frame_ ? images_.erase(it) : std::next(it);
   for (auto it = layers_.begin(); it != layers_.end();)
@@ -31,6 +33,11 @@ void SdlRenderBackend::EvictUnused() {
   // A freed text's prepared copy is keyed by the texture's id: it goes too.
   texts_->Evict(frame_, kIdleFrames, kMaxTexts, [this](std::uint64_t id) { images_.erase(id); });
   rasterizer_.NextFrame();
+}
+
+void SdlRenderBackend::SkipFrame() {
+  ++frame_;
+  EvictUnused();
 }
 
 RasterTarget SdlRenderBackend::FrameTarget() const {
@@ -41,6 +48,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   width = std::max(1, width);
   height = std::max(1, height);
   ++frame_;
+  ++drawn_;
   drawing_ = nullptr;
   layerOpen_ = false;
   if (!surface_ || surface_->w != width || surface_->h != height) {
@@ -74,13 +82,27 @@ void SdlRenderBackend::ClearUnlessCovered(const Layer& layer) {
 }
 
 const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
+  // Runs of draws share a texture (hair dots, their bits): the last one is
+  // found without a lookup.
+  if (last_ && lastId_ == texture.id() && last_->lastFrame == frame_ && last_->image.version == texture.version() &&
+      last_->image.width() == texture.width() && last_->image.height() == texture.height()) {
+    last_->image.bilinear = texture.filterMode == FilterMode::Bilinear;
+    return &last_->image;
+  }
   Prepared& p = images_[texture.id()];
+  last_ = &p;
+  lastId_ = texture.id();
   p.lastFrame = frame_;
   // Every change of the pixels bumps the version, so the same version is
-  // the same pixels (an opaque texture's are read in place).
+  // the same pixels. An opaque texture's are read in place, and a texture
+  // may have freed its pixels while unused and made them again elsewhere.
   if (p.image.version != texture.version() || p.image.width() != texture.width() ||
-      p.image.height() != texture.height())
+      p.image.height() != texture.height() || (p.image.opaque() && p.image.bytes() != texture.pixels().data())) {
     p.image.Assign(texture);
+    // One with alpha is drawn from the premultiplied copy: a picture's own
+    // pixels can go until something reads them.
+    if (!p.image.opaque()) texture.ReleasePixels();
+  }
   p.image.bilinear = texture.filterMode == FilterMode::Bilinear;
   return &p.image;
 }
@@ -133,6 +155,13 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   layer.lastFrame = frame_;
   if (bounds.empty()) return LayerDraw::None;  // nothing of it shows
   const bool held = layer.bounds == bounds && !layer.pixels.empty();
+  // A layer whose draws changed in the frame before too, over most of it (a
+  // blink of every dot, a customer sliding in), would cost its draws and a
+  // composition each frame if kept: it is drawn straight onto the frame until
+  // it holds still again.
+  const bool moved = !changed || signature != previous;
+  const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == drawn_;
+  if (moved) layer.lastChange = drawn_;
   if (held && layer.signature == signature) {
     ClearUnlessCovered(layer);
     RasterImage view;
@@ -140,6 +169,14 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
     SoftwareRasterizer::Compose(FrameTarget(), view, bounds.x, surface_->h - (bounds.y + bounds.height),
                                 {0, 0, surface_->w, surface_->h});
     return LayerDraw::None;
+  }
+  const auto area = [](PixelRect r) { return static_cast<std::int64_t>(r.width) * r.height; };
+  if (changing && (!held || !changed || 2 * area(Intersect(*changed, bounds)) > area(bounds))) {
+    ++layerDirectDraws_;
+    layer.pixels.clear();
+    layer.bounds = {};
+    layer.signature = 0;
+    return LayerDraw::Direct;
   }
   drawing_ = &layer;
   if (held && changed && layer.signature == previous) {

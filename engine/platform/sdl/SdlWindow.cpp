@@ -102,6 +102,10 @@ bool SdlWindow::PollEvents(Input& input) {
       case SDL_QUIT:
         quit_ = true;
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        ++screen_->targetResets;
+        break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
         break;

@@ -29,6 +29,8 @@ struct SdlScreen {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool accelerated = false;  // the renderer draws on the GPU (OpenGL, OpenGL ES)
+  // Bumped when the renderer lost the contents of its render targets.
+  std::uint64_t targetResets = 0;
   ~SdlScreen();
 };
 

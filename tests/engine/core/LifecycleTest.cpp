@@ -231,6 +231,25 @@ TEST_F(Lifecycle, TimedDestroyHappensWhenDueEvenIfTheCallerIsGone) {
   EXPECT_LT(std::find(l.begin(), l.end(), "caller.OnDestroy"), std::find(l.begin(), l.end(), "victim.OnDestroy"));
 }
 
+TEST_F(Lifecycle, TimedDestroysDueInTheSameFrameGoInTheOrderAsked) {
+  auto victim = [&](const char* name) -> SceneObject& {
+    SceneObject& o = engine.CreateObject(name);
+    o.Add<Probe>(name);
+    return o;
+  };
+  engine.Destroy(victim("a"), 0.5f);
+  engine.Destroy(victim("early"), 0.2f);
+  engine.Step(1 / 60.f);
+  // Asked later for a little less: due before "a", but within the same frame.
+  engine.Destroy(victim("b"), 0.5f - 1 / 60.f - 0.005f);
+  Take();
+  for (int i = 0; i < 40; ++i) engine.Step(1 / 60.f);
+  std::vector<std::string> destroyed;
+  for (const std::string& line : Take())
+    if (line.ends_with(".OnDestroy")) destroyed.push_back(line);
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"early.OnDestroy", "a.OnDestroy", "b.OnDestroy"}));
+}
+
 TEST_F(Lifecycle, CopiesAreDeepAndReferencesPointIntoTheCopy) {
   struct Linked : Copyable<Linked> {
     Ref<SceneObject> target;
@@ -277,6 +296,70 @@ TEST_F(Lifecycle, SiblingOrderAndChildLookup) {
   engine.CreateObject("x", root.FindChild("a"));
   EXPECT_EQ(root.FindChild("a/x")->Path(), "root/a/x");
   EXPECT_EQ(root.FindChild("missing"), nullptr);
+}
+
+TEST_F(Lifecycle, RemovingManySiblingsInOneFrameKeepsTheOrderOfTheRest) {
+  SceneObject& group = engine.CreateObject("group");
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) engine.CreateObject(std::to_string(i), &group);
+  group.Child(299).SetAsFirstSibling();  // every other child moves one place up
+  for (const auto& child : group.children()) expected.push_back(child->name());
+  // Every third child goes, asked from both ends towards the middle, one of them timed.
+  std::vector<SceneObject*> doomed;
+  for (std::size_t i = 0; i < group.childCount(); i += 3) doomed.push_back(&group.Child(i));
+  for (std::size_t lo = 0, hi = doomed.size() - 1; lo <= hi; ++lo, --hi) {
+    engine.Destroy(*doomed[lo]);
+    if (hi != lo) engine.Destroy(*doomed[hi], hi == doomed.size() / 2 ? 0.001f : 0.0f);
+  }
+  for (SceneObject* o : doomed) std::erase(expected, o->name());
+  engine.Step(1 / 60.f);
+  ASSERT_EQ(group.childCount(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(group.Child(i).name(), expected[i]) << i;
+    EXPECT_EQ(group.Child(i).siblingIndex(), static_cast<int>(i));
+  }
+}
+
+// Logs its ticks; the test turns them off and on.
+class Sleeper : public Component {
+ public:
+  explicit Sleeper(std::vector<std::string>* log, std::string label) : log_(log), label_(std::move(label)) {}
+  std::function<void()> onUpdate;
+  void Update() override {
+    log_->push_back(label_);
+    if (onUpdate) onUpdate();
+  }
+  using Component::SetTicking;
+
+ private:
+  std::vector<std::string>* log_;
+  std::string label_;
+};
+
+TEST_F(Lifecycle, AComponentThatTurnsItsTickOffKeepsItsPlaceInTheUpdateOrder) {
+  Sleeper& a = engine.CreateObject("a").Add<Sleeper>(&log, "a");
+  Sleeper& b = engine.CreateObject("b").Add<Sleeper>(&log, "b");
+  Sleeper& c = engine.CreateObject("c").Add<Sleeper>(&log, "c");
+  engine.Step(1 / 60.f);
+  b.SetTicking(false);
+  engine.Step(1 / 60.f);
+  // Woken by a tick before its place: it ticks this frame, in its place.
+  a.onUpdate = [&] { b.SetTicking(true); };
+  engine.Step(1 / 60.f);
+  a.onUpdate = nullptr;
+  b.SetTicking(false);
+  // Woken by a tick after its place: from the next frame on.
+  c.onUpdate = [&] { b.SetTicking(true); };
+  engine.Step(1 / 60.f);
+  c.onUpdate = nullptr;
+  engine.Step(1 / 60.f);
+  // Turned off while disabled, it stays off when enabled again.
+  b.SetEnabled(false);
+  b.SetTicking(false);
+  b.SetEnabled(true);
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"a", "b", "c", "a", "c", "a", "b", "c", "a", "c", "a", "b", "c", "a", "c"}));
 }
 
 TEST_F(Lifecycle, ScenesReplaceEverythingButKeptObjects) {

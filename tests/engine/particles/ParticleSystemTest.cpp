@@ -80,6 +80,35 @@ TEST_F(ParticleSystemTest, ParticlesDieAfterTheirLifetime) {
   EXPECT_FALSE(particles.IsPlaying());
 }
 
+TEST_F(ParticleSystemTest, ParticlesFollowTheirPathOverUnevenFramesAndAChangeOfGravity) {
+  particles.Play();
+  driver.Step(31);
+  ASSERT_FALSE(particles.IsPlaying());
+  // A burst after the last one has ended moves again.
+  particles.Play();
+  std::vector<ParticleSystem::Particle> expected = particles.particles();
+  const float steps[] = {1 / 60.f, 1 / 30.f, 0.004f, 1 / 60.f, 0.05f};
+  for (std::size_t frame = 0; frame < std::size(steps); ++frame) {
+    if (frame == 2) particles.gravity = {300, 500};
+    const float dt = steps[frame];
+    driver.engine().Step(dt);
+    for (auto& p : expected) {
+      p.velocity = p.velocity + particles.gravity * dt;
+      p.position = p.position + p.velocity * dt;
+      p.age += dt;
+    }
+    const auto now = particles.particles();
+    ASSERT_EQ(now.size(), expected.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      EXPECT_NEAR(now[i].position.x, expected[i].position.x, 1e-3) << frame << "/" << i;
+      EXPECT_NEAR(now[i].position.y, expected[i].position.y, 1e-3) << frame << "/" << i;
+      EXPECT_NEAR(now[i].velocity.x, expected[i].velocity.x, 1e-3) << frame << "/" << i;
+      EXPECT_NEAR(now[i].velocity.y, expected[i].velocity.y, 1e-3) << frame << "/" << i;
+      EXPECT_FLOAT_EQ(now[i].age, expected[i].age);
+    }
+  }
+}
+
 TEST_F(ParticleSystemTest, BurstsDrawFromTheirOwnSourceAndFollowTheSeed) {
   Random before = driver.engine().random();
   for (int i = 0; i < 3; ++i) particles.Play();

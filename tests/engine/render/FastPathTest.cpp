@@ -119,7 +119,7 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
     label.fontSize = 60;
   }
   auto& backend = static_cast<SdlRenderBackend&>(layered.render.backend());
-  auto redraws = [&] { return backend.layerRedraws() + backend.layerPartRedraws(); };
+  auto redraws = [&] { return backend.layerRedraws() + backend.layerPartRedraws() + backend.layerDirectDraws(); };
   auto same = [&](const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(MaxDifference(plain.Draw(), layered.Draw()), 0);
@@ -158,6 +158,12 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
     EXPECT_EQ(redraws(), before + 1) << c.what;
   }
   EXPECT_GE(backend.layerPartRedraws(), 3u) << "a colour, a position, a cut: each in part";
+  EXPECT_GE(backend.layerDirectDraws(), 1u) << "most of it changed in two frames running: drawn, not kept";
+  // Held still again, it is kept again: drawn once more, then only put on the frame.
+  const std::uint64_t moving = redraws();
+  same("still after the changes");
+  same("still again");
+  EXPECT_EQ(redraws(), moving + 1);
   // Switched off, the layer's subtree is drawn as usual.
   layered.engine.Find("Root")->Get<CachedLayer>()->SetEnabled(false);
   same("layer off");

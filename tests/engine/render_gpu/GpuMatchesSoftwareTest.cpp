@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/png/Png.h"
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -120,6 +122,15 @@ Difference Compare(const Texture& a, const Texture& b) {
   return d;
 }
 
+// The window's pixels as drawn (before they are shown).
+std::vector<std::uint8_t> WindowPixels(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) out.clear();
+  return out;
+}
+
 class GpuDrawing : public testing::Test {
  protected:
   void SetUp() override {
@@ -132,7 +143,7 @@ class GpuDrawing : public testing::Test {
 };
 
 TEST_F(GpuDrawing, SamePictureAsSoftware) {
-  Texture frames[2];
+  Texture frames[2], corners[2];
   for (int gpu = 0; gpu < 2; ++gpu) {
     Engine e;
     RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
@@ -141,7 +152,12 @@ TEST_F(GpuDrawing, SamePictureAsSoftware) {
     BuildScene(e, textures);
     render.Render(e);
     frames[gpu] = render.CaptureScreen({{0, 0}, {1080, 1920}});
+    // A part reaching past the top-right corner: what lies outside stays black.
+    corners[gpu] = render.CaptureScreen({{780, 1620}, {400, 400}});
   }
+  EXPECT_LT(Compare(corners[0], corners[1]).mean, 1.0);
+  EXPECT_EQ(corners[1].GetPixel32(350, 350), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(corners[1].GetPixel32(10, 10), frames[1].GetPixel32(790, 1630));
   const Difference d = Compare(frames[0], frames[1]);
   std::printf("software against gpu: mean difference %.3f of 255 a channel, %.3f %% of pixels off by more than 24\n",
               d.mean, d.far * 100);
@@ -153,6 +169,76 @@ TEST_F(GpuDrawing, SamePictureAsSoftware) {
     EXPECT_NEAR(s.r, g.r, 3) << p.x << ", " << p.y;
     EXPECT_NEAR(s.g, g.g, 3) << p.x << ", " << p.y;
     EXPECT_NEAR(s.b, g.b, 3) << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  BuildScene(e, textures);
+  SceneObject& canvas = *e.Find("Canvas");
+  SceneObject &small = canvas.Child(1), &big = canvas.Child(2), &faded = canvas.Child(3), &turned = canvas.Child(5);
+  SceneObject &label = canvas.Child(8), &scrolled = canvas.Child(9).Child(0);
+  // An opaque plain panel over the discs, hidden at first.
+  SceneObject& panel = e.CreateObject("Panel", &canvas);
+  panel.SetAnchoredPosition({-150, 600});
+  panel.SetSizeDelta({300, 200});
+  panel.Add<Image>().color = {0.5f, 0.2f, 0.7f, 1};
+  panel.SetActive(false);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
+  for (int i = 0; i < 40; ++i) render.Render(e);  // until the window's size has settled
+  render.Render(e);
+  EXPECT_EQ(gpu.redrawnPixels(), 0u) << "nothing changed";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a sprite moves",
+       [&] {
+         big.SetAnchoredPosition({-160, 520});
+       }},
+      {"a sprite hides", [&] { turned.SetActive(false); }},
+      {"a text changes", [&] { label.Require<Text>().text = "Cut!"; }},
+      {"a sprite fades", [&] { faded.Require<Image>().color.a = 0.3f; }},
+      {"a texture's pixels change",
+       [&] {
+         textures.checker->SetPixel(0, 0, Color{0, 0, 1, 1});
+       }},
+      {"the draw order changes", [&] { small.SetAsLastSibling(); }},
+      {"a clipped item scrolls",
+       [&] {
+         scrolled.SetAnchoredPosition({-330, 40});
+       }},
+      {"a hidden sprite shows again", [&] { turned.SetActive(true); }},
+      {"an opaque panel covers sprites", [&] { panel.SetActive(true); }},
+      {"a sprite under it changes",
+       [&] {
+         big.Require<Image>().color = {0.1f, 0.9f, 0.9f, 1};
+       }},
+      {"the panel moves off them",
+       [&] {
+         panel.SetAnchoredPosition({-150, 420});
+       }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    render.Render(e);
+    EXPECT_FALSE(gpu.drewWhole()) << change.what;
+    EXPECT_LT(gpu.redrawnPixels(), static_cast<std::uint64_t>(w) * h / 4) << change.what;
+    const std::vector<std::uint8_t> parts = WindowPixels(window->screen()->renderer);
+    // The same scene through a new backend: drawn whole, straight to the window.
+    RenderSystem whole(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    whole.Render(e);
+    const std::vector<std::uint8_t> expected = WindowPixels(window->screen()->renderer);
+    ASSERT_FALSE(parts.empty());
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) off += parts[i] != expected[i];
+    EXPECT_EQ(off, 0u) << change.what;
   }
 }
 
@@ -181,7 +267,13 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
     if (ww == 800 && wh == 900) break;
     SDL_Delay(10);
   }
-  SDL_Delay(50);
+  // The driver takes the new size once a frame has been shown at it; the
+  // backend keeps its picture again once the size has held for a while.
+  for (int i = 0; i < 40; ++i) {
+    SDL_Delay(20);
+    render.Render(e);
+    SDL_RenderPresent(window->screen()->renderer);
+  }
   render.Render(e);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
@@ -198,6 +290,39 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
   // Captures still read the logical frame.
   EXPECT_EQ(render.CaptureScreen({{0, 0}, {1080, 1920}}).width(), 1080);
   EXPECT_EQ(render.ReadPixel({2, 2}), (Color{0, 1, 0, 1}));
+}
+
+// A picture decoded from a file frees its CPU pixels once the GPU holds it,
+// and decodes them again only when something reads them.
+TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  auto picture = std::make_shared<Texture>(*DecodePngLater(EncodePng(*textures.picture)));
+  SceneObject& canvas = e.CreateObject("Canvas");
+  canvas.Add<Canvas>();
+  SceneObject& o = e.CreateObject("Picture", &canvas);
+  o.SetSizeDelta({1080, 1920});
+  o.Add<Image>().sprite = Sprite::Create(picture);
+  render.Render(e);
+  EXPECT_FALSE(picture->made());
+  const std::uint64_t uploads = gpu.uploads();
+  render.Render(e);
+  EXPECT_EQ(gpu.uploads(), uploads);
+  EXPECT_FALSE(picture->made()) << "drawn from the GPU's copy";
+  const Rgba8 shown = render.CaptureScreen({{0, 0}, {1080, 1920}}).GetPixel32(801, 1201);
+  const Rgba8 texel = textures.picture->GetPixel32(400, 600);
+  EXPECT_NEAR(shown.r, texel.r, 3);
+  EXPECT_NEAR(shown.b, texel.b, 3);
+  EXPECT_EQ(picture->GetPixel32(400, 600), texel);
+
+  // Destroyed, it leaves the GPU at the next frame, not when unused for a while.
+  const std::size_t held = gpu.uploadedTextureCount();
+  o.Get<Image>()->sprite.reset();
+  picture.reset();
+  render.Render(e);
+  EXPECT_EQ(gpu.uploadedTextureCount(), held - 1);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class CollisionManagerTest : public ::testing::Test {
   static std::vector<SceneObject*> Markers() {
     std::vector<SceneObject*> out;
     for (const auto& child : ProgressManager::Instance->object().children())
-      if (child->name() == "Marker" && !child->doomed()) out.push_back(child.get());
+      if (child->name() == "Marker" && !child->doomed()) out.push_back(child);
     return out;
   }
   static bool Sounding() {

@@ -335,6 +335,25 @@ TEST_F(HumanManagerTest, TheExpressionStepFollowsTheReadingOnEveryFacePart) {
   }
 }
 
+TEST_F(HumanManagerTest, TheExpressionReachesTheFaceAsItIsBetweenTwoReadings) {
+  GameScene s;
+  HumanManager& h = s.Customer();
+  const int last = static_cast<int>(h.mouths.size()) - 1;  // the step of a full meter
+  ASSERT_GT(last, 0);
+  SceneObject& face = *h.object().Child(0).FindChild("Face");
+  h.ChangeSpriteByProgress(0.1f);
+  // Between two readings a brow joins the face and a lid is switched off.
+  SceneObject& brow = s.engine().CreateObject("BrowExtra", face.FindChild("Eyebrows"));
+  brow.Add<engine::Image>();
+  SceneObject& lid = *face.FindChild("Eyelids/LidL");
+  lid.SetActive(false);
+  const auto lidBefore = SpriteOf(&lid);
+  h.ChangeSpriteByProgress(1);
+  EXPECT_EQ(SpriteOf(&brow), h.eyebrowSprites[last]);
+  EXPECT_EQ(SpriteOf(&lid), lidBefore) << "an inactive lid is left alone";
+  EXPECT_EQ(SpriteOf(face.FindChild("Eyelids/LidR")), h.eyelidSprites[last]);
+}
+
 TEST_F(HumanManagerTest, TheTraceRecordsEachCustomerAndCutAndRepeatsWithTheSeed) {
   auto run = [](std::uint64_t seed) {
     ResetGameStatics();

@@ -43,7 +43,7 @@ class DrawMeshLineTest : public ::testing::Test {
   std::vector<const SceneObject*> Spheres() const {
     std::vector<const SceneObject*> out;
     for (const auto& c : draw->lines()->children())
-      if (c->name() == "Sphere") out.push_back(c.get());
+      if (c->name() == "Sphere") out.push_back(c);
     return out;
   }
 
@@ -97,7 +97,7 @@ TEST_F(DrawMeshLineTest, ClicksOnLayer8BuildAnOutlineThatARightClickCloses) {
   EXPECT_EQ(PieceNames(), Concat({kSphere, kSegment1, kSegment2, kSegment2}));
   EXPECT_TRUE(draw->points().empty());
   ExpectNear(Spheres().back()->position(), Spheres().front()->position(), 1e-5f, "second sphere on the first point");
-  const SceneObject* closingTop = draw->lines()->children()[draw->lines()->childCount() - 4].get();
+  const SceneObject* closingTop = draw->lines()->children()[draw->lines()->childCount() - 4];
   const auto& top = closingTop->Require<MeshRenderer3D>().mesh->vertices;
   EXPECT_NEAR(top[0].y, LineTestLayout::kBlockSize.y + 2 * kW, 1e-4f) << "the closing tube starts on the block";
 

@@ -1,0 +1,74 @@
+// The customer drawn as a kept layer shows what drawing it afresh every
+// frame shows: while the hair blinks and while a stroke cuts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "game/levels/LevelManager.h"
+#include "tests/game/play/GameSceneFixture.h"
+
+namespace game {
+namespace {
+
+using testing::GameScene;
+
+class CachedCustomerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameStatics();
+    engine::log::SetStderr(false);
+    LevelManager::levelNum = 2;
+  }
+  void TearDown() override { engine::log::SetStderr(true); }
+};
+
+// The software backend with every layer drawn afresh.
+class FreshBackend : public engine::SdlRenderBackend {
+ public:
+  bool KeepsLayers() const override { return false; }
+};
+
+int MaxDifference(const engine::Texture& a, const engine::Texture& b) {
+  int worst = 0;
+  for (std::size_t i = 0; i < a.pixels().size(); ++i) worst = std::max(worst, std::abs(a.pixels()[i] - b.pixels()[i]));
+  return worst;
+}
+
+TEST_F(CachedCustomerTest, DrawsWhatAFreshDrawShowsWhileBlinkingAndCutting) {
+  GameScene s({360, 640});
+  engine::RenderSystem& layered = *s.engine().Get<engine::RenderSystem>();
+  engine::RenderSystem fresh(std::make_unique<FreshBackend>());
+  auto& backend = static_cast<engine::SdlRenderBackend&>(layered.backend());
+  const engine::Rect screen{{0, 0}, s.engine().screenSize()};
+  auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    // Both drawn from the state after the frame (a headless step draws nothing).
+    s.driver().Step();
+    layered.Render(s.engine());
+    fresh.Render(s.engine());
+    // Blending into the layer first may round a channel differently where
+    // several see-through draws overlap.
+    EXPECT_LE(MaxDifference(layered.CaptureScreen(screen), fresh.CaptureScreen(screen)), 4);
+  };
+
+  for (int i = 0; i < 3; ++i) same("the hair blinks");
+  // On the touch pad: the blink stops, the eyes turn to the finger.
+  s.driver().Down({180, 50});
+  for (int i = 0; i < 2; ++i) same("the finger down");
+  // Back and forth over the hair: dots go, bits fly, the eyes follow.
+  const std::size_t before = s.Dots(Hair::True).size() + s.Dots(Hair::False).size();
+  for (int i = 0; i <= 12; ++i) {
+    s.driver().Move({80.0f + 200.0f * std::abs(1 - (i % 8) / 4.0f), 480.0f + 6 * i});
+    same("cutting");
+  }
+  EXPECT_LT(s.Dots(Hair::True).size() + s.Dots(Hair::False).size(), before) << "the stroke cut";
+  for (int i = 0; i < 12; ++i) same("the bits fall and go");
+  EXPECT_GE(backend.layerPartRedraws(), 1u) << "a few dots cut: only around them";
+  EXPECT_GE(backend.layerDirectDraws(), 1u) << "every dot blinking: drawn straight onto the frame";
+}
+
+}  // namespace
+}  // namespace game
