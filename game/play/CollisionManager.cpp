@@ -36,8 +36,10 @@ void CollisionManager::Start() {
 
 void CollisionManager::OnInit() {
   humanManager = object().GetInParents<HumanManager>();
-  if (hairSelf == Hair::True && humanManager)
+  if (hairSelf == Hair::True && humanManager) {
     humanManager->OnDestroyByOther.Subscribe(*this, [this] { DestroySelf(); });
+    ++subscriptions_;
+  }
 }
 
 void CollisionManager::Update() {
@@ -68,7 +70,7 @@ void CollisionManager::DestroySelf() {
   if (hairSelf == Hair::False) {
     human.DestroyFalse();
   } else {
-    human.OnDestroyByOther.Unsubscribe(*this);
+    Unsubscribe();
     human.DestroyTrue();
   }
   if (engine::trace::Enabled()) {
@@ -83,7 +85,12 @@ void CollisionManager::DestroySelf() {
 }
 
 void CollisionManager::Unsubscribe() {
-  if (hairSelf == Hair::True && humanManager) humanManager->OnDestroyByOther.Unsubscribe(*this);
+  // A cut dot is asked again as it is disabled and destroyed; those asks need no lookup.
+  if (subscriptions_ == 0) return;
+  if (hairSelf == Hair::True && humanManager) {
+    humanManager->OnDestroyByOther.Unsubscribe(*this);
+    --subscriptions_;
+  }
 }
 
 void CollisionManager::RemapReferences(const engine::CopyMap& map) {

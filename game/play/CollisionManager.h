@@ -53,6 +53,9 @@ class CollisionManager : public engine::Copyable<CollisionManager> {
   void Unsubscribe();
 
   bool cut_ = false;
+  // Subscriptions to the customer's OnDestroyByOther not yet undone (a copy
+  // starts with its original's count: it only costs a lookup that finds none).
+  int subscriptions_ = 0;
 };
 
 }  // namespace game
