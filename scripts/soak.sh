@@ -97,9 +97,9 @@ print(f"levels reached: {levels[-1] if levels else 'none'} (tutorial = 0; {len(l
 # No stuck state: a result at least every 60 s (3600 frames), counting from the
 # start and up to the end of the run.
 marks = [0] + [e["frame"] for e in results] + [frames]
-gap = max(b - a for a, b in zip(marks, marks[1:]))
-print(f"longest time without a result: {gap / 60:.1f} s")
-if gap > 3600: fails.append(f"{gap / 60:.1f} s of game time without a result")
+gap, since = max((b - a, a) for a, b in zip(marks, marks[1:]))
+print(f"longest time without a result: {gap / 60:.1f} s (from frame {since})")
+if gap > 3600: fails.append(f"{gap / 60:.1f} s of game time without a result, from frame {since}")
 # Saves: each read back equal to the progress in memory, the last equal to the file.
 bad = [e for e in saves if not e.get("ok") or e.get("onDisk") is False]
 print(f"saves made: {len(saves)} ({len(bad)} not matching the disk)")

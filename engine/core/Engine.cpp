@@ -280,14 +280,17 @@ Engine::BuildScope::~BuildScope() {
 
 // ---------------------------------------------------------------- destruction
 
-void Engine::AddTimedDestroy(double when, Ref<SceneObject> object, Ref<Component> component) {
-  timedDestroys_.push_back({when, timedDestroysAsked_++, std::move(object), std::move(component)});
-  std::push_heap(timedDestroys_.begin(), timedDestroys_.end(), DueLater);
+void Engine::AddTimedDestroy(float delay, Ref<SceneObject> object, Ref<Component> component) {
+  auto lane =
+      std::find_if(timedLanes_.begin(), timedLanes_.end(), [&](const TimedLane& l) { return l.delay == delay; });
+  if (lane == timedLanes_.end()) lane = timedLanes_.insert(lane, TimedLane{delay, {}});
+  // Time only grows, so the back of a lane is the latest due.
+  lane->queue.push_back({time_.time() + delay, timedDestroysAsked_++, std::move(object), std::move(component)});
 }
 
 void Engine::Destroy(SceneObject& object, float delay) {
   if (delay > 0) {
-    AddTimedDestroy(time_.time() + delay, object, {});
+    AddTimedDestroy(delay, object, {});
     return;
   }
   if (object.doomed_) return;
@@ -297,7 +300,7 @@ void Engine::Destroy(SceneObject& object, float delay) {
 
 void Engine::Destroy(Component& component, float delay) {
   if (delay > 0) {
-    AddTimedDestroy(time_.time() + delay, {}, component);
+    AddTimedDestroy(delay, {}, component);
     return;
   }
   if (component.doomed_) return;
@@ -309,11 +312,12 @@ void Engine::Destroy(Component& component, float delay) {
 void Engine::RunTimedDestroys() {
   const double now = time_.time() + kTimeEpsilon;
   std::vector<TimedDestroy> due;
-  while (!timedDestroys_.empty() && !(timedDestroys_.front().when > now)) {
-    std::pop_heap(timedDestroys_.begin(), timedDestroys_.end(), DueLater);
-    due.push_back(std::move(timedDestroys_.back()));
-    timedDestroys_.pop_back();
-  }
+  for (TimedLane& lane : timedLanes_)
+    while (!lane.queue.empty() && !(lane.queue.front().when > now)) {
+      due.push_back(std::move(lane.queue.front()));
+      lane.queue.pop_front();
+    }
+  std::erase_if(timedLanes_, [](const TimedLane& l) { return l.queue.empty(); });
   // What falls due in one frame goes in the order it was asked for.
   std::sort(due.begin(), due.end(), [](const TimedDestroy& a, const TimedDestroy& b) { return a.order < b.order; });
   for (auto& t : due) {

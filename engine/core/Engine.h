@@ -17,6 +17,7 @@
 // Everything here runs on the main thread except MainThreadQueue::Post.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -214,11 +215,13 @@ class Engine {
     Ref<SceneObject> object;
     Ref<Component> component;
   };
-  // The heap's order: the soonest due on top, the earliest asked among equals.
-  static bool DueLater(const TimedDestroy& a, const TimedDestroy& b) {
-    return a.when > b.when || (a.when == b.when && a.order > b.order);
-  }
-  void AddTimedDestroy(double when, Ref<SceneObject> object, Ref<Component> component);
+  // Timed destroys asked with the same delay fall due in the order asked, so
+  // each delay has its queue and a frame takes only what is due off the fronts.
+  struct TimedLane {
+    float delay;
+    std::deque<TimedDestroy> queue;
+  };
+  void AddTimedDestroy(float delay, Ref<SceneObject> object, Ref<Component> component);
 
   // Hook dispatch.
   void Reconcile(SceneObject& subtreeRoot);
@@ -274,7 +277,7 @@ class Engine {
   std::vector<Component*> startQueue_;
   std::vector<Ref<SceneObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
-  std::vector<TimedDestroy> timedDestroys_;  // a heap (DueLater): a frame pops only what is due
+  std::vector<TimedLane> timedLanes_;
   std::uint64_t timedDestroysAsked_ = 0;
   RoutineScheduler routines_;
   int rootWalkers_ = 0;  // engine broadcasts walking the root list now

@@ -47,6 +47,17 @@ const std::string& DataDir();
 /// True when a regular file exists at the path.
 bool Exists(const std::string& path);
 
+/// What changes when a regular file is written: its size, its last write
+/// time and, for a file replaced whole (WriteAtomic), its inode.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::int64_t writeTime = 0;  // nanoseconds
+  std::uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+/// The stamp of the regular file at the path; nullopt when there is none.
+std::optional<FileStamp> Stamp(const std::string& path);
+
 /// Reads a whole regular file of at most `limit` bytes; nullopt with `error`
 /// set when it cannot be read (std::errc::no_such_file_or_directory for a
 /// missing one, FileError for one that is refused). Never blocks on a FIFO.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -10,9 +12,39 @@ std::uint64_t NextTextureId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
+
+// The collectors alive now; textures may die on any thread.
+std::mutex collectorsMutex;
+std::vector<RetiredTextures*>& Collectors() {
+  // Never destroyed: textures held by statics die after it would be.
+  static auto* collectors = new std::vector<RetiredTextures*>;
+  return *collectors;
+}
 }  // namespace
 
+RetiredTextures::RetiredTextures() {
+  std::lock_guard lock(collectorsMutex);
+  Collectors().push_back(this);
+}
+
+RetiredTextures::~RetiredTextures() {
+  std::lock_guard lock(collectorsMutex);
+  std::erase(Collectors(), this);
+}
+
+std::vector<std::uint64_t> RetiredTextures::Take() {
+  std::lock_guard lock(collectorsMutex);
+  return std::exchange(ids_, {});
+}
+
 Texture::Texture() : id_(NextTextureId()) {}
+
+Texture::~Texture() {
+  // A texture that was never drawn has nothing kept under its id, but that is
+  // for the holders to know.
+  std::lock_guard lock(collectorsMutex);
+  for (RetiredTextures* collector : Collectors()) collector->ids_.push_back(id_);
+}
 
 Texture::Texture(int width, int height, TextureFormat format) : id_(NextTextureId()) {
   Reinitialize(width, height, format);
@@ -23,16 +55,31 @@ Texture::Texture(int width, int height, TextureFormat format, std::unique_ptr<Pi
       height_(std::max(0, height)),
       format_(format),
       source_(std::move(source)),
+      made_(!source_),
       id_(NextTextureId()) {
   if (!source_) Reinitialize(width_, height_, format_);
 }
 
 void Texture::MakeNow() const {
-  std::unique_ptr<PixelSource> source = std::move(source_);
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  if (!source->Make(pixels_)) std::fill(pixels_.begin(), pixels_.end(), 0);
+  made_ = true;
+  // A source that failed once stays failed: the pixels stay transparent
+  // rather than being freed and failing again.
+  if (!source_->Make(pixels_)) {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    source_.reset();
+  } else if (!source_->Repeatable()) {
+    source_.reset();
+  }
   if (format_ == TextureFormat::RGB24)
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
+bool Texture::ReleasePixels() const {
+  if (!releasable()) return false;
+  decltype(pixels_)().swap(pixels_);
+  made_ = false;
+  return true;
 }
 
 Texture::Texture(const Texture& other)
@@ -46,6 +93,7 @@ Texture& Texture::operator=(const Texture& other) {
   if (this != &other) {
     other.Make();
     source_.reset();
+    made_ = true;
     width_ = other.width_;
     height_ = other.height_;
     format_ = other.format_;
@@ -63,10 +111,12 @@ Texture::Texture(Texture&& other) noexcept
       format_(other.format_),
       pixels_(std::move(other.pixels_)),
       source_(std::move(other.source_)),
+      made_(other.made_),
       id_(other.id_),
       version_(other.version_) {
   other.width_ = other.height_ = 0;
   other.pixels_.clear();
+  other.made_ = true;
   other.id_ = NextTextureId();
 }
 
@@ -77,9 +127,11 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     format_ = other.format_;
     pixels_ = std::move(other.pixels_);
     source_ = std::move(other.source_);
+    made_ = other.made_;
     ++version_;
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
+    other.made_ = true;
     ++other.version_;
   }
   return *this;
@@ -96,7 +148,7 @@ Rgba8 Texture::GetPixel32(int x, int y) const {
 
 void Texture::SetPixel32(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  Make();
+  Own();
   std::uint8_t* p = &pixels_[Offset(x, y)];
   p[0] = c.r;
   p[1] = c.g;
@@ -108,10 +160,11 @@ void Texture::SetPixel32(int x, int y, Rgba8 c) {
 void Texture::Fill(Color c) {
   Rgba8 p = ToRgba8(c);
   if (format_ == TextureFormat::RGB24) p.a = 255;
-  if (source_) {  // every pixel is set: nothing to make first
-    source_.reset();
+  if (!made_) {  // every pixel is set: nothing to make first
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    made_ = true;
   }
+  source_.reset();
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = p.r;
     pixels_[i + 1] = p.g;
@@ -126,6 +179,7 @@ void Texture::Reinitialize(int width, int height, TextureFormat format) {
   height_ = std::max(0, height);
   format_ = format;
   source_.reset();
+  made_ = true;
   pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   if (format_ == TextureFormat::RGB24)
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;

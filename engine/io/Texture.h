@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -39,6 +40,26 @@ class PixelSource {
   /// Writes every pixel (RGBA8, rows from the top) into `out`; false when
   /// they cannot be made (after a log line; `out` is then cleared).
   virtual bool Make(std::span<std::uint8_t> out) = 0;
+  /// Whether Make can be called again for the same pixels (a picture's file
+  /// bytes kept), so that the texture may free its pixels while unused.
+  virtual bool Repeatable() const { return false; }
+};
+
+/// Collects the ids of the textures destroyed while it lives, so that a
+/// holder of copies kept under texture ids (a backend's uploads) can free
+/// them at once rather than when they have gone unused for a while.
+class RetiredTextures {
+ public:
+  RetiredTextures();
+  ~RetiredTextures();
+  RetiredTextures(const RetiredTextures&) = delete;
+  RetiredTextures& operator=(const RetiredTextures&) = delete;
+  /// The ids collected since the last call.
+  std::vector<std::uint64_t> Take();
+
+ private:
+  friend class Texture;
+  std::vector<std::uint64_t> ids_;
 };
 
 class Texture {
@@ -54,6 +75,7 @@ class Texture {
   Texture(const Texture& other);
   Texture& operator=(const Texture& other);
   Texture(Texture&& other) noexcept;
+  ~Texture();
   Texture& operator=(Texture&& other) noexcept;
 
   int width() const { return width_; }
@@ -85,12 +107,25 @@ class Texture {
   }
   /// Writable raw pixels (same layout); counts as a change.
   std::span<std::uint8_t> MutablePixels() {
-    Make();
+    Own();
     ++version_;
     return pixels_;
   }
-  /// False while the pixels wait for their first use.
-  bool made() const { return !source_; }
+  /// False while the pixels are not in memory: before their first use, or
+  /// after ReleasePixels.
+  bool made() const { return made_; }
+  /// Frees the pixels when the source they were made from can make them
+  /// again (a picture not written to since it was decoded); the next use
+  /// makes them again, the same pixels, so the version stays. Spans taken
+  /// from pixels() before are invalid then. True when freed.
+  bool ReleasePixels() const;
+  /// Whether ReleasePixels would free pixels now.
+  bool releasable() const { return made_ && source_ && !pixels_.empty(); }
+  /// Marks the texture used (drawn; reading the pixels marks it too), for
+  /// whoever frees the pixels of textures left unused (TextureCache).
+  void Touch() const { touched_ = true; }
+  /// Whether the texture was used since the last call.
+  bool TakeTouched() const { return std::exchange(touched_, false); }
 
   /// Bilinear by default; Point keeps texels sharp (and sprites of a shared
   /// sheet from taking colour from their neighbours).
@@ -121,14 +156,24 @@ class Texture {
 
   std::size_t Offset(int x, int y) const { return (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4; }
   void Make() const {
-    if (source_) MakeNow();
+    touched_ = true;
+    if (!made_) MakeNow();
   }
   void MakeNow() const;
+  // Before the pixels are written to: they no longer match the source.
+  void Own() {
+    Make();
+    source_.reset();
+  }
 
   int width_ = 0, height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
   mutable std::vector<std::uint8_t, Uninitialized<std::uint8_t>> pixels_;
+  // Where the pixels come from; kept after making them only while it can
+  // make them again and they have not been written to.
   mutable std::unique_ptr<PixelSource> source_;
+  mutable bool made_ = true;
+  mutable bool touched_ = false;
   std::uint64_t id_;
   std::uint64_t version_ = 1;
 };

@@ -60,6 +60,8 @@ void DrawContext::DrawMesh(const Texture* texture, std::span<const Vec2> local, 
   }
   for (std::size_t i = 0; i < local.size(); ++i)
     vertices[i] = {toScreen_.Apply(local[i]), i < uv.size() ? uv[i] : Vec2{}, c};
+  // A backend that keeps its own copy reads no pixels: the texture is in use all the same.
+  if (texture) texture->Touch();
   backend_.DrawGeometry(texture, vertices, indices, clip_);
 }
 
@@ -68,6 +70,7 @@ void DrawContext::DrawScreenQuad(const Texture* texture, Vec2 min, Vec2 max, Col
   Rgba8 c = ToRgba8(color);
   const Vertex quad[4] = {{min, {0, 0}, c}, {{max.x, min.y}, {1, 0}, c}, {max, {1, 1}, c}, {{min.x, max.y}, {0, 1}, c}};
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (texture) texture->Touch();
   backend_.DrawGeometry(texture, quad, kQuad, clip_);
 }
 

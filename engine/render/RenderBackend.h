@@ -91,6 +91,12 @@ class RenderBackend {
   }
   /// Ends the layer begun last and puts its picture on the frame.
   virtual void EndLayer() {}
+
+  /// A frame passed without a picture (headless between captures): what the
+  /// backend keeps for textures, texts and layers ages as in a drawn frame,
+  /// so that a run that draws now and then frees them as one that draws
+  /// every frame does.
+  virtual void SkipFrame() {}
 };
 
 }  // namespace engine

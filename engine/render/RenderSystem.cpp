@@ -243,7 +243,14 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void RenderSystem::Run(Phase phase, Engine& engine) {
-  if (phase == Phase::Render && engine.NeedsPicture()) Render(engine);
+  if (phase != Phase::Render) return;
+  if (engine.NeedsPicture())
+    Render(engine);
+  else
+    backend_->SkipFrame();
+  // Counted in frames of the game, drawn or not: a headless run draws only
+  // for its captures, and what they drew is unused until the next one.
+  if (++frames_ % kSweepFrames == 0) textures_.ReleaseUnused(frames_, kUnusedFrames);
 }
 
 void RenderSystem::Render(Engine& engine) {

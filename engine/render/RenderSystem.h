@@ -73,10 +73,15 @@ class RenderSystem : public System {
   void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer);
   void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip);
 
+  // Loaded textures not drawn or read for this many frames (5 s) free their
+  // pixels; the cache is looked over every kSweepFrames frames.
+  static constexpr std::uint64_t kUnusedFrames = 300, kSweepFrames = 30;
+
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Recorder> recorder_;
   TextureCache textures_;
   std::uint64_t framesDrawn_ = 0;
+  std::uint64_t frames_ = 0;  // render phases run, drawn or not
 };
 
 /// The affine map from `object`'s local space to screen pixels.

@@ -1,6 +1,15 @@
 #pragma once
-// Loads textures and sprites from PNG files, once per path.
+// Loads textures and sprites from PNG files, once per path while they are in
+// use, and frees the decoded pixels of those left unused for a while.
+//
+// The cache holds its textures and sprites weakly: one that nothing holds any
+// more (its images destroyed) is freed whole, and loading its path again
+// reads the file again. A texture that is held but not drawn or read for
+// `idleFrames` (a customer part of a look not on screen, the shop while it is
+// closed) keeps only its file bytes: ReleaseUnused frees its pixels, and its
+// next use decodes them again.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,11 +30,24 @@ class TextureCache {
   std::shared_ptr<Sprite> LoadSprite(const std::string& path);
   /// Forgets every cached texture and sprite (holders keep theirs).
   void Clear();
-  std::size_t size() const { return textures_.size(); }
+  /// Called once in a while with the frame count: frees the pixels of the
+  /// textures not used in the last `idleFrames` frames, and forgets those
+  /// nothing holds.
+  void ReleaseUnused(std::uint64_t frame, std::uint64_t idleFrames);
+
+  /// Textures loaded and still held somewhere.
+  std::size_t size() const;
+  /// Bytes of decoded pixels those textures hold now.
+  std::size_t pixelBytes() const;
 
  private:
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
-  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+  struct Entry {
+    std::weak_ptr<Texture> texture;
+    std::uint64_t lastUse = 0;  // the frame of ReleaseUnused that last saw it used
+  };
+  std::map<std::string, Entry, std::less<>> textures_;
+  std::map<std::string, std::weak_ptr<Sprite>, std::less<>> sprites_;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace engine

@@ -77,7 +77,8 @@ void CollisionManager::DestroySelf() {
     f["width"] = TraceNumber(ProgressManager::progressImage ? ProgressManager::progressImage->size().x : 0.0f);
     engine::trace::Emit("cut", f);
   }
-  human.CreatSpriteToProgress(object().position().xy(), hairSelf);
+  // Most cuts come too soon after the last marker; they skip the walk up the tree for the point.
+  if (human.MarkerDue()) human.CreatSpriteToProgress(object().position().xy(), hairSelf);
   engine().Destroy(object(), kCutDotSeconds);
 }
 

@@ -24,7 +24,6 @@ namespace {
 
 // The start of the meter for every new customer: just below half of full.
 constexpr engine::Vec2 kMeterStart{ProgressManager::kStartWidth, ProgressManager::kStartHeight};
-constexpr float kMarkerInterval = 0.02f;
 constexpr engine::Vec2 kMarkerSize{30, 30};
 constexpr float kMarkerSeconds = 1;
 
@@ -236,7 +235,7 @@ void HumanManager::DestroyFalse() {
 }
 
 void HumanManager::CreatSpriteToProgress(engine::Vec2 point, Hair hair) {
-  if (creatSpriteClampTime <= kMarkerInterval) return;
+  if (!MarkerDue()) return;
   if (ifFirstHut) {
     ifFirstHut = false;
     UIButtonMng::Instance->HideAllBtn();

@@ -103,6 +103,8 @@ class HumanManager : public engine::Component {
   /// Meter fraction gained by cutting all true hair, and lost by cutting all false hair.
   static constexpr float TRUESCORE = 0.55f;
   static constexpr float FALSESCORE = -2.5f;
+  /// Seconds between two markers, at least.
+  static constexpr float kMarkerInterval = 0.02f;
   /// The blink runs from `oldColor` to `targetColor` and back, one second each way.
   engine::Color oldColor;
   engine::Color targetColor = engine::Color::White();
@@ -129,6 +131,8 @@ class HumanManager : public engine::Component {
   void DestroyFalse();
   /// Flies a marker from a world point to the meter's fill end; at most one per 0.02 s.
   void CreatSpriteToProgress(engine::Vec2 point, Hair hair);
+  /// True when CreatSpriteToProgress would fly a marker now.
+  bool MarkerDue() const { return creatSpriteClampTime > kMarkerInterval; }
   /// Cuts every uncut true-hair dot, unless the haircut is over.
   void DestoryAll();
   /// Dot objects in the true-hair groups (a cut dot counts until it is removed).

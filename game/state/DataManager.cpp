@@ -68,7 +68,8 @@ std::shared_ptr<engine::Sprite> DataManager::LoadTexture(std::int32_t n, engine:
     return fail(missing ? FileStatus::NotFound : FileStatus::Failed,
                 "cannot load photo " + path + ": " + error.message());
   }
-  auto picture = engine::DecodePng(*bytes);
+  // The bytes are kept: the photo frees its pixels while the collection is closed.
+  auto picture = engine::DecodePngKeepingBytes(std::move(*bytes));
   if (!picture || picture->empty())
     return fail(FileStatus::Unreadable, "cannot load photo " + path + ": not a readable PNG");
 

@@ -358,6 +358,8 @@ void AutoPlay::Begin(engine::Engine& engine) {
   next_ = 1;
   down_ = true;
   ++strokes_;
+  // The last stray hairs among false hair are touched one by one, quickly.
+  quick_ = path_.size() == 1;
   Feed(engine, engine::TouchEvent::Kind::Down, path_[0]);
 }
 
@@ -560,7 +562,9 @@ void AutoPlay::Run(engine::Phase phase, engine::Engine& engine) {
     } else {
       Feed(engine, engine::TouchEvent::Kind::Up, path_.back());
       down_ = false;
-      wait_ = random_.Range(style_.minPause, style_.maxPause + 1);
+      wait_ = quick_ ? random_.Range(style_.minTouchPause, style_.maxTouchPause + 1)
+                     : random_.Range(style_.minPause, style_.maxPause + 1);
+      quick_ = false;
     }
     return;
   }

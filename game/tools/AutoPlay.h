@@ -106,6 +106,7 @@ struct AutoPlayStyle {
   float minSpeed = 18, maxSpeed = 36;
   int minDots = 6, maxDots = 24;  // true-hair dots aimed at per stroke
   int minPause = 20, maxPause = 45;
+  int minTouchPause = 6, maxTouchPause = 14;     // after a stroke of one point (the last stray hairs)
   float margin = 8;                              // kept between the clipper's reach and a false-hair dot
   int minPanelPause = 130, maxPanelPause = 170;  // frames spent looking at a new win panel
   /// Every this many customers the settings fold-out is opened, both
@@ -197,6 +198,7 @@ class AutoPlay : public engine::System {
   std::vector<engine::Vec2> path_;
   std::size_t next_ = 0;
   bool down_ = false;
+  bool quick_ = false;  // the touch down now is a haircut's one-point stroke
   int wait_ = 0;
   bool wasReady_ = false;
   int strokes_ = 0;

@@ -13,6 +13,7 @@
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/GameStatics.h"
+#include "game/state/SaveFile.h"
 
 namespace game {
 namespace {
@@ -111,9 +112,22 @@ void ScheduleManager::OnEnable() {
 }
 
 void ScheduleManager::OnDisable() {
+  for (const ReadPhoto& photo : photos_)
+    if (photo.sprite) photo.sprite->texture()->ReleasePixels();
   isSchedule = false;
   SetCustomerAnimation(true);
   engine::trace::Emit("collection", {{"open", false}, {"entries", unlocked_}});
+}
+
+std::shared_ptr<engine::Sprite> ScheduleManager::Photo(std::int32_t n) {
+  const auto index = static_cast<std::size_t>(n - 1);
+  if (photos_.size() <= index) photos_.resize(index + 1);
+  ReadPhoto& kept = photos_[index];
+  const auto stamp = engine::files::Stamp(PhotoPath(n));
+  if (kept.sprite && stamp && *stamp == kept.stamp) return kept.sprite;
+  kept.sprite = DataManager::LoadTexture(n, engine().screenSize());
+  kept.stamp = stamp.value_or(engine::files::FileStamp{});
+  return kept.sprite;
 }
 
 void ScheduleManager::SetCustomerAnimation(bool enabled) {
@@ -154,7 +168,7 @@ void ScheduleManager::ShowHuman() {
       engine::log::Error("ScheduleManager: entry " + std::to_string(i) + " lacks its photo or name; it stays locked");
       continue;
     }
-    std::shared_ptr<engine::Sprite> photo = DataManager::LoadTexture(i + 1, engine().screenSize());
+    std::shared_ptr<engine::Sprite> photo = Photo(i + 1);
     if (!photo) {
       // The locked picture again, in case an earlier opening showed the photo.
       engine::log::Warn("ScheduleManager: entry " + std::to_string(i) + " shows its locked picture until photo " +

@@ -16,7 +16,10 @@
 // on, the clipper in play hidden, the customer's animation paused. Closing
 // (OnDisable): `isSchedule` off, the customer's animation goes on; the
 // clipper shows again at the next press in play. Every opening recomputes
-// the screen and loads the photos again, so wins since the last opening show.
+// the screen and reads again each photo whose file changed since (or that
+// could not be read before), so wins since the last opening show; a photo
+// whose file is as it was keeps its texture. Closing frees the photos'
+// pixels, which the next opening decodes again from the bytes kept.
 //
 // Bar height: 35 + 4 x stars up to 50 stars; past 50, 235 per threshold
 // reached plus the share of the way to the next, so threshold k sits at
@@ -35,6 +38,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/io/Files.h"
 #include "engine/math/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
@@ -97,6 +101,16 @@ class ScheduleManager : public engine::Component {
     engine::Color color;
   };
   std::vector<LockedPhoto> lockedPhotos_;
+  /// Photo `n` (1, 2, ...): the one read before while its file is the same,
+  /// else read now; null when it cannot be read.
+  std::shared_ptr<engine::Sprite> Photo(std::int32_t n);
+
+  // Each photo as last read, with the stamp its file had then.
+  struct ReadPhoto {
+    std::shared_ptr<engine::Sprite> sprite;
+    engine::files::FileStamp stamp;
+  };
+  std::vector<ReadPhoto> photos_;
   std::int32_t unlocked_ = 0;
 };
 

@@ -29,6 +29,8 @@ std::vector<engine::Graphic*> ShopGraphics(const SceneObject& root) { return roo
 
 const char* PageName(float position) { return position > 0.5f ? "common" : "epic"; }
 
+void TracePage(float target, const char* by) { engine::trace::Emit("shop", {{"page", PageName(target)}, {"by", by}}); }
+
 }  // namespace
 
 std::int32_t ShopPanelManager::Chosen() const {
@@ -43,12 +45,6 @@ void ShopPanelManager::TraceShop(bool open) const {
   engine::trace::Emit("shop",
                       {{"open", open}, {"page", PageName(at)}, {"clipper", Chosen()}, {"locked", Data::mouse.Count()}});
 }
-
-namespace {
-
-void TracePage(float target, const char* by) { engine::trace::Emit("shop", {{"page", PageName(target)}, {"by", by}}); }
-
-}  // namespace
 
 void ShopPanelManager::Awake() {
   if (!scrollRect) {

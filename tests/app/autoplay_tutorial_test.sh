@@ -12,7 +12,7 @@ bin="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() {  # run NAME FRAMES
-  SDL_AUDIODRIVER=dummy timeout 300 "$bin" --headless --frames "$2" --autoplay --seed 6 \
+  SDL_AUDIODRIVER=dummy timeout 300 "$bin" --headless --frames "$2" --autoplay --seed 7 \
     --data-dir "$work/data" --trace "$work/$1.jsonl" >"$work/$1.log" 2>&1
 }
 run tutorial 4500

@@ -286,16 +286,17 @@ bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::sp
   return DecodeInto(bytes, facts, out.data(), rows.data());
 }
 
-// A picture's bytes, decoded when its texture's pixels are first used.
+// A picture's bytes, decoded when its texture's pixels are used: first, and
+// again after the texture freed them while unused.
 class PngPixels : public PixelSource {
  public:
   PngPixels(std::vector<std::uint8_t> bytes, Facts facts) : bytes_(std::move(bytes)), facts_(facts) {}
   bool Make(std::span<std::uint8_t> out) override {
     const bool ok = DecodeInto(bytes_, facts_, out);
     if (!ok) log::Error("DecodePng: the picture stays transparent");
-    bytes_ = {};
     return ok;
   }
+  bool Repeatable() const override { return true; }
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -342,6 +343,21 @@ std::optional<Texture> DecodePngLater(std::vector<std::uint8_t> bytes) {
   const Facts facts = ReadFacts(bytes);
   return Texture(facts.width, facts.height, facts.alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24,
                  std::make_unique<PngPixels>(std::move(bytes), facts));
+}
+
+std::optional<Texture> DecodePngKeepingBytes(std::vector<std::uint8_t> bytes) {
+  auto texture = DecodePngLater(std::move(bytes));
+  if (!texture) return std::nullopt;
+  try {
+    texture->pixels();
+  } catch (const std::bad_alloc&) {
+    log::Error("DecodePng: not enough memory for a " + std::to_string(texture->width()) + " x " +
+               std::to_string(texture->height()) + " picture");
+    return std::nullopt;
+  }
+  // A texture gives up a source that failed to make its pixels.
+  if (!texture->releasable()) return std::nullopt;
+  return texture;
 }
 
 }  // namespace engine

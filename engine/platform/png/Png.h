@@ -34,7 +34,12 @@ std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes);
 /// (drawn or read) straight into its buffer; its size and format come from
 /// the header, checked now as DecodePng checks it (nullopt with a log line).
 /// A file damaged past its header decodes, when first used, as transparent
-/// pixels with a log line.
+/// pixels with a log line. The texture keeps the bytes, so that its pixels
+/// can be freed while unused (Texture::ReleasePixels) and decoded again.
 std::optional<Texture> DecodePngLater(std::vector<std::uint8_t> bytes);
+
+/// The texture in the PNG `bytes`, decoded now and refused as DecodePng
+/// refuses it, that keeps the bytes as DecodePngLater's does.
+std::optional<Texture> DecodePngKeepingBytes(std::vector<std::uint8_t> bytes);
 
 }  // namespace engine

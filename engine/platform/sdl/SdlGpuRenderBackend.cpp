@@ -14,12 +14,13 @@
 namespace engine {
 
 namespace {
-// Uploaded textures, rendered texts and the capture target not used for this many frames are freed.
+// Uploaded textures and rendered texts not used for this many frames are freed.
 constexpr std::uint64_t kIdleFrames = 120;
 // Above this many cached texts, those not used in the last frame go at once.
 constexpr std::size_t kMaxTexts = 256;
-// The upload buffer is let go above this size.
-constexpr std::size_t kKeptScratch = 4u << 20;
+// Pixels premultiplied for an upload go up in bands of about this many bytes,
+// so that a large picture needs no second copy of its size.
+constexpr std::size_t kUploadBand = 256u << 10;
 
 // The kept picture's damage is tracked on tiles of this many pixels, and
 // drawn again in at most this many rectangles; above this share (percent) of
@@ -73,6 +74,11 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
+  for (std::uint64_t id : retired_.Take())
+    if (auto up = textures_.find(id); up != textures_.end()) {
+      SDL_DestroyTexture(up->second.texture);
+      textures_.erase(up);
+    }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       SDL_DestroyTexture(it->second.texture);
@@ -88,10 +94,10 @@ void SdlGpuRenderBackend::EvictUnused() {
       textures_.erase(up);
     }
   });
-  if (target_ && targetLastFrame_ + kIdleFrames < frame_) {
+  // The capture target (a whole frame) goes once a frame passes without a read.
+  if (target_ && targetLastFrame_ + 1 < frame_) {
     SDL_DestroyTexture(target_);
     target_ = nullptr;
-    readBack_ = {};
   }
 }
 
@@ -142,20 +148,29 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
     if (opaque || !premultiplied_) {
       SDL_UpdateTexture(up.texture, nullptr, pixels.data(), texture.width() * 4);
     } else {
-      scratch_.resize(pixels.size());
-      for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        const std::uint8_t a = pixels[i + 3];
-        scratch_[i] = Mul8(pixels[i], a);
-        scratch_[i + 1] = Mul8(pixels[i + 1], a);
-        scratch_[i + 2] = Mul8(pixels[i + 2], a);
-        scratch_[i + 3] = a;
+      const std::size_t row = static_cast<std::size_t>(texture.width()) * 4;
+      const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / row));
+      scratch_.resize(row * static_cast<std::size_t>(std::min(band, texture.height())));
+      for (int y = 0; y < texture.height(); y += band) {
+        const int rows = std::min(band, texture.height() - y);
+        const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(y);
+        for (std::size_t i = 0; i < row * static_cast<std::size_t>(rows); i += 4) {
+          const std::uint8_t a = in[i + 3];
+          scratch_[i] = Mul8(in[i], a);
+          scratch_[i + 1] = Mul8(in[i + 1], a);
+          scratch_[i + 2] = Mul8(in[i + 2], a);
+          scratch_[i + 3] = a;
+        }
+        const SDL_Rect part{0, y, texture.width(), rows};
+        SDL_UpdateTexture(up.texture, &part, scratch_.data(), static_cast<int>(row));
       }
-      SDL_UpdateTexture(up.texture, nullptr, scratch_.data(), texture.width() * 4);
-      if (scratch_.size() > kKeptScratch) scratch_ = {};
     }
     up.opaque = opaque;
     up.version = texture.version();
     ++uploads_;
+    // The GPU holds the picture now; a texture that can decode its pixels
+    // again (a picture file's) frees them until something reads them.
+    texture.ReleasePixels();
   }
   return &up;
 }
@@ -529,22 +544,32 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
       }
     }
     targetLastFrame_ = frame_;
-    // The frame's draws once more, at the logical size, then read back.
+    // The frame's draws once more, at the logical size, into the target
+    // that the reads of this frame read from.
     SDL_SetRenderTarget(r, target_);
     SDL_RenderSetViewport(r, nullptr);
     Submit({0, 0, width_, height_}, nullptr, false);
-    readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    const int status = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), width_ * 4);
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
-    if (status != 0) {
-      log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
-      return false;
-    }
     readBackValid_ = true;
   }
-  return CopyFromFrame(readBack_.data(), width_, height_, static_cast<std::size_t>(width_) * 4, source, dest, destX,
-                       destY);
+  // Only the part asked for is read back, not the whole frame.
+  const PixelRect part = Intersect(source, {0, 0, width_, height_});
+  if (part.empty()) return CopyFromFrame(nullptr, 0, 0, 0, source, dest, destX, destY);  // logs why
+  const SDL_Rect area{part.x, height_ - (part.y + part.height), part.width, part.height};
+  std::vector<std::uint8_t> readBack(static_cast<std::size_t>(part.width) * part.height * 4);
+  SDL_Renderer* r = screen_->renderer;
+  SDL_SetRenderTarget(r, target_);
+  SDL_RenderSetViewport(r, nullptr);
+  const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, readBack.data(), part.width * 4);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetViewport(r, nullptr);
+  if (status != 0) {
+    log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
+    return false;
+  }
+  return CopyFromFrame(readBack.data(), part.width, part.height, static_cast<std::size_t>(part.width) * 4,
+                       {source.x - part.x, source.y - part.y, source.width, source.height}, dest, destX, destY);
 }
 
 const Texture* SdlGpuRenderBackend::RasterizeText(const TextRequest& request) { return texts_->Get(request, frame_); }

@@ -98,6 +98,7 @@ class SdlGpuRenderBackend : public RenderBackend {
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
+  RetiredTextures retired_;
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
@@ -129,9 +130,9 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool inFrame_ = false;
   bool premultiplied_ = true;  // false where the renderer has no such blend mode
   int blend_ = 0;              // the premultiplied blend mode (an SDL_BlendMode)
-  // The logical frame read back for captures, once per frame.
+  // The logical frame drawn once more for captures (once per frame), which
+  // pixel reads read their part of.
   mutable SDL_Texture* target_ = nullptr;
-  mutable std::vector<std::uint8_t> readBack_;
   mutable bool readBackValid_ = false;
   mutable std::uint64_t targetLastFrame_ = 0;
 };

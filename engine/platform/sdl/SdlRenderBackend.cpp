@@ -45,6 +45,7 @@ SdlRenderBackend::~SdlRenderBackend() {
 
 void SdlRenderBackend::EvictUnused() {
   last_ = nullptr;
+  for (std::uint64_t id : retired_.Take()) images_.erase(id);
   for (auto it = images_.begin(); it != images_.end();)
     it = it->second.lastFrame + kIdleFrames < frame_ ? images_.erase(it) : std::next(it);
   for (auto it = layers_.begin(); it != layers_.end();)
@@ -52,6 +53,11 @@ void SdlRenderBackend::EvictUnused() {
   // A freed text's prepared copy is keyed by the texture's id: it goes too.
   texts_->Evict(frame_, kIdleFrames, kMaxTexts, [this](std::uint64_t id) { images_.erase(id); });
   rasterizer_.NextFrame();
+}
+
+void SdlRenderBackend::SkipFrame() {
+  ++frame_;
+  EvictUnused();
 }
 
 RasterTarget SdlRenderBackend::FrameTarget() const {
@@ -62,6 +68,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   width = std::max(1, width);
   height = std::max(1, height);
   ++frame_;
+  ++drawn_;
   drawing_ = nullptr;
   layerOpen_ = false;
   if (!surface_ || surface_->w != width || surface_->h != height) {
@@ -173,10 +180,15 @@ const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
   lastId_ = texture.id();
   p.lastFrame = frame_;
   // Every change of the pixels bumps the version, so the same version is
-  // the same pixels (an opaque texture's are read in place).
+  // the same pixels. An opaque texture's are read in place, and a texture
+  // may have freed its pixels while unused and made them again elsewhere.
   if (p.image.version != texture.version() || p.image.width() != texture.width() ||
-      p.image.height() != texture.height())
+      p.image.height() != texture.height() || (p.image.opaque() && p.image.bytes() != texture.pixels().data())) {
     p.image.Assign(texture);
+    // One with alpha is drawn from the premultiplied copy: a picture's own
+    // pixels can go until something reads them.
+    if (!p.image.opaque()) texture.ReleasePixels();
+  }
   p.image.bilinear = texture.filterMode == FilterMode::Bilinear;
   return &p.image;
 }
@@ -257,8 +269,8 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   // composition each frame if kept: it is drawn straight onto the frame until
   // it holds still again.
   const bool moved = !changed || signature != previous;
-  const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == frame_;
-  if (moved) layer.lastChange = frame_;
+  const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == drawn_;
+  if (moved) layer.lastChange = drawn_;
   if (held && layer.signature == signature) {
     RecordCompose(key, layer);
     return LayerDraw::None;

@@ -38,6 +38,7 @@ class SdlRenderBackend : public RenderBackend {
   LayerDraw BeginLayer(std::uint64_t layer, std::uint64_t signature, PixelRect bounds, std::uint64_t previous,
                        const PixelRect* changed) override;
   void EndLayer() override;
+  void SkipFrame() override;
 
   /// The frame surface (RGBA32, alpha unused), for the window to show; null
   /// before the first frame.
@@ -65,7 +66,7 @@ class SdlRenderBackend : public RenderBackend {
     PixelRect bounds;
     std::uint64_t signature = 0;
     std::uint64_t lastFrame = 0;
-    std::uint64_t lastChange = 0;  // the last frame it was drawn again (0: never)
+    std::uint64_t lastChange = 0;  // the last drawn frame it was drawn again in (0: never)
     bool opaque = false;
   };
 
@@ -91,6 +92,7 @@ class SdlRenderBackend : public RenderBackend {
   SDL_Surface* surface_ = nullptr;
   SoftwareRasterizer rasterizer_;
   std::unordered_map<std::uint64_t, Prepared> images_;
+  RetiredTextures retired_;
   Prepared* last_ = nullptr;  // the entry prepared last in this frame
   std::uint64_t lastId_ = 0;
   std::unordered_map<std::uint64_t, Layer> layers_;
@@ -102,7 +104,8 @@ class SdlRenderBackend : public RenderBackend {
   std::uint64_t layerDirectDraws_ = 0;
   std::unique_ptr<TextCache> texts_;
   std::vector<RasterVertex> corners_;
-  std::uint64_t frame_ = 0;
+  std::uint64_t frame_ = 0;  // frames, drawn or skipped: what is kept ages by them
+  std::uint64_t drawn_ = 0;  // frames drawn
   bool inFrame_ = false;
   Rgba8 clear_;
   bool keepFrame_ = true;

@@ -8,8 +8,10 @@
 
 #include "engine/io/Log.h"
 #include "engine/platform/png/Png.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/TextureCache.h"
 #include "tests/engine/platform_png/CraftedPng.h"
+#include "tests/engine/render/RenderFixture.h"
 
 namespace engine {
 namespace {
@@ -57,6 +59,59 @@ TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
   EXPECT_EQ(damaged->width(), 7);
   EXPECT_EQ(damaged->GetPixel32(6, 4), (Rgba8{0, 0, 0, 0}));
   EXPECT_TRUE(logs.Contains("stays transparent"));
+  fs::remove_all(dir);
+}
+
+// A cache in a real engine: what nothing holds goes, what is held but not
+// drawn keeps only its file's bytes, and what is drawn keeps its pixels, also
+// when a kept layer shows it (its draws then reach no backend). A picture
+// with alpha is drawn from the backend's premultiplied copy and keeps none.
+TEST(TextureCache, FreesTexturesNothingHoldsAndThePixelsOfThoseLeftUnused) {
+  const fs::path dir = fs::temp_directory_path() / ("snip-texture-unused-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto store = [&](const char* name, Color c, bool alpha) {
+    Texture t(8, 8, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+    t.Fill(c);
+    if (alpha) t.SetPixel(0, 0, Color::Clear());
+    WriteFile(dir / name, EncodePng(t));
+    return (dir / name).string();
+  };
+  test::Scene s({108, 192});  // a tenth of the layout
+  TextureCache& cache = s.render.textures();
+  SceneObject& layer = s.Element("Layer", {-360, 0}, {360, 1920});
+  layer.Add<CachedLayer>();
+  Image& kept = s.AddImage("Kept", {0, 0}, {360, 1920}, Color::White(), &layer);
+  Image& hidden = s.AddImage("Hidden", {0, 0}, {360, 1920}, Color::White());
+  Image& soft = s.AddImage("Soft", {360, 0}, {360, 1920}, Color::White());
+  kept.sprite = cache.LoadSprite(store("yellow.png", {1, 1, 0, 1}, false));
+  hidden.sprite = cache.LoadSprite(store("green.png", {0, 1, 0, 1}, false));
+  soft.sprite = cache.LoadSprite(store("red.png", {1, 0, 0, 1}, true));
+  {
+    auto unheld = cache.LoadTexture(store("blue.png", {0, 0, 1, 1}, false));
+    ASSERT_TRUE(unheld);
+    EXPECT_EQ(cache.size(), 4u);
+  }
+  EXPECT_EQ(cache.size(), 3u) << "freed with its last holder";
+
+  s.Draw();
+  EXPECT_FALSE(soft.sprite->texture()->made());
+  hidden.object().SetActive(false);
+  for (int i = 0; i < 400; ++i) s.Draw();  // 400 frames: past the 5 s a texture is kept unused
+  EXPECT_TRUE(kept.sprite->texture()->made());
+  EXPECT_FALSE(hidden.sprite->texture()->made());
+  EXPECT_EQ(cache.pixelBytes(), 8u * 8 * 4);
+  EXPECT_EQ(cache.LoadSprite((dir / "green.png").string()), hidden.sprite) << "held: the same sprite";
+
+  // Shown again, it is decoded again; freed between two frames and made
+  // again elsewhere, it is drawn from its new pixels.
+  hidden.object().SetActive(true);
+  EXPECT_EQ(s.Draw().GetPixel32(54, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_TRUE(hidden.sprite->texture()->ReleasePixels());
+  hidden.sprite->texture()->pixels();
+  const Texture frame = s.Draw();
+  EXPECT_EQ(frame.GetPixel32(18, 96), (Rgba8{255, 255, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(54, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(90, 96), (Rgba8{255, 0, 0, 255}));
   fs::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/png/Png.h"
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -142,7 +143,7 @@ class GpuDrawing : public testing::Test {
 };
 
 TEST_F(GpuDrawing, SamePictureAsSoftware) {
-  Texture frames[2];
+  Texture frames[2], corners[2];
   for (int gpu = 0; gpu < 2; ++gpu) {
     Engine e;
     RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
@@ -151,7 +152,12 @@ TEST_F(GpuDrawing, SamePictureAsSoftware) {
     BuildScene(e, textures);
     render.Render(e);
     frames[gpu] = render.CaptureScreen({{0, 0}, {1080, 1920}});
+    // A part reaching past the top-right corner: what lies outside stays black.
+    corners[gpu] = render.CaptureScreen({{780, 1620}, {400, 400}});
   }
+  EXPECT_LT(Compare(corners[0], corners[1]).mean, 1.0);
+  EXPECT_EQ(corners[1].GetPixel32(350, 350), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(corners[1].GetPixel32(10, 10), frames[1].GetPixel32(790, 1630));
   const Difference d = Compare(frames[0], frames[1]);
   std::printf("software against gpu: mean difference %.3f of 255 a channel, %.3f %% of pixels off by more than 24\n",
               d.mean, d.far * 100);
@@ -284,6 +290,39 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
   // Captures still read the logical frame.
   EXPECT_EQ(render.CaptureScreen({{0, 0}, {1080, 1920}}).width(), 1080);
   EXPECT_EQ(render.ReadPixel({2, 2}), (Color{0, 1, 0, 1}));
+}
+
+// A picture decoded from a file frees its CPU pixels once the GPU holds it,
+// and decodes them again only when something reads them.
+TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  auto picture = std::make_shared<Texture>(*DecodePngLater(EncodePng(*textures.picture)));
+  SceneObject& canvas = e.CreateObject("Canvas");
+  canvas.Add<Canvas>();
+  SceneObject& o = e.CreateObject("Picture", &canvas);
+  o.SetSizeDelta({1080, 1920});
+  o.Add<Image>().sprite = Sprite::Create(picture);
+  render.Render(e);
+  EXPECT_FALSE(picture->made());
+  const std::uint64_t uploads = gpu.uploads();
+  render.Render(e);
+  EXPECT_EQ(gpu.uploads(), uploads);
+  EXPECT_FALSE(picture->made()) << "drawn from the GPU's copy";
+  const Rgba8 shown = render.CaptureScreen({{0, 0}, {1080, 1920}}).GetPixel32(801, 1201);
+  const Rgba8 texel = textures.picture->GetPixel32(400, 600);
+  EXPECT_NEAR(shown.r, texel.r, 3);
+  EXPECT_NEAR(shown.b, texel.b, 3);
+  EXPECT_EQ(picture->GetPixel32(400, 600), texel);
+
+  // Destroyed, it leaves the GPU at the next frame, not when unused for a while.
+  const std::size_t held = gpu.uploadedTextureCount();
+  o.Get<Image>()->sprite.reset();
+  picture.reset();
+  render.Render(e);
+  EXPECT_EQ(gpu.uploadedTextureCount(), held - 1);
 }
 
 }  // namespace

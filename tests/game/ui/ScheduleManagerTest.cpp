@@ -202,6 +202,33 @@ TEST_F(CollectionTest, AMissingOrUnreadablePhotoShowsTheLockedPictureWithTheName
   Close(s);
 }
 
+// A photo whose file is unchanged keeps its texture from one opening to the
+// next, and a photo taken again is read again; while the screen is closed the
+// photos hold no pixels, and they show again at the next opening.
+TEST_F(CollectionTest, APhotoIsReadAgainOnlyWhenItsFileChangesAndHoldsNoPixelsWhileClosed) {
+  GameScene s;
+  const auto placeholder = Photo(Entry(s, 0)).Require<engine::Image>().sprite;
+  StorePhoto(1);
+  StorePhoto(2);
+  Data::loveStar = 100;  // love level 2
+  auto shown = [&](int i) { return Photo(Entry(s, i)).Require<engine::Image>().sprite; };
+  Open(s);
+  const auto first = shown(0), second = shown(1);
+  Close(s);
+  EXPECT_FALSE(first->texture()->made());
+  EXPECT_FALSE(second->texture()->made());
+
+  engine::Texture retaken(756, 756, engine::TextureFormat::RGB24);
+  retaken.Fill(PhotoColor(7));
+  ASSERT_EQ(DataManager::Save(retaken, 2), FileStatus::Ok);
+  Open(s);
+  EXPECT_EQ(shown(0), first);
+  EXPECT_NE(shown(1), second);
+  ExpectUnlocked(s, 0, true, placeholder);
+  EXPECT_EQ(shown(1)->texture()->GetPixel(300, 300), PhotoColor(7));
+  Close(s);
+}
+
 // While the screen is open the clipper is hidden and a stroke over the head
 // scrolls the entries instead of cutting; the customer's animation waits.
 // Closing gives both back, and the next press in play shows the clipper.
