@@ -30,6 +30,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/TestDriver.h"
@@ -187,6 +188,8 @@ PlayFrame& Play() {
 void BM_Clear(benchmark::State& state) {
   engine::TestDriver empty(engine::EngineConfig{.screenSize = kScreen});
   engine::RenderSystem& render = *empty.engine().Get<engine::RenderSystem>();
+  // A frame drawn whole each time: a kept frame would find nothing to clear.
+  render.SetBackend(std::make_unique<engine::SdlRenderBackend>(false));
   for (auto _ : state) render.Render(empty.engine());
 }
 

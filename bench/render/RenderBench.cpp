@@ -42,7 +42,8 @@ using bench::BackgroundSprite;
 using bench::DotSprite;
 
 struct Frame {
-  Frame() : render(engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>())) {
+  // Every frame drawn whole: these measure drawing, not what a kept frame skips.
+  Frame() : render(engine.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>(false))) {
     render.clearColor = {0.9f, 0.85f, 0.8f, 1};
     canvas = &engine.CreateObject("Canvas");
     canvas->Add<Canvas>();

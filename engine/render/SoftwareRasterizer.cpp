@@ -718,10 +718,11 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   }
   // The first draw at a size samples directly and is only noted: a size or
   // place that changes every frame (a tween, a flying particle) would fill
-  // the cache with copies drawn once. A key noted in this frame or the one
-  // before gets its copy (a mistaken match only makes a copy early).
+  // the cache with copies drawn once. A key noted in the frame before gets
+  // its copy (a mistaken match only makes a copy early); one drawn in parts
+  // within a frame does not.
   SeenSlot& seen = seen_[hash % seen_.size()];
-  const bool again = seen.hash == hash && seen.frame + 1 >= frame_;
+  const bool again = seen.hash == hash && seen.frame + 1 == frame_;
   seen = {hash, frame_};
   const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
   if (!again || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;

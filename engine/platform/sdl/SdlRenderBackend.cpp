@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/io/Log.h"
@@ -15,9 +16,28 @@ namespace {
 constexpr std::uint64_t kIdleFrames = 120;
 // Above this many cached texts, those not used in the last frame go at once.
 constexpr std::size_t kMaxTexts = 256;
+// The kept frame is compared in squares of this many pixels.
+constexpr int kTile = 64;
+
+std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  for (; size >= 8; size -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 31;
+  }
+  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
+  return h;
+}
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return Mix(h, &v, sizeof v); }
+
+RasterRect Meet(RasterRect a, RasterRect b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
 }  // namespace
 
-SdlRenderBackend::SdlRenderBackend() : texts_(std::make_unique<TextCache>()) {}
+SdlRenderBackend::SdlRenderBackend(bool keepFrame) : texts_(std::make_unique<TextCache>()), keepFrame_(keepFrame) {}
 
 SdlRenderBackend::~SdlRenderBackend() {
   if (surface_) SDL_FreeSurface(surface_);
@@ -53,6 +73,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   layerOpen_ = false;
   if (!surface_ || surface_->w != width || surface_->h != height) {
     layers_.clear();
+    frameKept_ = false;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
@@ -63,22 +84,87 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   }
   EvictUnused();
   inFrame_ = true;
-  // Cleared when the first thing is put on the frame, unless that covers it.
-  clearPending_ = true;
   clear_ = ToRgba8(clear);
+  ops_.clear();
+  opCorners_.clear();
+  firstCovers_ = false;
+  const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+  if (static_cast<int>(bands_.size()) != rows || tileColumns_ != columns) frameKept_ = false;
+  tileColumns_ = columns;
+  bands_.resize(static_cast<std::size_t>(rows));
+  for (auto& band : bands_) band.clear();
+  // Every square starts from the clear colour and the frame's size.
+  std::uint64_t seed = Mix(Mix(0xCBF29CE484222325ull, &clear_, sizeof clear_),
+                           static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
+  tiles_.assign(static_cast<std::size_t>(columns) * rows, seed);
 }
 
-void SdlRenderBackend::ClearIfPending() {
-  if (!clearPending_) return;
-  clearPending_ = false;
-  SoftwareRasterizer::Clear(FrameTarget(), clear_);
+void SdlRenderBackend::Record(Op op) {
+  op.bounds = Meet(op.bounds, {0, 0, surface_->w, surface_->h});
+  if (op.bounds.empty()) return;
+  if (ops_.empty()) {
+    // A first picture that covers the frame leaves nothing of the clear colour.
+    const RasterTarget frame = FrameTarget();
+    firstCovers_ = op.layer ? op.layerOpaque && op.x <= 0 && op.y <= 0 && op.x + op.width >= frame.width &&
+                                  op.y + op.height >= frame.height
+                            : SoftwareRasterizer::CoversOpaque(
+                                  frame, op.image, std::span(opCorners_).subspan(op.first, op.count), op.clip);
+  }
+  const auto index = static_cast<std::uint32_t>(ops_.size());
+  for (int ty = op.bounds.y0 / kTile; ty <= (op.bounds.y1 - 1) / kTile; ++ty) {
+    bands_[static_cast<std::size_t>(ty)].push_back(index);
+    for (int tx = op.bounds.x0 / kTile; tx <= (op.bounds.x1 - 1) / kTile; ++tx) {
+      std::uint64_t& tile = tiles_[static_cast<std::size_t>(ty) * tileColumns_ + tx];
+      tile = Mix(tile, op.digest);
+    }
+  }
+  ops_.push_back(op);
 }
 
-void SdlRenderBackend::ClearUnlessCovered(const Layer& layer) {
-  const PixelRect& b = layer.bounds;
-  if (layer.opaque && b.x <= 0 && b.y <= 0 && b.x + b.width >= surface_->w && b.y + b.height >= surface_->h)
-    clearPending_ = false;
-  ClearIfPending();
+void SdlRenderBackend::Run(const Op& op, RasterRect clip) {
+  const RasterTarget frame = FrameTarget();
+  if (op.layer) {
+    RasterImage view;
+    view.View(op.layer, op.width, op.height, op.layerOpaque);
+    SoftwareRasterizer::Compose(frame, view, op.x, op.y, clip);
+  } else {
+    rasterizer_.Draw(frame, op.image, std::span(opCorners_).subspan(op.first, op.count), Meet(op.clip, clip));
+  }
+}
+
+void SdlRenderBackend::DrawKeptFrame() {
+  // A square whose draws (in order) are those of the frame before already
+  // shows them: the frame is drawn again only in the other squares, in runs
+  // along each band of squares.
+  const RasterTarget frame = FrameTarget();
+  std::vector<RasterRect>& runs = runs_;
+  for (std::size_t band = 0; band < bands_.size(); ++band) {
+    runs.clear();
+    const int y0 = static_cast<int>(band) * kTile, y1 = std::min(frame.height, y0 + kTile);
+    for (int tx = 0; tx < tileColumns_; ++tx) {
+      const std::size_t t = band * tileColumns_ + tx;
+      if (frameKept_ && keepFrame_ && tiles_[t] == keptTiles_[t]) continue;
+      ++squaresDrawn_;
+      const int x0 = tx * kTile, x1 = std::min(frame.width, x0 + kTile);
+      if (!runs.empty() && runs.back().x1 == x0)
+        runs.back().x1 = x1;
+      else
+        runs.push_back({x0, y0, x1, y1});
+    }
+    if (runs.empty()) continue;
+    if (!firstCovers_)
+      for (const RasterRect& r : runs)
+        SoftwareRasterizer::Clear({frame.pixels + static_cast<std::size_t>(r.y0) * frame.stride + r.x0, r.x1 - r.x0,
+                                   r.y1 - r.y0, frame.stride},
+                                  clear_);
+    for (std::uint32_t index : bands_[band]) {
+      const Op& op = ops_[index];
+      for (const RasterRect& r : runs)
+        if (const RasterRect part = Meet(r, op.bounds); !part.empty()) Run(op, part);
+    }
+  }
+  keptTiles_.swap(tiles_);
+  frameKept_ = true;
 }
 
 const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
@@ -126,12 +212,6 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
     ox = static_cast<float>(b.x);
     oy = static_cast<float>(surface_->h - (b.y + b.height));
   }
-  const float h = static_cast<float>(surface_->h);
-  corners_.resize(indices.size() / 3 * 3);
-  for (std::size_t i = 0; i < corners_.size(); ++i) {
-    const Vertex& v = vertices[indices[i]];
-    corners_[i] = {v.position.x - ox, h - v.position.y - oy, v.uv.x, 1.0f - v.uv.y, v.color};
-  }
   RasterRect r{0, 0, target.width, target.height};
   if (clip) {
     if (clip->empty()) return;
@@ -139,11 +219,40 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
     r = {clip->x - static_cast<int>(ox), top - static_cast<int>(oy), clip->x + clip->width - static_cast<int>(ox),
          top + clip->height - static_cast<int>(oy)};
   }
-  if (!drawing_ && clearPending_) {
-    clearPending_ = false;
-    if (!SoftwareRasterizer::CoversOpaque(target, image, corners_, r)) SoftwareRasterizer::Clear(target, clear_);
+  const float h = static_cast<float>(surface_->h);
+  // Inside a layer the draw goes into its picture at once; on the frame it
+  // waits for the end of the frame (DrawKeptFrame).
+  std::vector<RasterVertex>& out = drawing_ ? corners_ : opCorners_;
+  const std::size_t first = drawing_ ? 0 : out.size(), count = indices.size() / 3 * 3;
+  out.resize(first + count);
+  float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+  for (std::size_t i = 0; i < count; ++i) {
+    const Vertex& v = vertices[indices[i]];
+    RasterVertex& c = out[first + i];
+    c = {v.position.x - ox, h - v.position.y - oy, v.uv.x, 1.0f - v.uv.y, v.color};
+    lo[0] = std::min(lo[0], c.x), lo[1] = std::min(lo[1], c.y), hi[0] = std::max(hi[0], c.x),
+    hi[1] = std::max(hi[1], c.y);
   }
-  rasterizer_.Draw(target, image, corners_, r);
+  if (drawing_) {
+    rasterizer_.Draw(target, image, corners_, r);
+    return;
+  }
+  Op op;
+  op.image = image;
+  op.first = first;
+  op.count = count;
+  op.clip = r;
+  const auto floorOf = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))); };
+  const auto ceilOf = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))); };
+  op.bounds = Meet({floorOf(lo[0]), floorOf(lo[1]), ceilOf(hi[0]), ceilOf(hi[1])}, r);
+  std::uint64_t digest = 0x84222325CBF29CE4ull;
+  if (image) {
+    const std::uint64_t head[3] = {image->id, image->version, image->bilinear ? 1ull : 0ull};
+    digest = Mix(digest, head, sizeof head);
+  }
+  digest = Mix(digest, &r, sizeof r);
+  op.digest = Mix(digest, out.data() + first, count * sizeof(RasterVertex));
+  Record(op);
 }
 
 RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::uint64_t signature, PixelRect bounds,
@@ -163,11 +272,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == drawn_;
   if (moved) layer.lastChange = drawn_;
   if (held && layer.signature == signature) {
-    ClearUnlessCovered(layer);
-    RasterImage view;
-    view.View(layer.pixels.data(), bounds.width, bounds.height, layer.opaque);
-    SoftwareRasterizer::Compose(FrameTarget(), view, bounds.x, surface_->h - (bounds.y + bounds.height),
-                                {0, 0, surface_->w, surface_->h});
+    RecordCompose(key, layer);
     return LayerDraw::None;
   }
   const auto area = [](PixelRect r) { return static_cast<std::int64_t>(r.width) * r.height; };
@@ -179,6 +284,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
     return LayerDraw::Direct;
   }
   drawing_ = &layer;
+  layerKey_ = key;
   if (held && changed && layer.signature == previous) {
     // Only the changed part is cleared and drawn again (a cut dot, not the head).
     const PixelRect part = Intersect(*changed, bounds);
@@ -219,16 +325,29 @@ void SdlRenderBackend::EndLayer() {
     layer->opaque = std::all_of(layer->pixels.begin(), layer->pixels.end(), covered);
   }
   part_ = {};
-  ClearUnlessCovered(*layer);
-  RasterImage view;
-  view.View(layer->pixels.data(), layer->bounds.width, layer->bounds.height, layer->opaque);
-  SoftwareRasterizer::Compose(FrameTarget(), view, layer->bounds.x,
-                              surface_->h - (layer->bounds.y + layer->bounds.height), {0, 0, surface_->w, surface_->h});
+  RecordCompose(layerKey_, *layer);
+}
+
+void SdlRenderBackend::RecordCompose(std::uint64_t key, const Layer& layer) {
+  Op op;
+  op.layer = layer.pixels.data();
+  op.layerOpaque = layer.opaque;
+  op.width = layer.bounds.width;
+  op.height = layer.bounds.height;
+  op.x = layer.bounds.x;
+  op.y = surface_->h - (layer.bounds.y + layer.bounds.height);
+  op.bounds = {op.x, op.y, op.x + op.width, op.y + op.height};
+  // The same picture (its signature) at the same place composes the same pixels.
+  const std::uint64_t what[5] = {key, layer.signature, static_cast<std::uint64_t>(layer.opaque),
+                                 static_cast<std::uint64_t>(op.x) << 32 | static_cast<std::uint32_t>(op.y),
+                                 static_cast<std::uint64_t>(op.width) << 32 | static_cast<std::uint32_t>(op.height)};
+  op.digest = Mix(0x3C6EF372FE94F82Bull, what, sizeof what);
+  Record(op);
 }
 
 void SdlRenderBackend::EndFrame() {
   if (drawing_) EndLayer();
-  if (inFrame_) ClearIfPending();
+  if (inFrame_) DrawKeptFrame();
   inFrame_ = false;
 }
 

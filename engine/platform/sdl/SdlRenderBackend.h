@@ -19,7 +19,10 @@ class TextCache;
 
 class SdlRenderBackend : public RenderBackend {
  public:
-  SdlRenderBackend();
+  /// With `keepFrame`, a frame is drawn again only where its draws differ
+  /// from those of the frame before (in squares of 64 pixels); the rest of
+  /// the surface already shows them.
+  explicit SdlRenderBackend(bool keepFrame = true);
   ~SdlRenderBackend() override;
   SdlRenderBackend(const SdlRenderBackend&) = delete;
   SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -48,6 +51,8 @@ class SdlRenderBackend : public RenderBackend {
   std::size_t layerCount() const { return layers_.size(); }
   std::uint64_t layerRedraws() const { return layerRedraws_; }
   std::uint64_t layerPartRedraws() const { return layerPartRedraws_; }
+  /// Squares of the frame drawn again since the start (all of a frame not kept).
+  std::uint64_t squaresDrawn() const { return squaresDrawn_; }
   /// How many times a layer was drawn straight onto the frame, not kept.
   std::uint64_t layerDirectDraws() const { return layerDirectDraws_; }
 
@@ -65,11 +70,24 @@ class SdlRenderBackend : public RenderBackend {
     bool opaque = false;
   };
 
+  // Something put on the frame at its end: a draw, or a layer's picture.
+  struct Op {
+    const RasterImage* image = nullptr;
+    std::size_t first = 0, count = 0;  // corners in opCorners_
+    RasterRect clip, bounds;           // frame pixels, rows from the top
+    const std::uint32_t* layer = nullptr;
+    bool layerOpaque = false;
+    int x = 0, y = 0, width = 0, height = 0;  // the layer's picture on the frame
+    std::uint64_t digest = 0;
+  };
+
   const RasterImage* Prepare(const Texture& texture);
   void EvictUnused();
   RasterTarget FrameTarget() const;
-  void ClearIfPending();
-  void ClearUnlessCovered(const Layer& layer);  // before a layer is put on the frame
+  void Record(Op op);
+  void RecordCompose(std::uint64_t key, const Layer& layer);
+  void Run(const Op& op, RasterRect clip);
+  void DrawKeptFrame();
 
   SDL_Surface* surface_ = nullptr;
   SoftwareRasterizer rasterizer_;
@@ -89,8 +107,18 @@ class SdlRenderBackend : public RenderBackend {
   std::uint64_t frame_ = 0;  // frames, drawn or skipped: what is kept ages by them
   std::uint64_t drawn_ = 0;  // frames drawn
   bool inFrame_ = false;
-  bool clearPending_ = false;  // the frame is not cleared yet
   Rgba8 clear_;
+  bool keepFrame_ = true;
+  bool frameKept_ = false;  // the surface shows the frame before, squares as in keptTiles_
+  bool firstCovers_ = false;
+  std::uint64_t layerKey_ = 0;  // the layer being drawn
+  std::vector<Op> ops_;
+  std::vector<RasterVertex> opCorners_;
+  int tileColumns_ = 0;
+  std::vector<std::uint64_t> tiles_, keptTiles_;   // a digest of the draws in each square
+  std::vector<std::vector<std::uint32_t>> bands_;  // the ops meeting each row of squares
+  std::vector<RasterRect> runs_;
+  std::uint64_t squaresDrawn_ = 0;
 };
 
 }  // namespace engine

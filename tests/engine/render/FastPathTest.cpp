@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "RenderFixture.h"
 #include "engine/render/CachedLayer.h"
@@ -99,6 +100,61 @@ TEST(FastPaths, TheClearIsLeftOutOnlyUnderAnOpaqueFullFrame) {
     if (c.alpha < 1) {
       EXPECT_EQ(Find(frame, [](Rgba8 p) { return p.r > 100 && p.g > 100; }).count, 108 * 192);
     }
+  }
+}
+
+// A kept frame, drawn again only in the squares whose draws changed, shows
+// what a frame drawn whole shows, whatever changes from one frame to the next.
+TEST(FastPaths, AKeptFrameShowsWhatAWholeFrameShows) {
+  Scene scene({540, 960});
+  RenderSystem whole(std::make_unique<SdlRenderBackend>(false));
+  auto dot = Sprite::Create(Detailed(16, 16));
+  scene.AddImage("Back", {0, 0}, {1000, 1800}, {0.9f, 0.8f, 0.7f, 1});
+  for (int i = 0; i < 12; ++i)
+    scene.AddImage("Dot", {-300.0f + 55 * i, 100.0f + 19 * (i % 3)}, {70, 70}, Color::White()).sprite = dot;
+  Text& label = scene.Element("Label", {0, -400}, {600, 100}).Add<Text>();
+  label.text = "Snip 123";
+  label.fontSize = 60;
+  auto& backend = static_cast<SdlRenderBackend&>(scene.render.backend());
+  scene.Draw();
+  struct Change {
+    const char* what;
+    void (*apply)(Scene&);
+  } changes[] = {
+      {"nothing", [](Scene&) {}},
+      {"a dot moves",
+       [](Scene& s) {
+         s.engine.Find("Dot")->SetAnchoredPosition({-200, -200});
+       }},
+      {"nothing after a move", [](Scene&) {}},
+      {"a colour",
+       [](Scene& s) {
+         s.engine.Find("Dot")->Get<Image>()->color = {1, 0, 0, 0.5f};
+       }},
+      {"a dot hidden", [](Scene& s) { s.engine.Find("Dot")->SetActive(false); }},
+      {"a text", [](Scene& s) { s.engine.Find("Label")->Get<Text>()->text = "Snip 124"; }},
+      {"a texture's pixels",
+       [](Scene& s) {
+         s.engine.Find("Dot")->Get<Image>()->sprite->texture()->SetPixel(3, 3, {1, 1, 0, 1});
+       }},
+      {"the background gone", [](Scene& s) { s.engine.Find("Back")->Get<Image>()->SetEnabled(false); }},
+      {"the clear colour",
+       [](Scene& s) {
+         s.render.clearColor = {0.1f, 0.2f, 0.3f, 1};
+       }},
+      {"the background back", [](Scene& s) { s.engine.Find("Back")->Get<Image>()->SetEnabled(true); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply(scene);
+    whole.clearColor = scene.render.clearColor;
+    const std::uint64_t before = backend.squaresDrawn();
+    const Texture kept = scene.Draw();
+    if (std::string_view(c.what).starts_with("nothing")) {
+      EXPECT_EQ(backend.squaresDrawn(), before) << "nothing changed, nothing drawn";
+    }
+    whole.Render(scene.engine);
+    EXPECT_EQ(MaxDifference(kept, whole.CaptureScreen({{0, 0}, scene.engine.screenSize()})), 0);
   }
 }
 

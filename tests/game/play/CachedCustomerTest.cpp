@@ -1,5 +1,5 @@
-// The customer drawn as a kept layer shows what drawing it afresh every
-// frame shows: while the hair blinks and while a stroke cuts it.
+// The customer drawn as a kept layer, on a kept frame, shows what drawing it
+// afresh every frame shows: while the hair blinks and while a stroke cuts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +25,10 @@ class CachedCustomerTest : public ::testing::Test {
   void TearDown() override { engine::log::SetStderr(true); }
 };
 
-// The software backend with every layer drawn afresh.
+// The software backend drawing every layer and every frame afresh.
 class FreshBackend : public engine::SdlRenderBackend {
  public:
+  FreshBackend() : SdlRenderBackend(false) {}
   bool KeepsLayers() const override { return false; }
 };
 
