@@ -10,6 +10,7 @@
 #include "engine/core/Canvas.h"
 #include "engine/io/Log.h"
 #include "engine/render/CachedLayer.h"
+#include "engine/render/Digest.h"
 #include "engine/render/Graphic.h"
 #include "engine/render/RectMask2D.h"
 
@@ -62,19 +63,6 @@ Role RoleOf(const Component& component) {
   return role;
 }
 
-// A digest of bytes, eight at a time.
-std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  for (; size >= 8; size -= 8, p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0x100000001B3ull;
-    h ^= h >> 31;
-  }
-  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
-  return h;
-}
-
 }  // namespace
 
 PixelRect Union(PixelRect a, PixelRect b) {
@@ -95,7 +83,7 @@ class RenderSystem::Recorder : public RenderBackend {
     draws_.clear();
     vertices_.clear();
     indices_.clear();
-    signature_ = kSeed;
+    signature_ = digest::kSeed;
     bounds_ = {};
   }
   void BeginFrame(int, int, Color) override {}
@@ -114,18 +102,18 @@ class RenderSystem::Recorder : public RenderBackend {
            indices.size(),
            clip != nullptr,
            clip ? *clip : PixelRect{},
-           kSeed,
+           digest::kSeed,
            {}};
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     indices_.insert(indices_.end(), indices.begin(), indices.end());
     const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
                                    texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
                                    static_cast<std::uint64_t>(vertices.size()) << 32 | indices.size()};
-    d.digest = Mix(d.digest, head, sizeof head);
-    if (clip) d.digest = Mix(d.digest, clip, sizeof *clip);
-    d.digest = Mix(d.digest, vertices.data(), vertices.size_bytes());
-    d.digest = Mix(d.digest, indices.data(), indices.size_bytes());
-    signature_ = Mix(signature_, &d.digest, sizeof d.digest);
+    d.digest = digest::Mix(d.digest, head, sizeof head);
+    if (clip) d.digest = digest::Mix(d.digest, clip, sizeof *clip);
+    d.digest = digest::Mix(d.digest, vertices.data(), vertices.size_bytes());
+    d.digest = digest::Mix(d.digest, indices.data(), indices.size_bytes());
+    signature_ = digest::Mix(signature_, &d.digest, sizeof d.digest);
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const Vertex& v : vertices) {
       lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
@@ -197,7 +185,6 @@ class RenderSystem::Recorder : public RenderBackend {
   }
 
  private:
-  static constexpr std::uint64_t kSeed = 0xCBF29CE484222325ull;
   struct Draw {
     const Texture* texture;
     std::size_t firstVertex, vertexCount, firstIndex, indexCount;

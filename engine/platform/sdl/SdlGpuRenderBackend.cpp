@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/platform/sdl/TextCache.h"
+#include "engine/render/Digest.h"
 
 namespace engine {
 
@@ -30,20 +31,6 @@ constexpr std::size_t kMaxAreas = 6;
 constexpr long kWholeShare = 60;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
-constexpr std::uint64_t kSeed = 0xCBF29CE484222325ull;
-
-// A digest of bytes, eight at a time.
-std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  for (; size >= 8; size -= 8, p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0x100000001B3ull;
-    h ^= h >> 31;
-  }
-  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
-  return h;
-}
 
 std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
@@ -189,13 +176,8 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
     up = Upload(*texture);
     if (!up) return;
   }
-  Draw d{up ? up->texture : nullptr,
-         corners_.size(),
-         indices.size() / 3 * 3,
-         !up || up->opaque,
-         clip != nullptr,
-         clip ? *clip : PixelRect{},
-         kSeed};
+  Draw d{up ? up->texture : nullptr, corners_.size(), indices.size() / 3 * 3, !up || up->opaque, clip != nullptr,
+         clip ? *clip : PixelRect{}, digest::kSeed};
   // Screen space has y up and uv from the bottom; SDL has both from the top.
   const float h = static_cast<float>(height_);
   for (std::size_t i = 0; i < d.count; ++i) {
@@ -209,9 +191,9 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
   const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
                                  texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
                                  static_cast<std::uint64_t>(d.count) << 1 | (clip != nullptr)};
-  d.digest = Mix(d.digest, head, sizeof head);
-  if (clip) d.digest = Mix(d.digest, clip, sizeof *clip);
-  d.digest = Mix(d.digest, corners_.data() + d.first, d.count * sizeof(SDL_Vertex));
+  d.digest = digest::Mix(d.digest, head, sizeof head);
+  if (clip) d.digest = digest::Mix(d.digest, clip, sizeof *clip);
+  d.digest = digest::Mix(d.digest, corners_.data() + d.first, d.count * sizeof(SDL_Vertex));
   draws_.push_back(d);
 }
 

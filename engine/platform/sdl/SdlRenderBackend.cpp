@@ -8,6 +8,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/TextCache.h"
+#include "engine/render/Digest.h"
 
 namespace engine {
 
@@ -18,19 +19,6 @@ constexpr std::uint64_t kIdleFrames = 120;
 constexpr std::size_t kMaxTexts = 256;
 // The kept frame is compared in squares of this many pixels.
 constexpr int kTile = 64;
-
-std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  for (; size >= 8; size -= 8, p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0x100000001B3ull;
-    h ^= h >> 31;
-  }
-  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
-  return h;
-}
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return Mix(h, &v, sizeof v); }
 
 RasterRect Meet(RasterRect a, RasterRect b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -94,8 +82,8 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   bands_.resize(static_cast<std::size_t>(rows));
   for (auto& band : bands_) band.clear();
   // Every square starts from the clear colour and the frame's size.
-  std::uint64_t seed = Mix(Mix(0xCBF29CE484222325ull, &clear_, sizeof clear_),
-                           static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
+  std::uint64_t seed = digest::Mix(digest::Mix(digest::kSeed, &clear_, sizeof clear_),
+                                   static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
   tiles_.assign(static_cast<std::size_t>(columns) * rows, seed);
 }
 
@@ -115,7 +103,7 @@ void SdlRenderBackend::Record(Op op) {
     bands_[static_cast<std::size_t>(ty)].push_back(index);
     for (int tx = op.bounds.x0 / kTile; tx <= (op.bounds.x1 - 1) / kTile; ++tx) {
       std::uint64_t& tile = tiles_[static_cast<std::size_t>(ty) * tileColumns_ + tx];
-      tile = Mix(tile, op.digest);
+      tile = digest::Mix(tile, op.digest);
     }
   }
   ops_.push_back(op);
@@ -245,13 +233,13 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
   const auto floorOf = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))); };
   const auto ceilOf = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))); };
   op.bounds = Meet({floorOf(lo[0]), floorOf(lo[1]), ceilOf(hi[0]), ceilOf(hi[1])}, r);
-  std::uint64_t digest = 0x84222325CBF29CE4ull;
+  std::uint64_t sum = 0x84222325CBF29CE4ull;
   if (image) {
     const std::uint64_t head[3] = {image->id, image->version, image->bilinear ? 1ull : 0ull};
-    digest = Mix(digest, head, sizeof head);
+    sum = digest::Mix(sum, head, sizeof head);
   }
-  digest = Mix(digest, &r, sizeof r);
-  op.digest = Mix(digest, out.data() + first, count * sizeof(RasterVertex));
+  sum = digest::Mix(sum, &r, sizeof r);
+  op.digest = digest::Mix(sum, out.data() + first, count * sizeof(RasterVertex));
   Record(op);
 }
 
@@ -341,7 +329,7 @@ void SdlRenderBackend::RecordCompose(std::uint64_t key, const Layer& layer) {
   const std::uint64_t what[5] = {key, layer.signature, static_cast<std::uint64_t>(layer.opaque),
                                  static_cast<std::uint64_t>(op.x) << 32 | static_cast<std::uint32_t>(op.y),
                                  static_cast<std::uint64_t>(op.width) << 32 | static_cast<std::uint32_t>(op.height)};
-  op.digest = Mix(0x3C6EF372FE94F82Bull, what, sizeof what);
+  op.digest = digest::Mix(0x3C6EF372FE94F82Bull, what, sizeof what);
   Record(op);
 }
 
