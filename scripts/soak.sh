@@ -3,8 +3,9 @@
 # time (default 60) from a fresh data folder, then `snip-salon progress` reads
 # what it saved. Prints the figures and fails when a check fails:
 #   - a result at least every 60 s of game time (no stuck state);
-#   - memory growth of at most 2 MB after the first minute (not under --asan,
-#     whose quarantine holds freed memory on purpose);
+#   - memory growth of at most 2 MB after the first minute: the highest
+#     resident size after the second minute against the highest in it (not
+#     under --asan, whose quarantine holds freed memory on purpose);
 #   - every save read back from disk equal to the progress in memory, and the
 #     last one equal to what `progress` prints;
 #   - the love stars equal to the sum of the trace's awards;
@@ -157,15 +158,22 @@ if host:
 samples = [tuple(map(int, l.split())) for l in open(f"{work}/memory")] if os.path.exists(f"{work}/memory") else []
 if samples:
     peak = max(s[2] for s in samples)
-    after = [s for s in samples if s[0] >= 3600]
     print(f"peak memory: {peak / 1024:.1f} MB ({len(samples)} samples)")
-    if after:
-        growth = max(s[1] for s in after) - after[0][1]
+    # The resident size rises and falls within every minute (a capture's
+    # buffers come and go), so growth compares highs with highs: the highest
+    # sample of the second minute against the highest of every later one.
+    second = [s[1] for s in samples if 3600 <= s[0] < 7200]
+    later = [s[1] for s in samples if s[0] >= 7200]
+    if second and later:
+        growth = max(later) - max(second)
         print(f"memory growth after the first minute: {growth / 1024:.2f} MB "
-              f"({after[0][1] / 1024:.1f} MB at frame {after[0][0]}, then at most {max(s[1] for s in after) / 1024:.1f} MB)")
+              f"(at most {max(second) / 1024:.1f} MB in the second minute, {max(later) / 1024:.1f} MB after it)")
+        highs = {}
+        for f, rss, _ in samples: highs[f // 36000] = max(highs.get(f // 36000, 0), rss)
+        print("highest in each 10 minutes: " + ", ".join(f"{v / 1024:.1f}" for _, v in sorted(highs.items())) + " MB")
         if preset != "asan" and growth > 2048: fails.append(f"memory grew {growth / 1024:.2f} MB after the first minute")
-    elif frames > 3600:
-        fails.append("no memory sample after the first minute")
+    elif frames > 7200:
+        fails.append("no memory samples in and after the second minute")
 reports = re.findall(r"ERROR: (?:Address|Leak)Sanitizer[^\n]*|runtime error:[^\n]*", err)
 if preset == "asan": print(f"sanitizer reports: {len(reports)}")
 for r in reports[:5]: fails.append("sanitizer: " + r)
