@@ -23,5 +23,8 @@ void Close();
 bool Enabled();
 /// Appends {"frame":F,"event":event, ...fields}. Does nothing while off.
 void Emit(std::string_view event, const Fields& fields = Fields::object());
+/// A float as the shortest decimal that reads back as it, so that a field
+/// shows 763.052 rather than the double nearest to the float.
+double Number(float value);
 
 }  // namespace engine::trace

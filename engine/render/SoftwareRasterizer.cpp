@@ -104,17 +104,22 @@ __m128i Over16(__m128i s, __m128i d) {
   return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), Alphas(s)))));
 }
 
+// The tint as eight 16-bit lanes, two pixels' channels (or the alpha alone).
+template <Tint kTint>
+__m128i TintLanes(const Tinter& tint) {
+  if (kTint == Tint::Alpha) return _mm_set1_epi16(static_cast<short>(tint.alpha));
+  const std::uint32_t t = tint.word;
+  const auto r = static_cast<short>(t & 255), g = static_cast<short>((t >> 8) & 255),
+             b = static_cast<short>((t >> 16) & 255), a = static_cast<short>(t >> 24);
+  return _mm_setr_epi16(r, g, b, a, r, g, b, a);
+}
+
 // Four pixels at a time; the same arithmetic as the scalar words.
 template <Tint kTint, bool kStore>
 int RowSse(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint) {
   const __m128i zero = _mm_setzero_si128();
   const std::uint32_t t = tint.word;
-  const __m128i tints = kTint == Tint::Alpha
-                            ? _mm_set1_epi16(static_cast<short>(tint.alpha))
-                            : _mm_setr_epi16(static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
-                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24),
-                                             static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
-                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24));
+  const __m128i tints = TintLanes<kTint>(tint);
   // Texels that stay opaque after the tint cover what is below.
   const bool tintOpaque = kTint == Tint::None || (kTint == Tint::Full && (t >> 24) == 255);
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -281,13 +286,7 @@ int ScaledRowSse(std::uint32_t* d, const std::uint8_t* r0, const std::uint8_t* r
                  const std::uint32_t* weight, std::uint32_t wy, int n, const Tinter& tint) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i wys = _mm_set1_epi16(static_cast<short>(wy));
-  const std::uint32_t t = tint.word;
-  const __m128i tints = kTint == Tint::Alpha
-                            ? _mm_set1_epi16(static_cast<short>(tint.alpha))
-                            : _mm_setr_epi16(static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
-                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24),
-                                             static_cast<short>(t & 255), static_cast<short>((t >> 8) & 255),
-                                             static_cast<short>((t >> 16) & 255), static_cast<short>(t >> 24));
+  const __m128i tints = TintLanes<kTint>(tint);
   int i = 0;
   for (; i + 2 <= n; i += 2) {
     const int a0 = first[i] * 4, a1 = first[i + 1] * 4, b0 = second[i] * 4, b1 = second[i + 1] * 4;

@@ -1,8 +1,5 @@
 #include "game/play/CollisionManager.h"
 
-#include <charconv>
-#include <cstdlib>
-
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
@@ -17,15 +14,6 @@ namespace game {
 namespace {
 
 constexpr float kCutDotSeconds = 0.5f;
-
-// A float as the shortest decimal that reads back as it (763.052, not 763.052001953125).
-double TraceNumber(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
-  if (ec != std::errc()) return value;
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
 
 }  // namespace
 
@@ -76,7 +64,8 @@ void CollisionManager::DestroySelf() {
   if (engine::trace::Enabled()) {
     engine::trace::Fields f = engine::trace::Fields::object();
     f["hair"] = hairSelf == Hair::True ? "true" : "false";
-    f["width"] = TraceNumber(ProgressManager::progressImage ? ProgressManager::progressImage->size().x : 0.0f);
+    f["width"] =
+        engine::trace::Number(ProgressManager::progressImage ? ProgressManager::progressImage->size().x : 0.0f);
     engine::trace::Emit("cut", f);
   }
   // Most cuts come too soon after the last marker; they skip the walk up the tree for the point.

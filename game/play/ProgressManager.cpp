@@ -1,8 +1,6 @@
 #include "game/play/ProgressManager.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -23,16 +21,6 @@ StaticReset resetMeter{[] {
 
 // The customer on screen, or null before the first one registers.
 HumanManager* Customer() { return MouseManager::Instance ? MouseManager::Instance->humanManager.get() : nullptr; }
-
-// A float as the shortest decimal that reads back as it, so the trace shows
-// 845.3 rather than the double nearest to the float.
-double TraceNumber(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
-  if (ec != std::errc()) return value;
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
 
 }  // namespace
 
@@ -88,7 +76,7 @@ void ProgressManager::Update() {
   } else {
     return;
   }
-  engine::trace::Emit("result", {{"win", win}, {"width", TraceNumber(width)}});
+  engine::trace::Emit("result", {{"win", win}, {"width", engine::trace::Number(width)}});
   // A virtual call through the instance: the meter needs the level manager's header only.
   if (LevelManager::Instance) {
     LevelManager::Instance->GetResult(win);
