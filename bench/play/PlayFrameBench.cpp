@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -239,18 +240,32 @@ void BM_PlayRender(benchmark::State& state) {
     }
   };
   firstHalf();
+  auto* software = dynamic_cast<engine::SdlRenderBackend*>(&render.backend());
+  const auto layerAnswers = [&] {
+    return software ? std::array<std::uint64_t, 4>{software->layerDirectDraws(), software->layerPartRedraws(),
+                                                   software->layerRedraws(), software->squaresDrawn()}
+                    : std::array<std::uint64_t, 4>{};
+  };
+  std::array<std::uint64_t, 4> answers{};
   long frames = 0, particles = 0;
   for (auto _ : state) {
     if (play.done()) firstHalf();
     play.StrokeFrame();
+    const std::array<std::uint64_t, 4> before = layerAnswers();
     const auto start = std::chrono::steady_clock::now();
     render.Render(play.engine());
     const auto stop = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    const std::array<std::uint64_t, 4> after = layerAnswers();
+    for (int i = 0; i < 4; ++i) answers[i] += after[i] - before[i];
     particles += play.Particles();
     ++frames;
   }
   state.counters["particles"] = frames ? static_cast<double>(particles) / frames : 0;
+  // How the customer's layer was drawn in each frame, and the 64-pixel squares drawn again.
+  const char* const names[4] = {"direct", "part", "whole", "squares"};
+  for (int i = 0; i < 4; ++i) state.counters[names[i]] = frames ? static_cast<double>(answers[i]) / frames : 0;
+  if (software) state.counters["scaledMB"] = static_cast<double>(software->rasterizer().scaledBytes()) / (1 << 20);
 }
 
 // The frame halfway through the stroke drawn again and again: what a frame

@@ -74,6 +74,13 @@ inline Color Lerp(Color a, Color b, float t) {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+/// How far `p` lies from the segment from `a` to `b` (from `a` when the two meet).
+inline float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const float len2 = ab.SqrLength();
+  const float t = len2 > 0 ? Clamp01(((p - a).x * ab.x + (p - a).y * ab.y) / len2) : 0.0f;
+  return Distance(p, a + ab * t);
+}
 
 /// A 2D affine transform: p' = (a*x + c*y + tx, b*x + d*y + ty).
 struct Affine2 {

@@ -53,16 +53,40 @@ void ParticleSystem::Draw(DrawContext& context) const {
   if (seeds_.empty() || color.a <= 0) return;
   Color tint{startColor.r * color.r, startColor.g * color.g, startColor.b * color.b, startColor.a * color.a};
   tint.a *= 1 - Clamp01(age_ / lifetime);  // the burst fades out over its life
+  if (tint.a <= 0) return;
+  const Rgba8 c = ToRgba8(tint);
+  if (c.a == 0) return;
   const Rect uv = sprite ? sprite->uvRect() : Rect{{0, 0}, {1, 1}};
   const Vec2 uvs[4] = {uv.min, {uv.max().x, uv.min.y}, uv.max(), {uv.min.x, uv.max().y}};
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   const Texture* texture = sprite ? sprite->texture().get() : nullptr;
+  // The whole burst is one draw: a quad per particle.
+  thread_local std::vector<Vertex> vertices;
+  thread_local std::vector<int> indices;
+  vertices.clear();
+  indices.clear();
+  const Affine2& m = context.toScreen();
+  // Moved and scaled alike along both axes, but not turned: each particle
+  // lands on whole pixels, at a whole size, centred on the pixel its centre
+  // is in (half a pixel off at most), so a rasterizer copies it rather than
+  // resampling it wherever it flies.
+  const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && std::fabs(m.a - m.d) <= 1e-5f * m.a;
   for (const Seed& seed : seeds_) {
     const Vec2 p = seed.startVelocity * age_ + fallOffset_;
-    const float h = seed.size * 0.5f;
-    const Vec2 quad[4] = {p + Vec2{-h, -h}, p + Vec2{h, -h}, p + Vec2{h, h}, p + Vec2{-h, h}};
-    context.DrawMesh(texture, quad, uvs, tint, kQuad);
+    const auto first = static_cast<int>(vertices.size());
+    if (upright) {
+      const Vec2 centre = m.Apply(p);
+      const float side = std::max(1.0f, std::round(seed.size * m.a));
+      const float x0 = std::floor(centre.x - side * 0.5f + 0.5f), y0 = std::floor(centre.y - side * 0.5f + 0.5f);
+      const Vec2 corners[4] = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+      for (int k = 0; k < 4; ++k) vertices.push_back({corners[k], uvs[k], c});
+    } else {
+      const float h = seed.size * 0.5f;
+      const Vec2 quad[4] = {p + Vec2{-h, -h}, p + Vec2{h, -h}, p + Vec2{h, h}, p + Vec2{-h, h}};
+      for (int k = 0; k < 4; ++k) vertices.push_back({m.Apply(quad[k]), uvs[k], c});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
   }
+  context.DrawScreenMesh(texture, vertices, indices);
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // pivot in random directions; they fall with `gravity`, fade out and die
 // after `lifetime` seconds. Particles live in the element's own layout space,
 // so they move, turn and scale with it, and draw in tree order like any other
-// element (as small copies of `sprite`, or squares without one). The element's
+// element (as small copies of `sprite`, or squares without one), except
+// inside a CachedLayer, where they draw above the whole layer. The element's
 // `color` tints and fades the whole effect on top of `startColor`.
 //
 // Directions, speeds and sizes come from the engine's ParticleRandom, never
@@ -57,6 +58,7 @@ class ParticleSystem : public Copyable<ParticleSystem, Graphic> {
 
   void Update() override;
   void Draw(DrawContext& context) const override;
+  bool DrawsAboveLayer() const override { return true; }
 
  private:
   // What sets one particle of the burst apart; the rest is the burst's.

@@ -74,4 +74,11 @@ void DrawContext::DrawScreenQuad(const Texture* texture, Vec2 min, Vec2 max, Col
   backend_.DrawGeometry(texture, quad, kQuad, clip_);
 }
 
+void DrawContext::DrawScreenMesh(const Texture* texture, std::span<const Vertex> vertices,
+                                 std::span<const int> indices) {
+  if (vertices.empty() || indices.empty()) return;
+  if (texture) texture->Touch();
+  backend_.DrawGeometry(texture, vertices, indices, clip_);
+}
+
 }  // namespace engine

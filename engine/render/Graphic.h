@@ -30,6 +30,8 @@ class DrawContext {
                 std::span<const int> indices);
   /// Draws a quad given in screen pixels (for pixel-snapped text).
   void DrawScreenQuad(const Texture* texture, Vec2 min, Vec2 max, Color color);
+  /// Draws triangles given in screen pixels (pixel-snapped particles), as one draw.
+  void DrawScreenMesh(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
 
  private:
   RenderBackend& backend_;
@@ -47,6 +49,11 @@ class Graphic : public Component {
 
   /// Draws the element (called by the render system).
   virtual void Draw(DrawContext& context) const = 0;
+  /// Whether the element changes nearly every frame (a burst of particles),
+  /// so that inside a CachedLayer it is drawn after the layer's picture,
+  /// above the whole layer, rather than among its draws, which it would
+  /// keep from being kept. The same for every object of a type.
+  virtual bool DrawsAboveLayer() const { return false; }
 };
 
 }  // namespace engine

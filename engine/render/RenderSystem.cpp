@@ -38,7 +38,7 @@ PixelRect ScreenBounds(const SceneObject& object, const Affine2& toScreen) {
 }
 
 // What a component is to the walk.
-enum class Role : std::uint8_t { Other, Graphic, Mask, Layer };
+enum class Role : std::uint8_t { Other, Graphic, Above, Mask, Layer };
 
 // The role of a component, found by dynamic_cast once per concrete type: a
 // failed cast walks the type's bases (comparing names across libraries), and
@@ -55,8 +55,8 @@ Role RoleOf(const Component& component) {
   Role role = Role::Other;
   if (dynamic_cast<const CachedLayer*>(&component))
     role = Role::Layer;
-  else if (dynamic_cast<const Graphic*>(&component))
-    role = Role::Graphic;
+  else if (const auto* graphic = dynamic_cast<const Graphic*>(&component))
+    role = graphic->DrawsAboveLayer() ? Role::Above : Role::Graphic;
   else if (dynamic_cast<const RectMask2D*>(&component))
     role = Role::Mask;
   known.push_back({type, role});
@@ -135,21 +135,38 @@ class RenderSystem::Recorder : public RenderBackend {
   PixelRect bounds() const { return bounds_; }
 
   /// Where the draws differ from those of `layer` in the frame before: the
-  /// draws between the longest same start and the longest same end, before
-  /// and now. False when the layer was not drawn then.
+  /// bounds of every draw gone, new or changed, found by walking both lists
+  /// in step (a draw that goes or comes is found a few draws ahead). The
+  /// draws left out are the same in both and in the same order, so the
+  /// pictures differ only inside `changed`. False when the layer was not
+  /// drawn then.
   bool Changed(std::uint64_t layer, std::uint64_t& previous, PixelRect& changed) const {
     auto it = history_.find(layer);
     if (it == history_.end()) return false;
     const History& h = it->second;
     previous = h.signature;
     const std::size_t n = h.digests.size(), m = draws_.size();
-    std::size_t same = 0, sameEnd = 0;
-    while (same < n && same < m && h.digests[same] == draws_[same].digest) ++same;
-    while (sameEnd < n - same && sameEnd < m - same && h.digests[n - 1 - sameEnd] == draws_[m - 1 - sameEnd].digest)
-      ++sameEnd;
+    constexpr std::size_t kAhead = 16;
     changed = {};
-    for (std::size_t i = same; i < n - sameEnd; ++i) changed = Union(changed, h.bounds[i]);
-    for (std::size_t i = same; i < m - sameEnd; ++i) changed = Union(changed, draws_[i].bounds);
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+      if (h.digests[i] == draws_[j].digest) {
+        ++i, ++j;
+        continue;
+      }
+      std::size_t gone = 0, come = 0;
+      for (std::size_t k = 1; k <= kAhead && !gone && !come; ++k) {
+        if (i + k < n && h.digests[i + k] == draws_[j].digest)
+          gone = k;
+        else if (j + k < m && h.digests[i] == draws_[j + k].digest)
+          come = k;
+      }
+      if (!gone && !come) gone = come = 1;  // changed in place
+      for (; gone > 0; --gone) changed = Union(changed, h.bounds[i++]);
+      for (; come > 0; --come) changed = Union(changed, draws_[j++].bounds);
+    }
+    for (; i < n; ++i) changed = Union(changed, h.bounds[i]);
+    for (; j < m; ++j) changed = Union(changed, draws_[j].bounds);
     return true;
   }
   /// Keeps this frame's draws of `layer` for the next frame's comparison.
@@ -248,6 +265,14 @@ void RenderSystem::Render(Engine& engine) {
   ++framesDrawn_;
 }
 
+void RenderSystem::DrawAbove() {
+  for (const Above& a : above_) {
+    DrawContext context(*backend_, a.toScreen, a.clipped ? &a.clip : nullptr);
+    a.graphic->Draw(context);
+  }
+  above_.clear();
+}
+
 void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip) {
   if (!recorder_) recorder_ = std::make_unique<Recorder>(*backend_);
   Recorder& recorder = *recorder_;
@@ -274,10 +299,16 @@ void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const
 
 void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer) {
   if (!object.activeInTree()) return;
-  if (!inLayer && backend_->KeepsLayers())
+  if (!inLayer)
     for (const auto& component : object.components())
       if (component->enabled() && RoleOf(*component) == Role::Layer) {
-        DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip);
+        // What changes every frame goes above the layer's picture, so that
+        // the picture itself can be kept.
+        if (backend_->KeepsLayers())
+          DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip);
+        else
+          DrawObject(target, object, clip, true);
+        DrawAbove();
         return;
       }
   const Affine2 toScreen = LocalToScreen(object);
@@ -285,6 +316,13 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
     switch (RoleOf(*component)) {
+      case Role::Above:
+        if (inLayer) {
+          above_.push_back(
+              {static_cast<const Graphic*>(component.get()), toScreen, clip != nullptr, clip ? *clip : PixelRect{}});
+          break;
+        }
+        [[fallthrough]];
       case Role::Graphic: {
         DrawContext context(target, toScreen, clip);
         static_cast<const Graphic&>(*component).Draw(context);

@@ -21,16 +21,21 @@
 //
 // A subtree under a CachedLayer is drawn through the backend's layers when it
 // keeps them: its draws are collected and summed up in a signature first, and
-// drawn only when the signature differs from the kept picture's.
+// drawn only when the signature differs from the kept picture's. Graphics in
+// the subtree that change every frame (Graphic::DrawsAboveLayer: particles)
+// are drawn after the rest of the subtree, in tree order, on every backend.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
+
+class Graphic;
 
 class RenderSystem : public System {
  public:
@@ -70,8 +75,16 @@ class RenderSystem : public System {
 
  private:
   class Recorder;
+  // A graphic held back until the end of its layer's subtree.
+  struct Above {
+    const Graphic* graphic;
+    Affine2 toScreen;
+    bool clipped;
+    PixelRect clip;
+  };
   void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer);
   void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip);
+  void DrawAbove();
 
   // Loaded textures not drawn or read for this many frames (5 s) free their
   // pixels; the cache is looked over every kSweepFrames frames.
@@ -79,6 +92,7 @@ class RenderSystem : public System {
 
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Recorder> recorder_;
+  std::vector<Above> above_;
   TextureCache textures_;
   std::uint64_t framesDrawn_ = 0;
   std::uint64_t frames_ = 0;  // render phases run, drawn or not

@@ -543,8 +543,9 @@ void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
     std::fill_n(target.pixels + static_cast<std::size_t>(y) * target.stride, target.width, word);
 }
 
-void SoftwareRasterizer::NextFrame() {
+void SoftwareRasterizer::NextFrame(bool drawn) {
   ++frame_;
+  if (drawn) ++drawnFrame_;
   // Swept now and then: a moving sprite leaves an entry a frame, and walking
   // them all every frame would cost more than the copies save.
   if (frame_ % 32 != 0) return;
@@ -719,10 +720,11 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   // place that changes every frame (a tween, a flying particle) would fill
   // the cache with copies drawn once. A key noted in the frame before gets
   // its copy (a mistaken match only makes a copy early); one drawn in parts
-  // within a frame does not.
+  // within a frame does not. Frames passed without a picture (headless
+  // between captures) do not count here.
   SeenSlot& seen = seen_[hash % seen_.size()];
-  const bool again = seen.hash == hash && seen.frame + 1 == frame_;
-  seen = {hash, frame_};
+  const bool again = seen.hash == hash && seen.frame + 1 == drawnFrame_;
+  seen = {hash, drawnFrame_};
   const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
   if (!again || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
   Scaled& entry = scaled_[key];

@@ -86,8 +86,9 @@ class SoftwareRasterizer {
                            RasterRect clip);
   /// Draws `image` texel for pixel with its top-left corner at (x, y).
   static void Compose(RasterTarget target, const RasterImage& image, int x, int y, RasterRect clip);
-  /// Starts a frame: scaled copies not drawn for a while are freed.
-  void NextFrame();
+  /// Starts a frame, `drawn` or passed without a picture: scaled copies not
+  /// drawn for a while are freed.
+  void NextFrame(bool drawn = true);
   /// Whether scaled copies are kept (off: every draw at another size samples
   /// the texture pixel by pixel; for measuring what the copies save).
   bool keepScaledCopies = true;
@@ -126,6 +127,7 @@ class SoftwareRasterizer {
   std::vector<SeenSlot> seen_ = std::vector<SeenSlot>(1 << 14);
   std::size_t scaledBytes_ = 0;
   std::uint64_t frame_ = 1;
+  std::uint64_t drawnFrame_ = 1;  // frames drawn: a copy is made for a size drawn in two running
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ namespace game {
 namespace {
 
 using engine::SceneObject;
+using engine::SegmentDistance;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -51,13 +52,6 @@ void ClearClip(SceneObject& element, const char* clip) {
   auto* animation = element.Get<engine::Animation>();
   engine::AnimationState* state = animation ? animation->State(clip) : nullptr;
   PlayClip(element, clip, state ? state->length() : 0, -1);
-}
-
-float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-  const Vec2 ab = b - a;
-  const float len2 = ab.SqrLength();
-  const float t = len2 > 0 ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
-  return engine::Distance(p, a + ab * t);
 }
 
 }  // namespace

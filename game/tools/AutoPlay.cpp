@@ -26,14 +26,8 @@
 namespace game {
 namespace {
 
+using engine::SegmentDistance;
 using engine::Vec2;
-
-float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-  const Vec2 ab = b - a;
-  const float len2 = ab.SqrLength();
-  const float t = len2 > 0 ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
-  return engine::Distance(p, a + ab * t);
-}
 
 bool Clear(Vec2 a, Vec2 b, const std::vector<Vec2>& keep, float distance) {
   for (Vec2 k : keep)

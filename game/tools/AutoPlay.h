@@ -115,7 +115,6 @@ struct AutoPlayStyle {
   /// Every this many customers the haircut is clumsy: the strokes go over
   /// the hair to keep, which ends in a loss (0: never).
   int clumsyEvery = 7;
-  int tapPause = 20;  // frames between the taps of a settings round
   /// Every this many customers (counted from the third) the collection is
   /// opened, scrolled to its end and closed (0: never).
   int collectionEvery = 5;

@@ -35,6 +35,9 @@ constexpr std::size_t kMaxAreas = 6;
 constexpr long kWholeShare = 60;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
+// Shown frames, each changed, whose picture the window must still hold after
+// it was shown before the window is trusted to keep its pictures.
+constexpr int kKeptChecks = 3;
 
 std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
@@ -568,6 +571,30 @@ bool SdlGpuRenderBackend::PrepareFrameTarget(int width, int height) {
   return true;
 }
 
+void SdlGpuRenderBackend::CheckWindowKeeps(int width, int height) {
+  if (keeps_ != Keeps::Unknown || probe_.empty()) return;
+  if (probeWidth_ != width || probeHeight_ != height || screen_->targetResets != probeResets_) {
+    probe_.clear();
+    return;
+  }
+  const std::vector<std::uint8_t> now = ReadWindow(width, height);
+  if (now.empty() || now != probe_) {
+    keeps_ = Keeps::No;
+    log::Info("render: the window does not keep its picture once shown; frames are kept in a texture");
+  } else if (++keptChecks_ >= kKeptChecks) {
+    keeps_ = Keeps::Yes;
+    log::Info("render: the window keeps its picture once shown; frames are drawn again only where they change");
+  }
+  probe_.clear();
+}
+
+std::vector<std::uint8_t> SdlGpuRenderBackend::ReadWindow(int width, int height) const {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  if (SDL_RenderReadPixels(screen_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+    pixels.clear();
+  return pixels;
+}
+
 void SdlGpuRenderBackend::EndFrame() {
   if (!inFrame_) return;
   inFrame_ = false;
@@ -582,13 +609,37 @@ void SdlGpuRenderBackend::EndFrame() {
   if (ow != outputWidth_ || oh != outputHeight_) settled_ = 0;
   outputWidth_ = ow;
   outputHeight_ = oh;
-  const bool kept = ++settled_ > kSettleFrames && PrepareFrameTarget(ow, oh);
+  const bool settled = ++settled_ > kSettleFrames;
+  // Whether what the window shows now is the last frame, as drawn.
+  CheckWindowKeeps(ow, oh);
   // Where this frame differs from the last one, wherever that was drawn.
   std::vector<SDL_Rect> areas;
   const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas);
+  const bool unchanged = small && areas.empty();
   redrawnPixels_ = 0;
   drewWhole_ = true;
-  if (!kept || !small) {
+  if (keeps_ == Keeps::Yes && settled) {
+    // The window still holds the last frame: it is drawn again only where
+    // this one differs, and nothing is copied.
+    if (frameTarget_) {
+      SDL_DestroyTexture(frameTarget_);
+      frameTarget_ = nullptr;
+      targetWidth_ = targetHeight_ = 0;
+    }
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    if (small && screen_->targetResets == shownResets_) {
+      drewWhole_ = false;
+      for (const SDL_Rect& a : areas) {
+        Submit(fit, &a, true, false);
+        redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
+      }
+    } else {
+      Submit(fit, nullptr, true, false);
+      redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    }
+    shownResets_ = screen_->targetResets;
+  } else if (!settled || !small || !PrepareFrameTarget(ow, oh)) {
     // Most of it changes (a scene slides in): straight to the window, the
     // copy saved; the picture is made again once the frames settle.
     Submit(fit, nullptr, true, false);
@@ -612,6 +663,15 @@ void SdlGpuRenderBackend::EndFrame() {
     SDL_RenderCopy(r, frameTarget_, nullptr, nullptr);
     shown_ = true;
     shownResets_ = screen_->targetResets;
+  }
+  // The window now shows this frame. Once the size has settled, a frame that
+  // changed is read back, to be compared with what the window holds after it
+  // was shown: a window that swaps between buffers would show an older frame.
+  if (keeps_ == Keeps::Unknown && settled && !unchanged) {
+    probe_ = ReadWindow(ow, oh);
+    probeWidth_ = ow;
+    probeHeight_ = oh;
+    probeResets_ = screen_->targetResets;
   }
   lastValid_ = true;
   lastFit_ = fit;

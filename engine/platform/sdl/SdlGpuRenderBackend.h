@@ -13,8 +13,10 @@
 // premultiplied alpha, as the software rasterizer does, so both draw the same
 // picture; opaque draws are not blended.
 //
-// Frames are drawn into a picture of the window's size that is kept between
-// frames and copied to the window. A frame draws again only where it differs
+// The last frame is kept between frames: in the window itself where the
+// window still holds its picture once shown (checked on the first frames that
+// change, by reading them back), else in a picture of the window's size that
+// is copied to the window each frame. A frame draws again only where it differs
 // from the one before: each draw has a digest (texture, its version, corners,
 // colours, clip); the draws of both frames are matched in order, and only the
 // areas of those left unmatched (gone, new or changed) are cleared and drawn
@@ -69,6 +71,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   /// How much smaller than their pixels large pictures went to the GPU in
   /// the last frame (1, 2 or 4 a side), by how small the window shows the screen.
   int textureShrink() const { return shrink_; }
+  /// Whether the window itself keeps the last frame (nothing is copied to it).
+  bool keepsInWindow() const { return keeps_ == Keeps::Yes; }
 
  private:
   struct Uploaded {
@@ -116,6 +120,10 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool Damage(std::vector<SDL_Rect>& areas);
   // The kept picture of the window's size; false when it cannot be made.
   bool PrepareFrameTarget(int width, int height);
+  // Compares what the window holds now with the frame read back before it
+  // was shown, and decides whether the window keeps its pictures.
+  void CheckWindowKeeps(int width, int height);
+  std::vector<std::uint8_t> ReadWindow(int width, int height) const;
   void DropTextures();
 
   std::shared_ptr<SdlScreen> screen_;
@@ -135,6 +143,15 @@ class SdlGpuRenderBackend : public RenderBackend {
   int settled_ = 0;                         // frames drawn at that size
   bool shown_ = false;                      // the picture holds the last frame
   std::uint64_t shownResets_ = 0;
+  // Whether the window still holds a frame after it was shown (a driver that
+  // copies its back buffer to the screen keeps it): then the window itself is
+  // the kept picture, drawn again only where a frame changes.
+  enum class Keeps { Unknown, Yes, No };
+  Keeps keeps_ = Keeps::Unknown;
+  int keptChecks_ = 0;
+  std::vector<std::uint8_t> probe_;  // the last frame as drawn, while unknown
+  int probeWidth_ = 0, probeHeight_ = 0;
+  std::uint64_t probeResets_ = 0;
   // The last frame's view and draws, wherever it was drawn.
   bool lastValid_ = false;
   PixelRect lastFit_;

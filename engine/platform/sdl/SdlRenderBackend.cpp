@@ -31,7 +31,7 @@ SdlRenderBackend::~SdlRenderBackend() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-void SdlRenderBackend::EvictUnused() {
+void SdlRenderBackend::EvictUnused(bool drawn) {
   last_ = nullptr;
   for (std::uint64_t id : retired_.Take()) images_.erase(id);
   for (auto it = images_.begin(); it != images_.end();)
@@ -40,12 +40,12 @@ void SdlRenderBackend::EvictUnused() {
     it = it->second.lastFrame + kIdleFrames < frame_ ? layers_.erase(it) : std::next(it);
   // A freed text's prepared copy is keyed by the texture's id: it goes too.
   texts_->Evict(frame_, kIdleFrames, kMaxTexts, [this](std::uint64_t id) { images_.erase(id); });
-  rasterizer_.NextFrame();
+  rasterizer_.NextFrame(drawn);
 }
 
 void SdlRenderBackend::SkipFrame() {
   ++frame_;
-  EvictUnused();
+  EvictUnused(false);
 }
 
 RasterTarget SdlRenderBackend::FrameTarget() const {
@@ -70,7 +70,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
       return;
     }
   }
-  EvictUnused();
+  EvictUnused(true);
   inFrame_ = true;
   clear_ = ToRgba8(clear);
   ops_.clear();
@@ -99,11 +99,15 @@ void SdlRenderBackend::Record(Op op) {
                                   frame, op.image, std::span(opCorners_).subspan(op.first, op.count), op.clip);
   }
   const auto index = static_cast<std::uint32_t>(ops_.size());
+  const Layer* source = op.source;
+  const int sx = op.x / kTile, sy = op.y / kTile;
   for (int ty = op.bounds.y0 / kTile; ty <= (op.bounds.y1 - 1) / kTile; ++ty) {
     bands_[static_cast<std::size_t>(ty)].push_back(index);
     for (int tx = op.bounds.x0 / kTile; tx <= (op.bounds.x1 - 1) / kTile; ++tx) {
       std::uint64_t& tile = tiles_[static_cast<std::size_t>(ty) * tileColumns_ + tx];
-      tile = digest::Mix(tile, op.digest);
+      std::uint64_t what = op.digest;
+      if (source) what ^= source->squares[static_cast<std::size_t>(ty - sy) * source->columns + (tx - sx)];
+      tile = digest::Mix(tile, what);
     }
   }
   ops_.push_back(op);
@@ -251,11 +255,14 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   Layer& layer = layers_[key];
   layer.lastFrame = frame_;
   if (bounds.empty()) return LayerDraw::None;  // nothing of it shows
-  const bool held = layer.bounds == bounds && !layer.pixels.empty();
+  // A kept picture whose bounds hold the new ones serves as it is: where a
+  // draw at the edge went, its part is cleared and drawn again.
+  const PixelRect kept = layer.bounds;
+  const bool held = !layer.pixels.empty() && Intersect(kept, bounds) == bounds;
   // A layer whose draws changed in the frame before too, over most of it (a
   // blink of every dot, a customer sliding in), would cost its draws and a
   // composition each frame if kept: it is drawn straight onto the frame until
-  // it holds still again.
+  // it changes less.
   const bool moved = !changed || signature != previous;
   const bool changing = moved && layer.lastChange != 0 && layer.lastChange + 1 == drawn_;
   if (moved) layer.lastChange = drawn_;
@@ -264,7 +271,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
     return LayerDraw::None;
   }
   const auto area = [](PixelRect r) { return static_cast<std::int64_t>(r.width) * r.height; };
-  if (changing && (!held || !changed || 2 * area(Intersect(*changed, bounds)) > area(bounds))) {
+  if (changing && (!changed || 2 * area(Intersect(*changed, bounds)) > area(bounds))) {
     ++layerDirectDraws_;
     layer.pixels.clear();
     layer.bounds = {};
@@ -275,13 +282,14 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   layerKey_ = key;
   if (held && changed && layer.signature == previous) {
     // Only the changed part is cleared and drawn again (a cut dot, not the head).
-    const PixelRect part = Intersect(*changed, bounds);
+    const PixelRect part = Intersect(*changed, kept);
     part_ = part;
     layer.signature = signature;
     ++layerPartRedraws_;
-    const int x0 = part.x - bounds.x, y0 = (bounds.y + bounds.height) - (part.y + part.height);
+    const int x0 = part.x - kept.x, y0 = (kept.y + kept.height) - (part.y + part.height);
     for (int y = y0; y < y0 + part.height; ++y)
-      std::fill_n(layer.pixels.begin() + static_cast<long>(y) * bounds.width + x0, part.width, 0u);
+      std::fill_n(layer.pixels.begin() + static_cast<long>(y) * kept.width + x0, part.width, 0u);
+    StampSquares(layer, part, signature);
     return LayerDraw::Part;
   }
   ++layerRedraws_;
@@ -289,7 +297,24 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   layer.signature = signature;
   layer.bounds = bounds;
   layer.pixels.assign(static_cast<std::size_t>(bounds.width) * bounds.height, 0);
+  const int top = surface_->h - (bounds.y + bounds.height);
+  layer.columns = (bounds.x + bounds.width - 1) / kTile - bounds.x / kTile + 1;
+  const int rows = (top + bounds.height - 1) / kTile - top / kTile + 1;
+  layer.squares.assign(static_cast<std::size_t>(layer.columns) * rows, 0);
+  StampSquares(layer, bounds, digest::Mix(signature, drawn_));
   return LayerDraw::All;
+}
+
+void SdlRenderBackend::StampSquares(Layer& layer, PixelRect part, std::uint64_t stamp) const {
+  if (part.empty()) return;
+  const PixelRect& b = layer.bounds;
+  const int top = surface_->h - (b.y + b.height), partTop = surface_->h - (part.y + part.height);
+  const int sx = b.x / kTile, sy = top / kTile;
+  for (int ty = partTop / kTile; ty <= (partTop + part.height - 1) / kTile; ++ty)
+    for (int tx = part.x / kTile; tx <= (part.x + part.width - 1) / kTile; ++tx) {
+      std::uint64_t& square = layer.squares[static_cast<std::size_t>(ty - sy) * layer.columns + (tx - sx)];
+      square = digest::Mix(square, stamp);
+    }
 }
 
 void SdlRenderBackend::EndLayer() {
@@ -319,14 +344,16 @@ void SdlRenderBackend::EndLayer() {
 void SdlRenderBackend::RecordCompose(std::uint64_t key, const Layer& layer) {
   Op op;
   op.layer = layer.pixels.data();
+  op.source = &layer;
   op.layerOpaque = layer.opaque;
   op.width = layer.bounds.width;
   op.height = layer.bounds.height;
   op.x = layer.bounds.x;
   op.y = surface_->h - (layer.bounds.y + layer.bounds.height);
   op.bounds = {op.x, op.y, op.x + op.width, op.y + op.height};
-  // The same picture (its signature) at the same place composes the same pixels.
-  const std::uint64_t what[5] = {key, layer.signature, static_cast<std::uint64_t>(layer.opaque),
+  // The same picture at the same place composes the same pixels: its squares
+  // tell where the picture changed.
+  const std::uint64_t what[5] = {key, 0, static_cast<std::uint64_t>(layer.opaque),
                                  static_cast<std::uint64_t>(op.x) << 32 | static_cast<std::uint32_t>(op.y),
                                  static_cast<std::uint64_t>(op.width) << 32 | static_cast<std::uint32_t>(op.height)};
   op.digest = digest::Mix(0x3C6EF372FE94F82Bull, what, sizeof what);

@@ -68,6 +68,12 @@ class SdlRenderBackend : public RenderBackend {
     std::uint64_t lastFrame = 0;
     std::uint64_t lastChange = 0;  // the last drawn frame it was drawn again in (0: never)
     bool opaque = false;
+    // For each square of the frame under the picture (from the one holding
+    // its top-left corner, `columns` a row): a digest that changes whenever
+    // the picture's pixels in that square do, so that a part drawn again
+    // makes only its own squares of the frame drawn again.
+    std::vector<std::uint64_t> squares;
+    int columns = 0;
   };
 
   // Something put on the frame at its end: a draw, or a layer's picture.
@@ -76,16 +82,18 @@ class SdlRenderBackend : public RenderBackend {
     std::size_t first = 0, count = 0;  // corners in opCorners_
     RasterRect clip, bounds;           // frame pixels, rows from the top
     const std::uint32_t* layer = nullptr;
+    const Layer* source = nullptr;  // the layer whose picture this is
     bool layerOpaque = false;
     int x = 0, y = 0, width = 0, height = 0;  // the layer's picture on the frame
     std::uint64_t digest = 0;
   };
 
   const RasterImage* Prepare(const Texture& texture);
-  void EvictUnused();
+  void EvictUnused(bool drawn);
   RasterTarget FrameTarget() const;
   void Record(Op op);
   void RecordCompose(std::uint64_t key, const Layer& layer);
+  void StampSquares(Layer& layer, PixelRect part, std::uint64_t stamp) const;
   void Run(const Op& op, RasterRect clip);
   void DrawKeptFrame();
 

@@ -2,9 +2,13 @@
 // owner that goes away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Canvas.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/testing/TestDriver.h"
 
 using namespace engine;
@@ -123,6 +127,54 @@ TEST_F(ParticleSystemTest, BurstsDrawFromTheirOwnSourceAndFollowTheSeed) {
   EXPECT_EQ(seven.x, again.x);
   EXPECT_EQ(seven.y, again.y);
   EXPECT_NE(seven.x, eight.x);
+}
+
+// A particle lands on whole pixels at a whole size, centred on the pixel its
+// centre is in (an even size: on the pixel corner nearest to it), so that it
+// shows the same pixels wherever it is within that pixel.
+TEST_F(ParticleSystemTest, AParticleIsDrawnOnWholePixelsAroundThePixelItsCentreIsIn) {
+  auto texture = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) texture->SetPixel(x, y, {x / 8.0f, y / 8.0f, 1, 1});
+  particles.sprite = Sprite::Create(texture);
+  particles.burstCount = 1;
+  particles.lifetime = 10;
+  particles.minStartSpeed = particles.maxStartSpeed = 0;
+  particles.gravity = {};
+  // The effect's pivot stands at (180, 320) + `at` on the screen.
+  struct Case {
+    float size;
+    Vec2 at;
+    PixelRect box;
+  } cases[] = {
+      {5, {10.1f, 20.2f}, {188, 338, 5, 5}},     // the centre in pixel (190, 340)
+      {5, {10.9f, 20.8f}, {188, 338, 5, 5}},     // elsewhere in that pixel: the same
+      {6, {10.1f, 20.2f}, {187, 337, 6, 6}},     // nearest corner (190, 340)
+      {6, {10.4f, 20.4f}, {187, 337, 6, 6}},     // the same
+      {6, {10.6f, 20.7f}, {188, 338, 6, 6}},     // nearest corner (191, 341)
+      {5.4f, {10.5f, 20.5f}, {188, 338, 5, 5}},  // the size rounded
+  };
+  std::vector<Texture> frames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size << " at " << c.at.x << ", " << c.at.y);
+    particles.minStartSize = particles.maxStartSize = c.size;
+    effect.SetAnchoredPosition(c.at);
+    particles.Play();
+    frames.push_back(driver.Capture());
+    const Texture& frame = frames.back();
+    int x0 = frame.width(), y0 = frame.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x)
+        if (const Rgba8 p = frame.GetPixel32(x, y); p.r || p.g || p.b)
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    EXPECT_EQ((PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}), c.box);
+  }
+  const auto same = [](const Texture& a, const Texture& b) {
+    return std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin(), b.pixels().end());
+  };
+  EXPECT_TRUE(same(frames[0], frames[1])) << "odd size, anywhere in the same pixel";
+  EXPECT_TRUE(same(frames[2], frames[3])) << "even size, nearest the same corner";
+  EXPECT_TRUE(same(frames[0], frames[5])) << "a size between whole pixels";
 }
 
 TEST_F(ParticleSystemTest, ADestroyedOwnerTakesItsParticlesWithIt) {

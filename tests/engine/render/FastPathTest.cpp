@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "RenderFixture.h"
+#include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Text.h"
 
@@ -170,6 +172,7 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
     s->AddImage("Back", {0, 0}, {500, 300}, {0.1f, 0.6f, 0.3f, 0.7f}, &root);
     for (int i = 0; i < 12; ++i)  // overlapping dots, as hair
       s->AddImage("Dot", {-150.0f + 27 * i, 20.0f + 9 * (i % 3)}, {60, 60}, Color::White(), &root).sprite = dot;
+    s->AddImage("Edge", {270, 270}, {40, 40}, {0.9f, 0.2f, 0.4f, 1}, &root);  // the layer's top-right corner
     Text& label = s->Element("Label", {0, -100}, {400, 100}, &root).Add<Text>();
     label.text = "Snip 123";
     label.fontSize = 60;
@@ -199,6 +202,7 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
          s.engine.Find("Dot")->SetAnchoredPosition({-60, 40});
        }},
       {"a dot cut", [](Scene& s) { s.engine.Find("Dot")->SetActive(false); }},
+      {"the outermost draw cut (the layer shrinks)", [](Scene& s) { s.engine.Find("Edge")->SetActive(false); }},
       {"a text", [](Scene& s) { s.engine.Find("Label")->Get<Text>()->text = "Snip 124"; }},
       {"a texture's pixels",
        [](Scene& s) {
@@ -213,7 +217,7 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
     same(c.what);
     EXPECT_EQ(redraws(), before + 1) << c.what;
   }
-  EXPECT_GE(backend.layerPartRedraws(), 3u) << "a colour, a position, a cut: each in part";
+  EXPECT_GE(backend.layerPartRedraws(), 4u) << "a colour, a position, two cuts: each in part";
   EXPECT_GE(backend.layerDirectDraws(), 1u) << "most of it changed in two frames running: drawn, not kept";
   // Held still again, it is kept again: drawn once more, then only put on the frame.
   const std::uint64_t moving = redraws();
@@ -223,6 +227,47 @@ TEST(CachedLayers, SameFramesAndRedrawnOnlyOnChange) {
   // Switched off, the layer's subtree is drawn as usual.
   layered.engine.Find("Root")->Get<CachedLayer>()->SetEnabled(false);
   same("layer off");
+}
+
+// A backend that keeps no layers, as a GPU one.
+class NoLayers : public SdlRenderBackend {
+ public:
+  bool KeepsLayers() const override { return false; }
+};
+
+// Particles inside a layer change every frame: they fly above all of it
+// (over a later sibling that covers them), so that the rest of the layer can
+// be kept, and a backend that keeps no layers draws them there too.
+TEST(CachedLayers, ParticlesInsideALayerFlyAboveAllOfItOnEveryBackend) {
+  Scene keeping({540, 960});
+  Scene drawing({540, 960});
+  drawing.render.SetBackend(std::make_unique<NoLayers>());
+  for (Scene* s : {&keeping, &drawing}) {
+    s->engine.EmplaceSystem<ParticleRandom>(s->engine.random());
+    SceneObject& root = s->Element("Root", {0, 0}, {600, 600});
+    root.Add<CachedLayer>();
+    s->AddImage("Back", {0, 0}, {500, 300}, {0.1f, 0.1f, 0.6f, 1}, &root);
+    ParticleSystem& burst = s->Element("Burst", {0, 0}, {10, 10}, &root).Add<ParticleSystem>();
+    burst.startColor = kRed;
+    burst.burstCount = 6;
+    burst.lifetime = 5;
+    burst.minStartSpeed = burst.maxStartSpeed = 40;
+    burst.minStartSize = burst.maxStartSize = 30;
+    burst.gravity = {};
+    s->AddImage("Cover", {0, 0}, {300, 300}, kGreen, &root);  // over the whole burst
+    burst.Play();
+  }
+  auto& backend = static_cast<SdlRenderBackend&>(keeping.render.backend());
+  const auto reddish = [](Rgba8 p) { return p.r > 200 && p.g < 40; };
+  for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    const Texture kept = keeping.Draw(), drawn = drawing.Draw();
+    EXPECT_GE(Find(kept, reddish).count, 15 * 15) << "the particles over the cover";
+    EXPECT_GT(FindColor(kept, {0, 255, 0, 255}).count, 0) << "the cover around them";
+    EXPECT_EQ(MaxDifference(kept, drawn), 0);
+  }
+  EXPECT_EQ(backend.layerRedraws() + backend.layerPartRedraws() + backend.layerDirectDraws(), 1u)
+      << "the layer drawn once: the flying particles are not part of it";
 }
 
 }  // namespace

@@ -307,6 +307,9 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
     for (std::size_t i = 0; i < parts.size(); ++i) off += parts[i] != expected[i];
     EXPECT_EQ(off, 0u) << change.what;
   }
+  // The frames read back once drawn still show after the next: Mesa's window
+  // keeps its picture, so later changes were drawn straight onto it.
+  EXPECT_TRUE(gpu.keepsInWindow());
 }
 
 TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
