@@ -22,6 +22,10 @@ constexpr std::size_t kMaxTexts = 256;
 // Pixels premultiplied for an upload go up in bands of about this many bytes,
 // so that a large picture needs no second copy of its size.
 constexpr std::size_t kUploadBand = 256u << 10;
+// Pictures with both sides at least this long are uploaded smaller while the
+// window shows the screen at half its size or less.
+constexpr int kShrinkMinSide = 128;
+constexpr int kMaxShrink = 4;
 
 // The kept picture's damage is tracked on tiles of this many pixels, and
 // drawn again in at most this many rectangles; above this share (percent) of
@@ -31,6 +35,9 @@ constexpr std::size_t kMaxAreas = 6;
 constexpr long kWholeShare = 60;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
+// Shown frames, each changed, whose picture the window must still hold after
+// it was shown before the window is trusted to keep its pictures.
+constexpr int kKeptChecks = 3;
 
 std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
@@ -44,6 +51,9 @@ SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
       SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                  SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   premultiplied_ = SDL_SetRenderDrawBlendMode(screen_->renderer, premultiplied) == 0;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(screen_->renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+    glFlush_ = SDL_GL_GetProcAddress("glFlush");
   blend_ = premultiplied_ ? premultiplied : SDL_BLENDMODE_BLEND;
   if (!premultiplied_)
     log::Warn("render: the renderer has no premultiplied blending; soft edges may look darker than in software");
@@ -61,11 +71,13 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
-  for (std::uint64_t id : retired_.Take())
+  for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
+  for (std::uint64_t id : retiredSince_)
     if (auto up = textures_.find(id); up != textures_.end()) {
       SDL_DestroyTexture(up->second.texture);
       textures_.erase(up);
     }
+  retiredSince_.clear();
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       SDL_DestroyTexture(it->second.texture);
@@ -96,68 +108,135 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
   draws_.clear();
   corners_.clear();
   readBackValid_ = false;
+  // Textures at the size the window shows them: halved (or quartered) while
+  // the window is at most half (a quarter) of the logical size. The frame is
+  // drawn whole after such a change, as after any change of the window's size.
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(screen_->renderer, &ow, &oh);
+  const float scale = std::min(static_cast<float>(ow) / width_, static_cast<float>(oh) / height_);
+  shrink_ = 1;
+  while (shrink_ < kMaxShrink && scale > 0 && scale * shrink_ * 2 <= 1.0f) shrink_ *= 2;
   EvictUnused();
   inFrame_ = true;
+}
+
+int SdlGpuRenderBackend::ShrinkOf(const Texture& texture) const {
+  // Small pictures cost little, and those sampled texel by texel keep every texel.
+  if (shrink_ == 1 || texture.filterMode == FilterMode::Point || texture.width() < kShrinkMinSide ||
+      texture.height() < kShrinkMinSide)
+    return 1;
+  return shrink_;
+}
+
+SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, bool& opaque) const {
+  const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
+  SDL_Texture* made = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!made) {
+    log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  opaque = Write(made, texture, shrink);
+  return made;
+}
+
+bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink) const {
+  const auto pixels = texture.pixels();
+  bool opaque = texture.format() == TextureFormat::RGB24;
+  if (!opaque) {
+    opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+  }
+  const std::size_t row = static_cast<std::size_t>(texture.width()) * 4;
+  if (shrink == 1 && (opaque || !premultiplied_)) {
+    SDL_UpdateTexture(into, nullptr, pixels.data(), static_cast<int>(row));
+  } else if (shrink == 1) {
+    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / row));
+    scratch_.resize(row * static_cast<std::size_t>(std::min(band, texture.height())));
+    for (int y = 0; y < texture.height(); y += band) {
+      const int rows = std::min(band, texture.height() - y);
+      const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(y);
+      for (std::size_t i = 0; i < row * static_cast<std::size_t>(rows); i += 4) {
+        const std::uint8_t a = in[i + 3];
+        scratch_[i] = Mul8(in[i], a);
+        scratch_[i + 1] = Mul8(in[i + 1], a);
+        scratch_[i + 2] = Mul8(in[i + 2], a);
+        scratch_[i + 3] = a;
+      }
+      const SDL_Rect part{0, y, texture.width(), rows};
+      SDL_UpdateTexture(into, &part, scratch_.data(), static_cast<int>(row));
+    }
+  } else {
+    // Each shrink x shrink block becomes its mean, alpha-weighted (as
+    // premultiplied colours are averaged); blocks at the right and bottom
+    // edges average the texels they have.
+    const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
+    const std::size_t out = static_cast<std::size_t>(w) * 4;
+    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
+    scratch_.resize(out * static_cast<std::size_t>(std::min(band, h)));
+    for (int y = 0; y < h; y += band) {
+      const int rows = std::min(band, h - y);
+      for (int r = 0; r < rows; ++r) {
+        const int sy0 = (y + r) * shrink, sy1 = std::min(texture.height(), sy0 + shrink);
+        std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(r);
+        for (int x = 0; x < w; ++x, o += 4) {
+          const int sx0 = x * shrink, sx1 = std::min(texture.width(), sx0 + shrink);
+          unsigned sum[4] = {0, 0, 0, 0};
+          for (int sy = sy0; sy < sy1; ++sy)
+            for (const std::uint8_t* in = pixels.data() + row * sy + sx0 * 4; in < pixels.data() + row * sy + sx1 * 4;
+                 in += 4) {
+              const unsigned a = in[3];
+              sum[0] += in[0] * a, sum[1] += in[1] * a, sum[2] += in[2] * a, sum[3] += a;
+            }
+          const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
+          if (premultiplied_ || sum[3] == 0) {
+            const unsigned d = n * 255;
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + d / 2) / d);
+          } else {
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+          }
+          o[3] = static_cast<std::uint8_t>((sum[3] + n / 2) / n);
+        }
+      }
+      const SDL_Rect part{0, y, w, rows};
+      SDL_UpdateTexture(into, &part, scratch_.data(), static_cast<int>(out));
+    }
+  }
+  // The GPU holds the picture now; a texture that can decode its pixels
+  // again (a picture file's) frees them until something reads them.
+  texture.ReleasePixels();
+  return opaque;
 }
 
 const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture) {
   Uploaded& up = textures_[texture.id()];
   up.lastFrame = frame_;
-  if (up.texture && (up.width != texture.width() || up.height != texture.height())) {
+  const int shrink = ShrinkOf(texture);
+  if (up.texture && (up.width != texture.width() || up.height != texture.height() || up.shrink != shrink)) {
     SDL_DestroyTexture(up.texture);
     up.texture = nullptr;
   }
   if (!up.texture) {
-    up.texture = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                   texture.height());
+    up.texture = Create(texture, shrink, up.opaque);
     if (!up.texture) {
-      log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
       textures_.erase(texture.id());
       return nullptr;
     }
     up.width = texture.width();
     up.height = texture.height();
-    up.version = 0;
-    up.filter = -1;
+    up.shrink = shrink;
+    up.filter = static_cast<int>(texture.filterMode);
+    up.version = texture.version();
+    ++uploads_;
+  } else if (up.version != texture.version()) {
+    up.opaque = Write(up.texture, texture, shrink);
+    up.version = texture.version();
+    ++uploads_;
   }
   if (up.filter != static_cast<int>(texture.filterMode)) {
     up.filter = static_cast<int>(texture.filterMode);
     SDL_SetTextureScaleMode(up.texture,
                             texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  }
-  if (up.version != texture.version()) {
-    const auto pixels = texture.pixels();
-    bool opaque = texture.format() == TextureFormat::RGB24;
-    if (!opaque) {
-      opaque = true;
-      for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
-    }
-    if (opaque || !premultiplied_) {
-      SDL_UpdateTexture(up.texture, nullptr, pixels.data(), texture.width() * 4);
-    } else {
-      const std::size_t row = static_cast<std::size_t>(texture.width()) * 4;
-      const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / row));
-      scratch_.resize(row * static_cast<std::size_t>(std::min(band, texture.height())));
-      for (int y = 0; y < texture.height(); y += band) {
-        const int rows = std::min(band, texture.height() - y);
-        const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(y);
-        for (std::size_t i = 0; i < row * static_cast<std::size_t>(rows); i += 4) {
-          const std::uint8_t a = in[i + 3];
-          scratch_[i] = Mul8(in[i], a);
-          scratch_[i + 1] = Mul8(in[i + 1], a);
-          scratch_[i + 2] = Mul8(in[i + 2], a);
-          scratch_[i + 3] = a;
-        }
-        const SDL_Rect part{0, y, texture.width(), rows};
-        SDL_UpdateTexture(up.texture, &part, scratch_.data(), static_cast<int>(row));
-      }
-    }
-    up.opaque = opaque;
-    up.version = texture.version();
-    ++uploads_;
-    // The GPU holds the picture now; a texture that can decode its pixels
-    // again (a picture file's) frees them until something reads them.
-    texture.ReleasePixels();
   }
   return &up;
 }
@@ -171,13 +250,28 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
       log::Error("render: a triangle index is out of range; the element is not drawn");
       return;
     }
+  // A draw wholly outside the screen (a customer waiting beside it) or its
+  // clip shows nothing: its texture need not be uploaded at all.
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int index : indices) {
+    const Vec2 p = vertices[index].position;
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const PixelRect within = clip ? Intersect(*clip, {0, 0, width_, height_}) : PixelRect{0, 0, width_, height_};
+  if (!(x1 > within.x && x0 < within.x + within.width && y1 > within.y && y0 < within.y + within.height)) return;
   const Uploaded* up = nullptr;
   if (texture && !texture->empty()) {
     up = Upload(*texture);
     if (!up) return;
   }
-  Draw d{up ? up->texture : nullptr, corners_.size(), indices.size() / 3 * 3, !up || up->opaque, clip != nullptr,
-         clip ? *clip : PixelRect{}, digest::kSeed};
+  Draw d{up ? up->texture : nullptr,
+         up && up->shrink > 1 ? texture : nullptr,
+         corners_.size(),
+         indices.size() / 3 * 3,
+         !up || up->opaque,
+         clip != nullptr,
+         clip ? *clip : PixelRect{},
+         digest::kSeed};
   // Screen space has y up and uv from the bottom; SDL has both from the top.
   const float h = static_cast<float>(height_);
   for (std::size_t i = 0; i < d.count; ++i) {
@@ -229,7 +323,7 @@ bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float 
 }
 }  // namespace
 
-void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull) const {
+void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const {
   SDL_Renderer* r = screen_->renderer;
   const SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
   const SDL_Rect region = area ? *area : screen;
@@ -269,22 +363,34 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull)
   // Consecutive draws that differ in nothing but their corners go to the GPU
   // as one (a head of hair dots is one call, not fifteen hundred).
   SDL_Texture* texture = nullptr;
+  const Texture* source = nullptr;  // of a whole-size copy made for this batch
   bool opaque = false;
   SDL_Rect clipped{0, 0, 0, 0};
   placed_.clear();
   auto flush = [&] {
     if (placed_.empty()) return;
+    SDL_Texture* drawn = texture;
+    bool unused = false;
+    if (source && !(drawn = Create(*source, 1, unused))) drawn = texture;  // the smaller copy, then
     SDL_RenderSetClipRect(r, &clipped);
     const auto mode = opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blend_);
-    if (texture)
-      SDL_SetTextureBlendMode(texture, mode);
+    if (drawn)
+      SDL_SetTextureBlendMode(drawn, mode);
     else
       SDL_SetRenderDrawBlendMode(r, mode);
-    SDL_RenderGeometry(r, texture, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    SDL_RenderGeometry(r, drawn, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    // One whole-size copy at a time: it goes as soon as its draws are made
+    // (the driver frees it once it has drawn them: it is told to start).
+    if (drawn != texture) {
+      SDL_DestroyTexture(drawn);
+      SDL_RenderFlush(r);
+      if (glFlush_) reinterpret_cast<void (*)()>(glFlush_)();
+    }
     placed_.clear();
   };
   for (std::size_t i = first; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
+    const Texture* full = whole && d.source && !retiredSince_.contains(d.source->id()) ? d.source : nullptr;
     // Nothing spills onto the bars: every draw is clipped to the screen.
     SDL_Rect clip = DrawArea(d.clipped, d.clip, fit, height_, sx, sy), within{};
     if (area) {
@@ -292,9 +398,24 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull)
       clip = within;
     }
     if (SDL_RectEmpty(&clip)) continue;
-    if (d.texture != texture || d.opaque != opaque || !SDL_RectEquals(&clip, &clipped)) {
+    if (whole) {
+      // A capture's target holds only part of the screen: what lies outside
+      // it is not drawn (nor copied whole for it).
+      const SDL_Rect output{0, 0, ow, oh};
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+        const SDL_FPoint p = corners_[k].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      const SDL_Rect box{
+          static_cast<int>(std::floor(fit.x + x0 * sx)) - 1, static_cast<int>(std::floor(fit.y + y0 * sy)) - 1,
+          static_cast<int>(std::ceil((x1 - x0) * sx)) + 3, static_cast<int>(std::ceil((y1 - y0) * sy)) + 3};
+      if (!SDL_HasIntersection(&box, &output) || !SDL_HasIntersection(&box, &clip)) continue;
+    }
+    if (d.texture != texture || full != source || d.opaque != opaque || !SDL_RectEquals(&clip, &clipped)) {
       flush();
       texture = d.texture;
+      source = full;
       opaque = d.opaque;
       clipped = clip;
     }
@@ -450,6 +571,30 @@ bool SdlGpuRenderBackend::PrepareFrameTarget(int width, int height) {
   return true;
 }
 
+void SdlGpuRenderBackend::CheckWindowKeeps(int width, int height) {
+  if (keeps_ != Keeps::Unknown || probe_.empty()) return;
+  if (probeWidth_ != width || probeHeight_ != height || screen_->targetResets != probeResets_) {
+    probe_.clear();
+    return;
+  }
+  const std::vector<std::uint8_t> now = ReadWindow(width, height);
+  if (now.empty() || now != probe_) {
+    keeps_ = Keeps::No;
+    log::Info("render: the window does not keep its picture once shown; frames are kept in a texture");
+  } else if (++keptChecks_ >= kKeptChecks) {
+    keeps_ = Keeps::Yes;
+    log::Info("render: the window keeps its picture once shown; frames are drawn again only where they change");
+  }
+  probe_.clear();
+}
+
+std::vector<std::uint8_t> SdlGpuRenderBackend::ReadWindow(int width, int height) const {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  if (SDL_RenderReadPixels(screen_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+    pixels.clear();
+  return pixels;
+}
+
 void SdlGpuRenderBackend::EndFrame() {
   if (!inFrame_) return;
   inFrame_ = false;
@@ -464,28 +609,52 @@ void SdlGpuRenderBackend::EndFrame() {
   if (ow != outputWidth_ || oh != outputHeight_) settled_ = 0;
   outputWidth_ = ow;
   outputHeight_ = oh;
-  const bool kept = ++settled_ > kSettleFrames && PrepareFrameTarget(ow, oh);
+  const bool settled = ++settled_ > kSettleFrames;
+  // Whether what the window shows now is the last frame, as drawn.
+  CheckWindowKeeps(ow, oh);
   // Where this frame differs from the last one, wherever that was drawn.
   std::vector<SDL_Rect> areas;
   const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas);
+  const bool unchanged = small && areas.empty();
   redrawnPixels_ = 0;
   drewWhole_ = true;
-  if (!kept || !small) {
+  if (keeps_ == Keeps::Yes && settled) {
+    // The window still holds the last frame: it is drawn again only where
+    // this one differs, and nothing is copied.
+    if (frameTarget_) {
+      SDL_DestroyTexture(frameTarget_);
+      frameTarget_ = nullptr;
+      targetWidth_ = targetHeight_ = 0;
+    }
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    if (small && screen_->targetResets == shownResets_) {
+      drewWhole_ = false;
+      for (const SDL_Rect& a : areas) {
+        Submit(fit, &a, true, false);
+        redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
+      }
+    } else {
+      Submit(fit, nullptr, true, false);
+      redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    }
+    shownResets_ = screen_->targetResets;
+  } else if (!settled || !small || !PrepareFrameTarget(ow, oh)) {
     // Most of it changes (a scene slides in): straight to the window, the
     // copy saved; the picture is made again once the frames settle.
-    Submit(fit, nullptr, true);
+    Submit(fit, nullptr, true, false);
     redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
     shown_ = false;
   } else {
     SDL_SetRenderTarget(r, frameTarget_);
     SDL_RenderSetViewport(r, nullptr);
     if (!shown_ || screen_->targetResets != shownResets_) {
-      Submit(fit, nullptr, true);
+      Submit(fit, nullptr, true, false);
       redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
     } else {
       drewWhole_ = false;
       for (const SDL_Rect& a : areas) {
-        Submit(fit, &a, true);
+        Submit(fit, &a, true, false);
         redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
       }
     }
@@ -494,6 +663,15 @@ void SdlGpuRenderBackend::EndFrame() {
     SDL_RenderCopy(r, frameTarget_, nullptr, nullptr);
     shown_ = true;
     shownResets_ = screen_->targetResets;
+  }
+  // The window now shows this frame. Once the size has settled, a frame that
+  // changed is read back, to be compared with what the window holds after it
+  // was shown: a window that swaps between buffers would show an older frame.
+  if (keeps_ == Keeps::Unknown && settled && !unchanged) {
+    probe_ = ReadWindow(ow, oh);
+    probeWidth_ = ow;
+    probeHeight_ = oh;
+    probeResets_ = screen_->targetResets;
   }
   lastValid_ = true;
   lastFit_ = fit;
@@ -513,34 +691,39 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
     log::Error("ReadPixels: no frame has been drawn");
     return false;
   }
-  if (!readBackValid_) {
-    SDL_Renderer* r = screen_->renderer;
+  const PixelRect part = Intersect(source, {0, 0, width_, height_});
+  if (part.empty()) return CopyFromFrame(nullptr, 0, 0, 0, source, dest, destX, destY);  // logs why
+  SDL_Renderer* r = screen_->renderer;
+  // The part of the logical frame asked for (not the whole of it) is drawn
+  // once more into a target of its size; later reads within it in the same
+  // frame read that.
+  if (!readBackValid_ || Intersect(part, readPart_) != part) {
     int tw = 0, th = 0;
     if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
-    if (!target_ || tw != width_ || th != height_) {
+    if (!target_ || tw != part.width || th != part.height) {
       if (target_) SDL_DestroyTexture(target_);
-      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, part.width, part.height);
       if (!target_) {
         log::Error(std::string("ReadPixels: cannot create the capture target: ") + SDL_GetError());
         return false;
       }
     }
     targetLastFrame_ = frame_;
-    // The frame's draws once more, at the logical size, into the target
-    // that the reads of this frame read from.
     SDL_SetRenderTarget(r, target_);
     SDL_RenderSetViewport(r, nullptr);
-    Submit({0, 0, width_, height_}, nullptr, false);
+    // Textures uploaded smaller for the window are drawn from their own
+    // pixels: a capture shows them as a window of the logical size would. A
+    // texture gone since the frame was drawn shows its smaller copy.
+    for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
+    Submit({-part.x, part.y + part.height - height_, width_, height_}, nullptr, false, true);
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
     readBackValid_ = true;
+    readPart_ = part;
   }
-  // Only the part asked for is read back, not the whole frame.
-  const PixelRect part = Intersect(source, {0, 0, width_, height_});
-  if (part.empty()) return CopyFromFrame(nullptr, 0, 0, 0, source, dest, destX, destY);  // logs why
-  const SDL_Rect area{part.x, height_ - (part.y + part.height), part.width, part.height};
+  const SDL_Rect area{part.x - readPart_.x, (readPart_.y + readPart_.height) - (part.y + part.height), part.width,
+                      part.height};
   std::vector<std::uint8_t> readBack(static_cast<std::size_t>(part.width) * part.height * 4);
-  SDL_Renderer* r = screen_->renderer;
   SDL_SetRenderTarget(r, target_);
   SDL_RenderSetViewport(r, nullptr);
   const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, readBack.data(), part.width * 4);

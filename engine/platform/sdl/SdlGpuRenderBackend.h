@@ -3,14 +3,20 @@
 // (OpenGL or OpenGL ES, whichever SDL opens; OpenGL ES on Android).
 //
 // Each texture is uploaded once and kept on the GPU until its pixels change
-// (its version) or it goes unused for a while. The logical screen is drawn
+// (its version) or it goes unused for a while. While the window shows the
+// screen at half its size or less, large pictures are uploaded at half (a
+// quarter) of their size, 2 x 2 (4 x 4) texels averaged, and again whole when
+// the window grows; captures draw them from their own pixels all the same.
+// Draws wholly outside the screen upload nothing. The logical screen is drawn
 // straight into the window, scaled to fit and letterboxed the way the pointer
 // is mapped back (Letterbox.h); clip rectangles clip. Colours are blended with
 // premultiplied alpha, as the software rasterizer does, so both draw the same
 // picture; opaque draws are not blended.
 //
-// Frames are drawn into a picture of the window's size that is kept between
-// frames and copied to the window. A frame draws again only where it differs
+// The last frame is kept between frames: in the window itself where the
+// window still holds its picture once shown (checked on the first frames that
+// change, by reading them back), else in a picture of the window's size that
+// is copied to the window each frame. A frame draws again only where it differs
 // from the one before: each draw has a digest (texture, its version, corners,
 // colours, clip); the draws of both frames are matched in order, and only the
 // areas of those left unmatched (gone, new or changed) are cleared and drawn
@@ -19,11 +25,13 @@
 // drawn whole straight to the window.
 //
 // The frame's draws are kept until the next frame: a capture or pixel read
-// draws them once more into a render target of the logical size and reads
-// that back, so reads give the logical frame, not the window's pixels.
+// draws them once more, at the logical size, into a render target of the
+// part asked for and reads that back, so reads give the logical frame, not
+// the window's pixels.
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -60,6 +68,11 @@ class SdlGpuRenderBackend : public RenderBackend {
   /// whether that frame was drawn whole.
   std::uint64_t redrawnPixels() const { return redrawnPixels_; }
   bool drewWhole() const { return drewWhole_; }
+  /// How much smaller than their pixels large pictures went to the GPU in
+  /// the last frame (1, 2 or 4 a side), by how small the window shows the screen.
+  int textureShrink() const { return shrink_; }
+  /// Whether the window itself keeps the last frame (nothing is copied to it).
+  bool keepsInWindow() const { return keeps_ == Keeps::Yes; }
 
  private:
   struct Uploaded {
@@ -68,11 +81,13 @@ class SdlGpuRenderBackend : public RenderBackend {
     std::uint64_t lastFrame = 0;
     int width = 0, height = 0;
     int filter = -1;
+    int shrink = 1;  // each side divided by this
     bool opaque = false;
   };
   // One DrawGeometry call.
   struct Draw {
     SDL_Texture* texture;
+    const Texture* source;     // set when `texture` is a smaller copy of it
     std::size_t first, count;  // corners
     bool opaque;
     bool clipped;
@@ -81,24 +96,40 @@ class SdlGpuRenderBackend : public RenderBackend {
   };
 
   const Uploaded* Upload(const Texture& texture);
+  // How much smaller than its pixels `texture` goes to the GPU this frame.
+  int ShrinkOf(const Texture& texture) const;
+  // A GPU texture of `texture`'s pixels, each side divided by `shrink`; null
+  // (after a log line) when none can be made. `opaque` tells whether every
+  // pixel is.
+  SDL_Texture* Create(const Texture& texture, int shrink, bool& opaque) const;
+  // Writes `texture`'s pixels into `into` (premultiplied unless the renderer
+  // has no such blending), `shrink` x `shrink` blocks averaged; true when
+  // every pixel is opaque.
+  bool Write(SDL_Texture* into, const Texture& texture, int shrink) const;
   void EvictUnused();
   // Draws the frame's draws that meet `area` (output pixels from the
   // top-left; null: all of the output) with the logical screen at `fit`,
   // clipped to `area`, over the clear colour and the bars. With `cull`
   // (when `fit` is the one PlaceDraws saw), it starts at the last opaque
-  // draw that covers the area.
-  void Submit(PixelRect fit, const SDL_Rect* area, bool cull) const;
+  // draw that covers the area. With `whole`, textures uploaded smaller are
+  // drawn from whole-size copies made (and freed) one at a time.
+  void Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const;
   // Where each draw can touch the output, with the logical screen at `fit`.
   void PlaceDraws(PixelRect fit);
   // The areas that differ from the picture kept (false: draw it whole).
   bool Damage(std::vector<SDL_Rect>& areas);
   // The kept picture of the window's size; false when it cannot be made.
   bool PrepareFrameTarget(int width, int height);
+  // Compares what the window holds now with the frame read back before it
+  // was shown, and decides whether the window keeps its pictures.
+  void CheckWindowKeeps(int width, int height);
+  std::vector<std::uint8_t> ReadWindow(int width, int height) const;
   void DropTextures();
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
-  RetiredTextures retired_;
+  mutable RetiredTextures retired_;
+  mutable std::unordered_set<std::uint64_t> retiredSince_;  // taken from retired_, not freed yet
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
@@ -112,6 +143,15 @@ class SdlGpuRenderBackend : public RenderBackend {
   int settled_ = 0;                         // frames drawn at that size
   bool shown_ = false;                      // the picture holds the last frame
   std::uint64_t shownResets_ = 0;
+  // Whether the window still holds a frame after it was shown (a driver that
+  // copies its back buffer to the screen keeps it): then the window itself is
+  // the kept picture, drawn again only where a frame changes.
+  enum class Keeps { Unknown, Yes, No };
+  Keeps keeps_ = Keeps::Unknown;
+  int keptChecks_ = 0;
+  std::vector<std::uint8_t> probe_;  // the last frame as drawn, while unknown
+  int probeWidth_ = 0, probeHeight_ = 0;
+  std::uint64_t probeResets_ = 0;
   // The last frame's view and draws, wherever it was drawn.
   bool lastValid_ = false;
   PixelRect lastFit_;
@@ -122,7 +162,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<std::uint8_t> tiles_;
   std::uint64_t redrawnPixels_ = 0;
   bool drewWhole_ = false;
-  std::vector<std::uint8_t> scratch_;
+  mutable std::vector<std::uint8_t> scratch_;
+  int shrink_ = 1;  // of the textures drawn this frame
   int width_ = 0, height_ = 0;
   Color clear_;
   std::uint64_t frame_ = 0;
@@ -130,10 +171,12 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool inFrame_ = false;
   bool premultiplied_ = true;  // false where the renderer has no such blend mode
   int blend_ = 0;              // the premultiplied blend mode (an SDL_BlendMode)
+  void* glFlush_ = nullptr;    // the GL renderer's glFlush, to start its queued drawing
   // The logical frame drawn once more for captures (once per frame), which
   // pixel reads read their part of.
   mutable SDL_Texture* target_ = nullptr;
   mutable bool readBackValid_ = false;
+  mutable PixelRect readPart_;  // of the logical frame, in the target
   mutable std::uint64_t targetLastFrame_ = 0;
 };
 
