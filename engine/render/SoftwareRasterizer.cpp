@@ -489,6 +489,7 @@ void RasterImage::Assign(const Texture& texture) {
     for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
   }
   opaque_ = opaque;
+  spans_.clear();
   if (opaque) {
     // Straight and premultiplied are the same: draw from the texture itself.
     own_.clear();
@@ -502,6 +503,7 @@ void RasterImage::Assign(const Texture& texture) {
     own_[i] = Premultiply({p[0], p[1], p[2], p[3]});
   }
   bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
+  FindSpans();
 }
 
 void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height, bool opaque) {
@@ -510,9 +512,27 @@ void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height,
   height_ = height;
   opaque_ = opaque;
   bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
+  spans_.clear();
+  if (!opaque) FindSpans();
+}
+
+void RasterImage::FindSpans() {
+  // A sprite with clear margins (a round dot, a curl of hair) is drawn only
+  // between them, row by row.
+  spans_.clear();
+  if (width_ > 0xFFFF) return;
+  spans_.resize(static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* row = own_.data() + static_cast<std::size_t>(y) * width_;
+    int first = 0, last = width_;
+    while (first < last && row[first] == 0) ++first;
+    while (last > first && row[last - 1] == 0) --last;
+    spans_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(first) << 16 | static_cast<std::uint32_t>(last);
+  }
 }
 
 void RasterImage::View(const std::uint32_t* words, int width, int height, bool opaque) {
+  spans_.clear();
   own_.clear();
   width_ = width;
   height_ = height;
@@ -521,19 +541,25 @@ void RasterImage::View(const std::uint32_t* words, int width, int height, bool o
 }
 
 std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) const {
-  // Every field mixed through the whole word (splitmix64's finalizer), so
-  // that keys differing in a float's high bits spread over the buckets.
-  auto mix = [](std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
+  // Every field in a word of its own, mixed in by multiplication, then the
+  // whole spread over the word (splitmix64's finalizer), so that keys
+  // differing in a float's high bits spread over the buckets.
+  const auto pair = [](float a, float b) {
+    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(a)) << 32 | std::bit_cast<std::uint32_t>(b);
   };
-  std::uint64_t h = mix(k.id, k.version);
-  for (float f : {k.u0, k.v0, k.u1, k.v1, k.x0, k.y0, k.x1, k.y1}) h = mix(h, std::bit_cast<std::uint32_t>(f));
-  h = mix(h, static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height) |
-                 (k.bilinear ? 1ull << 63 : 0));
-  return static_cast<std::size_t>(h);
+  const std::uint64_t words[7] = {
+      k.id,
+      k.version,
+      pair(k.u0, k.v0),
+      pair(k.u1, k.v1),
+      pair(k.x0, k.y0),
+      pair(k.x1, k.y1),
+      static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height) | (k.bilinear ? 1ull << 63 : 0)};
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (std::uint64_t w : words) h = (h ^ w) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
 void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
@@ -636,20 +662,55 @@ bool SoftwareRasterizer::CoversOpaque(RasterTarget target, const RasterImage* im
          FirstCentre(ys[1]) >= target.height;
 }
 
-// A rectangle (AsRectangle) drawn without edge tests.
-bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
-                                       RasterRect clip) {
+// A rectangle (AsRectangle) as a copy of whole pixels, when it is one.
+SoftwareRasterizer::Fit SoftwareRasterizer::AsBlit(const RasterImage* image, const RasterVertex* six, RasterBlit& blit,
+                                                   const RasterRect* clip, Sampling* sampling) {
   float xs[2], ys[2];
   const RasterVertex* corner[4];
-  if (!AsRectangle(six, xs, ys, corner)) return false;
-
-  const Rgba8 color = six[0].color;
-  if (color.a == 0) return true;
+  if (!AsRectangle(six, xs, ys, corner)) return Fit::None;
+  blit.color = six[0].color;
+  if (blit.color.a == 0) return Fit::Nothing;
   const RasterRect full{FirstCentre(xs[0]), FirstCentre(ys[0]), FirstCentre(xs[1]), FirstCentre(ys[1])};
-  const RasterRect r = Intersect(full, clip);
-  if (r.empty()) return true;
+  if (full.empty() || (clip && Intersect(full, *clip).empty())) return Fit::Nothing;
+  blit.rect = full;
+  blit.image = image;
+  blit.dx = blit.dy = 0;
+  if (!image) return Fit::Blit;
 
-  if (!image) {
+  const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
+  const float u0 = corner[0]->u, u1 = corner[1]->u, v0 = corner[0]->v, v1 = corner[2]->v;
+  const float stepX = (u1 - u0) * tw / (xs[1] - xs[0]), stepY = (v1 - v0) * th / (ys[1] - ys[0]);
+  // Texel for pixel: the texel centre of each pixel centre is a whole texel
+  // away from the pixel (any offset for the nearest texel).
+  if (std::fabs(stepX - 1) < 1e-4f && std::fabs(stepY - 1) < 1e-4f) {
+    const float ox = Snap(u0 * tw - xs[0]), oy = Snap(v0 * th - ys[0]);
+    const bool whole = ox == std::floor(ox) && oy == std::floor(oy);
+    if (!image->bilinear || whole) {
+      blit.dx = static_cast<int>(whole ? ox : std::floor(Snap(ox + 0.5f)));
+      blit.dy = static_cast<int>(whole ? oy : std::floor(Snap(oy + 0.5f)));
+      // Texels outside the picture are clamped: sampled below.
+      if (full.x0 + blit.dx >= 0 && full.x1 + blit.dx <= image->width() && full.y0 + blit.dy >= 0 &&
+          full.y1 + blit.dy <= image->height())
+        return Fit::Blit;
+    }
+  }
+  // At another size: a scaled copy once the same size is drawn again, else
+  // sampled pixel by pixel.
+  if (const RasterImage* copy = ScaledCopy(*image, full, xs, ys, u0, v0, u1, v1)) {
+    blit.image = copy;
+    blit.dx = -full.x0;
+    blit.dy = -full.y0;
+    return Fit::Blit;
+  }
+  if (sampling) *sampling = {xs[0], ys[0], u0 * tw, v0 * th, stepX, stepY};
+  return Fit::Sampled;
+}
+
+void SoftwareRasterizer::DrawBlit(RasterTarget target, const RasterBlit& blit, RasterRect clip) {
+  const RasterRect r = Intersect(blit.rect, clip);
+  if (r.empty()) return;
+  const Rgba8 color = blit.color;
+  if (!blit.image) {
     const std::uint32_t s = Premultiply(color);
     for (int y = r.y0; y < r.y1; ++y) {
       std::uint32_t* d = target.pixels + static_cast<std::size_t>(y) * target.stride;
@@ -658,49 +719,73 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
       else
         for (int x = r.x0; x < r.x1; ++x) d[x] = Over(s, d[x]);
     }
-    return true;
+    return;
   }
-
-  const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
-  const float u0 = corner[0]->u, u1 = corner[1]->u, v0 = corner[0]->v, v1 = corner[2]->v;
-  const float stepX = (u1 - u0) * tw / (xs[1] - xs[0]), stepY = (v1 - v0) * th / (ys[1] - ys[0]);
+  const RasterImage& image = *blit.image;
   const Tinter tint(color);
-  const bool opaque = image->opaque() && color.a == 255;
+  const bool opaque = image.opaque() && color.a == 255;
+  const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
+  for (int y = r.y0; y < r.y1; ++y) {
+    int first, last;
+    image.Span(y + blit.dy, first, last);
+    const int x0 = std::max(r.x0, first - blit.dx), x1 = std::min(r.x1, last - blit.dx);
+    if (x0 < x1)
+      Row(target.pixels + static_cast<std::size_t>(y) * target.stride + x0,
+          image.bytes() + static_cast<std::size_t>(y + blit.dy) * pitch + static_cast<std::size_t>(x0 + blit.dx) * 4,
+          x1 - x0, tint, opaque);
+  }
+}
 
-  // Texel for pixel: the texel centre of each pixel centre is a whole texel
-  // away from the pixel (any offset for the nearest texel).
-  if (std::fabs(stepX - 1) < 1e-4f && std::fabs(stepY - 1) < 1e-4f) {
-    const float ox = Snap(u0 * tw - xs[0]), oy = Snap(v0 * th - ys[0]);
-    const bool whole = ox == std::floor(ox) && oy == std::floor(oy);
-    if (!image->bilinear || whole) {
-      const int dx = static_cast<int>(whole ? ox : std::floor(Snap(ox + 0.5f)));
-      const int dy = static_cast<int>(whole ? oy : std::floor(Snap(oy + 0.5f)));
-      if (r.x0 + dx >= 0 && r.x1 + dx <= image->width() && r.y0 + dy >= 0 && r.y1 + dy <= image->height()) {
-        const std::size_t pitch = static_cast<std::size_t>(image->width()) * 4;
-        for (int y = r.y0; y < r.y1; ++y)
-          Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
-              image->bytes() + static_cast<std::size_t>(y + dy) * pitch + static_cast<std::size_t>(r.x0 + dx) * 4,
-              r.x1 - r.x0, tint, opaque);
-        return true;
-      }
+bool SoftwareRasterizer::Blits(const RasterImage* image, std::span<const RasterVertex> corners,
+                               std::vector<RasterBlit>& out) {
+  if (image && (image->width() <= 0 || image->height() <= 0)) return false;
+  const std::size_t start = out.size(), n = corners.size() / 6;
+  if (n == 0) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    RasterBlit blit;
+    switch (AsBlit(image, &corners[i * 6], blit, nullptr, nullptr)) {
+      case Fit::Blit:
+        out.push_back(blit);
+        break;
+      case Fit::Nothing:
+        break;
+      case Fit::None:
+      case Fit::Sampled:
+        out.resize(start);
+        return false;
     }
   }
+  return true;
+}
 
-  // At another size: a scaled copy once the same size is drawn again, else
-  // sampled pixel by pixel.
-  const int w = full.x1 - full.x0;
-  if (const RasterImage* copy = ScaledCopy(*image, full, xs, ys, u0, v0, u1, v1)) {
-    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
-    for (int y = r.y0; y < r.y1; ++y)
-      Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
-          copy->bytes() + static_cast<std::size_t>(y - full.y0) * pitch + static_cast<std::size_t>(r.x0 - full.x0) * 4,
-          r.x1 - r.x0, tint, opaque);
-    return true;
+void SoftwareRasterizer::DrawBlits(RasterTarget target, std::span<const RasterBlit> blits, RasterRect clip) {
+  clip = Intersect(clip, {0, 0, target.width, target.height});
+  if (clip.empty()) return;
+  for (const RasterBlit& blit : blits) DrawBlit(target, blit, clip);
+}
+
+// A rectangle (AsRectangle) drawn without edge tests.
+bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
+                                       RasterRect clip) {
+  RasterBlit blit;
+  Sampling sampling;
+  switch (AsBlit(image, six, blit, &clip, &sampling)) {
+    case Fit::None:
+      return false;
+    case Fit::Nothing:
+      return true;
+    case Fit::Blit:
+      DrawBlit(target, blit, clip);
+      return true;
+    case Fit::Sampled:
+      break;
   }
+  const RasterRect r = Intersect(blit.rect, clip);
+  if (r.empty()) return true;
   thread_local Axis cols, rows;
-  cols.Build(r.x0, r.x1, xs[0], u0 * tw, stepX, image->width(), image->bilinear);
-  rows.Build(r.y0, r.y1, ys[0], v0 * th, stepY, image->height(), image->bilinear);
-  ScaledRect(target, *image, cols, rows, r.x0, r.y0, r, tint);
+  cols.Build(r.x0, r.x1, sampling.x0, sampling.u0, sampling.stepX, image->width(), image->bilinear);
+  rows.Build(r.y0, r.y1, sampling.y0, sampling.v0, sampling.stepY, image->height(), image->bilinear);
+  ScaledRect(target, *image, cols, rows, r.x0, r.y0, r, Tinter(blit.color));
   return true;
 }
 

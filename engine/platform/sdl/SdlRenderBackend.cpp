@@ -75,6 +75,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   clear_ = ToRgba8(clear);
   ops_.clear();
   opCorners_.clear();
+  blits_.clear();
   firstCovers_ = false;
   const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
   if (static_cast<int>(bands_.size()) != rows || tileColumns_ != columns) frameKept_ = false;
@@ -119,6 +120,8 @@ void SdlRenderBackend::Run(const Op& op, RasterRect clip) {
     RasterImage view;
     view.View(op.layer, op.width, op.height, op.layerOpaque);
     SoftwareRasterizer::Compose(frame, view, op.x, op.y, clip);
+  } else if (op.blitted) {
+    SoftwareRasterizer::DrawBlits(frame, std::span(blits_).subspan(op.firstBlit, op.blitCount), Meet(op.clip, clip));
   } else {
     rasterizer_.Draw(frame, op.image, std::span(opCorners_).subspan(op.first, op.count), Meet(op.clip, clip));
   }
@@ -244,6 +247,11 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
   }
   sum = digest::Mix(sum, &r, sizeof r);
   op.digest = digest::Mix(sum, out.data() + first, count * sizeof(RasterVertex));
+  // A draw met in several runs of squares is looked at once: most come down
+  // to rectangles of whole pixels.
+  op.firstBlit = blits_.size();
+  op.blitted = rasterizer_.Blits(image, std::span(out).subspan(first, count), blits_);
+  op.blitCount = blits_.size() - op.firstBlit;
   Record(op);
 }
 

@@ -37,16 +37,23 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
     Vec2 size;
     Color tint;
     TextureFormat format;
+    bool margins = false;  // clear texels at the ends of the rows, as round sprites have
   } cases[] = {
       {"at its size", {40, 30}, Color::White(), TextureFormat::RGBA32},
       {"tinted at its size", {40, 30}, {0.5f, 0.8f, 1, 0.6f}, TextureFormat::RGBA32},
       {"scaled up", {130, 70}, {1, 1, 1, 0.8f}, TextureFormat::RGBA32},
       {"scaled down", {23, 17}, Color::White(), TextureFormat::RGBA32},
       {"opaque, scaled", {90, 45}, {0.9f, 0.7f, 0.5f, 1}, TextureFormat::RGB24},
+      {"clear margins, at its size", {40, 30}, {0.5f, 0.8f, 1, 0.6f}, TextureFormat::RGBA32, true},
+      {"clear margins, scaled", {70, 50}, Color::White(), TextureFormat::RGBA32, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto texture = Detailed(40, 30);
+    if (c.margins)
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+          if (x < y / 2 || x >= 38 - y % 9 || y == 12) texture->SetPixel(x, y, Color::Clear());
     if (c.format == TextureFormat::RGB24) {
       Texture opaque(40, 30, TextureFormat::RGB24);
       for (int y = 0; y < 30; ++y)
@@ -57,6 +64,7 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
     Texture frames[2];
     for (int fan = 0; fan < 2; ++fan) {
       Scene s({400, 400});
+      s.render.SetBackend(std::make_unique<SdlRenderBackend>(false));  // a kept frame would skip the second
       s.render.clearColor = {0.2f, 0.3f, 0.4f, 1};
       Image& image = s.AddImage("I", {0, 0}, c.size, c.tint);
       image.sprite = sprite;
