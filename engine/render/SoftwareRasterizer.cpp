@@ -114,39 +114,100 @@ __m128i TintLanes(const Tinter& tint) {
   return _mm_setr_epi16(r, g, b, a, r, g, b, a);
 }
 
-// Four pixels at a time; the same arithmetic as the scalar words.
+// Four pixels at a time; the same arithmetic as the scalar words. A row
+// that does not end on four ends with the last four, worked out from the
+// pixels as they were before the row and stored after it, so a short row (a
+// hair bit's) is all done four at a time. Made once for the rows of a draw.
 template <Tint kTint, bool kStore>
-int RowSse(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint) {
-  const __m128i zero = _mm_setzero_si128();
-  const std::uint32_t t = tint.word;
-  const __m128i tints = TintLanes<kTint>(tint);
-  // Texels that stay opaque after the tint cover what is below.
-  const bool tintOpaque = kTint == Tint::None || (kTint == Tint::Full && (t >> 24) == 255);
-  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+class RowSse {
+ public:
+  explicit RowSse(const Tinter& tint)
+      : tints_(TintLanes<kTint>(tint)),
+        // Texels that stay opaque after the tint cover what is below.
+        tintOpaque_(kTint == Tint::None || (kTint == Tint::Full && (tint.word >> 24) == 255)) {}
+
+  /// Pixels done: all of them but a row shorter than four.
+  int operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
+    if (n < 4) return 0;
+    const bool ragged = n % 4 != 0;
+    const __m128i last = ragged ? Four(src + (n - 4) * 4, dst + n - 4) : _mm_setzero_si128();
+    for (int i = 0; i + 4 <= n; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Four(src + i * 4, dst + i));
+    if (ragged) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
+    return n;
+  }
+
+ private:
+  __m128i Four(const std::uint8_t* from, const std::uint32_t* to) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
     bool cover = kStore;
     if constexpr (!kStore) {
       // Four clear texels leave the pixels as they are (the edges of a round sprite).
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s8, zero)) == 0xFFFF) continue;
-      cover = tintOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s8, alphas), alphas)) == 0xFFFF;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s8, zero)) == 0xFFFF) return d8;
+      const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      cover = tintOpaque_ && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s8, alphas), alphas)) == 0xFFFF;
     }
     __m128i lo = _mm_unpacklo_epi8(s8, zero), hi = _mm_unpackhi_epi8(s8, zero);
     if constexpr (kTint != Tint::None) {
-      lo = Div255(_mm_mullo_epi16(lo, tints));
-      hi = Div255(_mm_mullo_epi16(hi, tints));
+      lo = Div255(_mm_mullo_epi16(lo, tints_));
+      hi = Div255(_mm_mullo_epi16(hi, tints_));
     }
     if (!cover) {
-      const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       lo = Over16(lo, _mm_unpacklo_epi8(d8, zero));
       hi = Over16(hi, _mm_unpackhi_epi8(d8, zero));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    return _mm_packus_epi16(lo, hi);
   }
-  return i;
-}
+
+  __m128i tints_;
+  bool tintOpaque_;
+};
 #endif
+
+// Rows of texels tinted over (or, when the result is opaque, into) pixels.
+template <Tint kTint, bool kStore>
+class Rows {
+ public:
+  explicit Rows(const Tinter& tint)
+      : tint_(tint)
+#if defined(__SSE2__)
+        ,
+        sse_(tint)
+#endif
+  {
+  }
+  void operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
+    int i = 0;
+#if defined(__SSE2__)
+    i = sse_(dst, src, n);
+#endif
+    for (; i < n; ++i) {
+      const std::uint32_t s = tint_(Load(src + i * 4));
+      dst[i] = kStore ? s : Over(s, dst[i]);
+    }
+  }
+
+ private:
+  Tinter tint_;
+#if defined(__SSE2__)
+  RowSse<kTint, kStore> sse_;
+#endif
+};
+
+// Calls `rows` with the row drawer for `tint` over a picture that is `opaque` or not.
+template <class F>
+void WithRows(const Tinter& tint, bool opaque, F&& rows) {
+  switch (tint.kind) {
+    case Tint::None:
+      return rows(Rows<Tint::None, false>(tint));
+    case Tint::Alpha:
+      return rows(Rows<Tint::Alpha, false>(tint));
+    case Tint::Full:
+      return opaque ? rows(Rows<Tint::Full, true>(tint)) : rows(Rows<Tint::Full, false>(tint));
+  }
+}
 
 // A texel-for-pixel row: `n` texels from `src` tinted over (or, when the
 // result is opaque, into) `dst`.
@@ -155,25 +216,7 @@ void Row(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint,
     std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
     return;
   }
-  const bool store = opaque && tint.kind == Tint::Full;
-  int i = 0;
-#if defined(__SSE2__)
-  switch (tint.kind) {
-    case Tint::None:
-      i = RowSse<Tint::None, false>(dst, src, n, tint);
-      break;
-    case Tint::Alpha:
-      i = RowSse<Tint::Alpha, false>(dst, src, n, tint);
-      break;
-    case Tint::Full:
-      i = store ? RowSse<Tint::Full, true>(dst, src, n, tint) : RowSse<Tint::Full, false>(dst, src, n, tint);
-      break;
-  }
-#endif
-  for (; i < n; ++i) {
-    const std::uint32_t s = tint(Load(src + i * 4));
-    dst[i] = store ? s : Over(s, dst[i]);
-  }
+  WithRows(tint, opaque, [&](const auto& row) { row(dst, src, n); });
 }
 
 RasterRect Intersect(RasterRect a, RasterRect b) {
@@ -374,17 +417,43 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
     const int y = std::clamp(static_cast<int>(std::floor(Snap(v))), 0, h - 1);
     return Load(bytes + y * pitch + static_cast<std::size_t>(x) * 4);
   }
-  const float fu = u - 0.5f, fv = v - 0.5f;
-  const float lu = std::floor(fu), lv = std::floor(fv);
-  const int x0 = static_cast<int>(std::clamp(lu, -1.0f, static_cast<float>(w)));
-  const int y0 = static_cast<int>(std::clamp(lv, -1.0f, static_cast<float>(h)));
+  // Beyond the first or the last texel centre both neighbours are the edge
+  // texel, so the coordinate is clamped first (any weight then gives that
+  // texel) and the floor is a truncation of a small number.
+  const float fu = std::clamp(u - 0.5f, -1.0f, static_cast<float>(w));
+  const float fv = std::clamp(v - 0.5f, -1.0f, static_cast<float>(h));
+  const auto floorOf = [](float f) {
+    const int i = static_cast<int>(f);
+    return static_cast<float>(i) > f ? i - 1 : i;
+  };
+  const int x0 = floorOf(fu), y0 = floorOf(fv);
   const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
   const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
-  const auto wx = static_cast<std::uint32_t>((fu - lu) * 256.0f + 0.5f);
-  const auto wy = static_cast<std::uint32_t>((fv - lv) * 256.0f + 0.5f);
+  const auto wx = static_cast<std::uint32_t>((fu - static_cast<float>(x0)) * 256.0f + 0.5f);
+  const auto wy = static_cast<std::uint32_t>((fv - static_cast<float>(y0)) * 256.0f + 0.5f);
   const std::uint8_t* ra = bytes + ya * pitch;
   const std::uint8_t* rb = bytes + yb * pitch;
+#if defined(__SSE2__)
+  // The same three lerps, the two across at once: lanes of 16 bits hold a
+  // channel times a weight of at most 256.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
+                                                            _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
+                                         zero);
+  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
+                                                             _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
+                                          zero);
+  const __m128i across =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
+                                   _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
+                     8);
+  const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
+  const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
+  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+#else
   return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
+#endif
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -725,15 +794,23 @@ void SoftwareRasterizer::DrawBlit(RasterTarget target, const RasterBlit& blit, R
   const Tinter tint(color);
   const bool opaque = image.opaque() && color.a == 255;
   const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
-  for (int y = r.y0; y < r.y1; ++y) {
-    int first, last;
-    image.Span(y + blit.dy, first, last);
-    const int x0 = std::max(r.x0, first - blit.dx), x1 = std::min(r.x1, last - blit.dx);
-    if (x0 < x1)
-      Row(target.pixels + static_cast<std::size_t>(y) * target.stride + x0,
-          image.bytes() + static_cast<std::size_t>(y + blit.dy) * pitch + static_cast<std::size_t>(x0 + blit.dx) * 4,
-          x1 - x0, tint, opaque);
-  }
+  const auto each = [&](const auto& row) {
+    for (int y = r.y0; y < r.y1; ++y) {
+      int first, last;
+      image.Span(y + blit.dy, first, last);
+      const int x0 = std::max(r.x0, first - blit.dx), x1 = std::min(r.x1, last - blit.dx);
+      if (x0 < x1)
+        row(target.pixels + static_cast<std::size_t>(y) * target.stride + x0,
+            image.bytes() + static_cast<std::size_t>(y + blit.dy) * pitch + static_cast<std::size_t>(x0 + blit.dx) * 4,
+            x1 - x0);
+    }
+  };
+  if (opaque && tint.kind == Tint::None)
+    each([](std::uint32_t* dst, const std::uint8_t* src, int n) {
+      std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    });
+  else
+    WithRows(tint, opaque, each);
 }
 
 bool SoftwareRasterizer::Blits(const RasterImage* image, std::span<const RasterVertex> corners,
