@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
@@ -137,6 +138,38 @@ SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, boo
   }
   SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   opaque = Write(made, texture, shrink);
+  return made;
+}
+
+SDL_Texture* SdlGpuRenderBackend::CreatePart(const Texture& texture, const SDL_Rect& texels) const {
+  SDL_Texture* made =
+      SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texels.w, texels.h);
+  if (!made) {
+    log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const auto pixels = texture.pixels();
+  const std::size_t row = static_cast<std::size_t>(texture.width()) * 4, out = static_cast<std::size_t>(texels.w) * 4;
+  const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
+  scratch_.resize(out * static_cast<std::size_t>(std::min(band, texels.h)));
+  for (int y = 0; y < texels.h; y += band) {
+    const int rows = std::min(band, texels.h - y);
+    for (int k = 0; k < rows; ++k) {
+      const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(texels.y + y + k) + texels.x * 4;
+      std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(k);
+      for (std::size_t i = 0; i < out; i += 4) {
+        const std::uint8_t a = in[i + 3];
+        o[i] = premultiplied_ ? Mul8(in[i], a) : in[i];
+        o[i + 1] = premultiplied_ ? Mul8(in[i + 1], a) : in[i + 1];
+        o[i + 2] = premultiplied_ ? Mul8(in[i + 2], a) : in[i + 2];
+        o[i + 3] = a;
+      }
+    }
+    const SDL_Rect part{0, y, texels.w, rows};
+    SDL_UpdateTexture(made, &part, scratch_.data(), static_cast<int>(out));
+  }
+  texture.ReleasePixels();
   return made;
 }
 
@@ -306,6 +339,54 @@ SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logica
   return area;
 }
 
+// The texels of a w x h texture that triangles (output positions, texture
+// coordinates from the top-left) sample inside `area`, with one texel of
+// margin for filtering; empty when they sample none there.
+SDL_Rect SampledTexels(std::span<const SDL_Vertex> triangles, const SDL_Rect& area, int w, int h) {
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  for (std::size_t t = 0; t + 3 <= triangles.size(); t += 3) {
+    const SDL_Vertex &a = triangles[t], &b = triangles[t + 1], &c = triangles[t + 2];
+    const float px0 = std::min({a.position.x, b.position.x, c.position.x});
+    const float px1 = std::max({a.position.x, b.position.x, c.position.x});
+    const float py0 = std::min({a.position.y, b.position.y, c.position.y});
+    const float py1 = std::max({a.position.y, b.position.y, c.position.y});
+    if (px1 < area.x || px0 > area.x + area.w || py1 < area.y || py0 > area.y + area.h) continue;
+    float tu0 = std::min({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
+    float tu1 = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
+    float tv0 = std::min({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+    float tv1 = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+    // Texture coordinates are affine in the position across a triangle: the
+    // area's corners mapped bound what it samples of the triangle.
+    const double ex = b.position.x - a.position.x, ey = b.position.y - a.position.y;
+    const double fx = c.position.x - a.position.x, fy = c.position.y - a.position.y;
+    const double det = ex * fy - fx * ey;
+    if (std::abs(det) > 1e-9) {
+      const double du1 = b.tex_coord.x - a.tex_coord.x, dv1 = b.tex_coord.y - a.tex_coord.y;
+      const double du2 = c.tex_coord.x - a.tex_coord.x, dv2 = c.tex_coord.y - a.tex_coord.y;
+      double mu0 = 1e30, mv0 = 1e30, mu1 = -1e30, mv1 = -1e30;
+      for (const double x : {double(area.x), double(area.x + area.w)})
+        for (const double y : {double(area.y), double(area.y + area.h)}) {
+          const double qx = x - a.position.x, qy = y - a.position.y;
+          const double s = (qx * fy - fx * qy) / det, r = (ex * qy - qx * ey) / det;
+          const double u = a.tex_coord.x + s * du1 + r * du2, v = a.tex_coord.y + s * dv1 + r * dv2;
+          mu0 = std::min(mu0, u), mu1 = std::max(mu1, u), mv0 = std::min(mv0, v), mv1 = std::max(mv1, v);
+        }
+      tu0 = std::max(tu0, static_cast<float>(mu0)), tu1 = std::min(tu1, static_cast<float>(mu1));
+      tv0 = std::max(tv0, static_cast<float>(mv0)), tv1 = std::min(tv1, static_cast<float>(mv1));
+      if (tu0 > tu1 || tv0 > tv1) continue;
+    }
+    u0 = std::min(u0, tu0), u1 = std::max(u1, tu1), v0 = std::min(v0, tv0), v1 = std::max(v1, tv1);
+  }
+  if (u0 > u1 || v0 > v1) return {0, 0, 0, 0};
+  const auto texel = [](float t, int n, float round) {
+    return static_cast<int>(std::clamp(round + t * n, -1.0f, n + 1.0f));
+  };
+  const int x0 = std::max(0, texel(u0, w, 0) - 1), x1 = std::min(w, texel(u1, w, 1) + 1);
+  const int y0 = std::max(0, texel(v0, h, 0) - 1), y1 = std::min(h, texel(v1, h, 1) + 1);
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // True when two triangles fill their bounding box exactly: an upright quad.
 bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float y0, float x1, float y1) {
   if (count != 6 || !(x1 > x0 && y1 > y0) || x1 - x0 > 1e7f || y1 - y0 > 1e7f) return false;
@@ -370,8 +451,24 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
   auto flush = [&] {
     if (placed_.empty()) return;
     SDL_Texture* drawn = texture;
-    bool unused = false;
-    if (source && !(drawn = Create(*source, 1, unused))) drawn = texture;  // the smaller copy, then
+    if (source) {
+      // Only the texels these draws sample within the target, whole.
+      const SDL_Rect output{0, 0, ow, oh};
+      SDL_Rect shown{};
+      const SDL_Rect texels = SDL_IntersectRect(&clipped, &output, &shown)
+                                  ? SampledTexels(placed_, shown, source->width(), source->height())
+                                  : SDL_Rect{0, 0, 0, 0};
+      if (SDL_RectEmpty(&texels)) {  // nothing of them shows in the target
+        placed_.clear();
+        return;
+      }
+      if (SDL_Texture* part = CreatePart(*source, texels)) {
+        drawn = part;
+        for (SDL_Vertex& v : placed_)
+          v.tex_coord = {(v.tex_coord.x * source->width() - texels.x) / texels.w,
+                         (v.tex_coord.y * source->height() - texels.y) / texels.h};
+      }
+    }
     SDL_RenderSetClipRect(r, &clipped);
     const auto mode = opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blend_);
     if (drawn)

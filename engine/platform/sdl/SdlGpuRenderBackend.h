@@ -106,6 +106,9 @@ class SdlGpuRenderBackend : public RenderBackend {
   // has no such blending), `shrink` x `shrink` blocks averaged; true when
   // every pixel is opaque.
   bool Write(SDL_Texture* into, const Texture& texture, int shrink) const;
+  // A whole-size GPU copy of `texels` (from the top-left) of `texture`,
+  // premultiplied as uploads are; null (after a log line) when none can be made.
+  SDL_Texture* CreatePart(const Texture& texture, const SDL_Rect& texels) const;
   void EvictUnused();
   // Draws the frame's draws that meet `area` (output pixels from the
   // top-left; null: all of the output) with the logical screen at `fit`,
