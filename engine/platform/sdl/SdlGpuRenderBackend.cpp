@@ -149,92 +149,80 @@ SDL_Texture* SdlGpuRenderBackend::CreatePart(const Texture& texture, const SDL_R
     return nullptr;
   }
   SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  const auto pixels = texture.pixels();
-  const std::size_t row = static_cast<std::size_t>(texture.width()) * 4, out = static_cast<std::size_t>(texels.w) * 4;
+  const std::size_t out = static_cast<std::size_t>(texels.w) * 4;
   const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
   scratch_.resize(out * static_cast<std::size_t>(std::min(band, texels.h)));
-  for (int y = 0; y < texels.h; y += band) {
-    const int rows = std::min(band, texels.h - y);
-    for (int k = 0; k < rows; ++k) {
-      const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(texels.y + y + k) + texels.x * 4;
-      std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(k);
-      for (std::size_t i = 0; i < out; i += 4) {
-        const std::uint8_t a = in[i + 3];
-        o[i] = premultiplied_ ? Mul8(in[i], a) : in[i];
-        o[i + 1] = premultiplied_ ? Mul8(in[i + 1], a) : in[i + 1];
-        o[i + 2] = premultiplied_ ? Mul8(in[i + 2], a) : in[i + 2];
-        o[i + 3] = a;
-      }
+  texture.ForEachRow([&](int y, std::span<const std::uint8_t> in) {
+    const int k = y - texels.y;
+    if (k < 0 || k >= texels.h) return;
+    std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(k % band);
+    Premultiply(in.data() + static_cast<std::size_t>(texels.x) * 4, o, out);
+    if (k % band == band - 1 || k == texels.h - 1) {
+      const SDL_Rect part{0, k - k % band, texels.w, k % band + 1};
+      SDL_UpdateTexture(made, &part, scratch_.data(), static_cast<int>(out));
     }
-    const SDL_Rect part{0, y, texels.w, rows};
-    SDL_UpdateTexture(made, &part, scratch_.data(), static_cast<int>(out));
-  }
+  });
   texture.ReleasePixels();
   return made;
 }
 
-bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink) const {
-  const auto pixels = texture.pixels();
-  bool opaque = texture.format() == TextureFormat::RGB24;
-  if (!opaque) {
-    opaque = true;
-    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+void SdlGpuRenderBackend::Premultiply(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) const {
+  for (std::size_t i = 0; i < bytes; i += 4) {
+    const std::uint8_t a = in[i + 3];
+    out[i] = premultiplied_ ? Mul8(in[i], a) : in[i];
+    out[i + 1] = premultiplied_ ? Mul8(in[i + 1], a) : in[i + 1];
+    out[i + 2] = premultiplied_ ? Mul8(in[i + 2], a) : in[i + 2];
+    out[i + 3] = a;
   }
-  const std::size_t row = static_cast<std::size_t>(texture.width()) * 4;
-  if (shrink == 1 && (opaque || !premultiplied_)) {
-    SDL_UpdateTexture(into, nullptr, pixels.data(), static_cast<int>(row));
-  } else if (shrink == 1) {
-    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / row));
-    scratch_.resize(row * static_cast<std::size_t>(std::min(band, texture.height())));
-    for (int y = 0; y < texture.height(); y += band) {
-      const int rows = std::min(band, texture.height() - y);
-      const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(y);
-      for (std::size_t i = 0; i < row * static_cast<std::size_t>(rows); i += 4) {
-        const std::uint8_t a = in[i + 3];
-        scratch_[i] = Mul8(in[i], a);
-        scratch_[i + 1] = Mul8(in[i + 1], a);
-        scratch_[i + 2] = Mul8(in[i + 2], a);
-        scratch_[i + 3] = a;
+}
+
+bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink) const {
+  // The rows go up in bands as they come (a picture from a file is decoded a
+  // row at a time), so no copy of the picture's size is made.
+  bool opaque = true;
+  const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
+  const std::size_t out = static_cast<std::size_t>(w) * 4;
+  const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
+  scratch_.resize(out * static_cast<std::size_t>(std::min(band, h)));
+  std::vector<unsigned> sums(shrink > 1 ? static_cast<std::size_t>(w) * 4 : 0);
+  texture.ForEachRow([&](int y, std::span<const std::uint8_t> in) {
+    if (y == 0) opaque = true;
+    for (std::size_t i = 3; i < in.size() && opaque; i += 4) opaque = in[i] == 255;
+    const int oy = y / shrink;
+    std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(oy % band);
+    if (shrink == 1) {
+      Premultiply(in.data(), o, out);
+    } else {
+      // Each shrink x shrink block becomes its mean, alpha-weighted (as
+      // premultiplied colours are averaged); blocks at the right and bottom
+      // edges average the texels they have.
+      if (y % shrink == 0) std::fill(sums.begin(), sums.end(), 0u);
+      for (int x = 0; x < texture.width(); ++x) {
+        const std::uint8_t* p = in.data() + static_cast<std::size_t>(x) * 4;
+        unsigned* sum = sums.data() + static_cast<std::size_t>(x / shrink) * 4;
+        const unsigned a = p[3];
+        sum[0] += p[0] * a, sum[1] += p[1] * a, sum[2] += p[2] * a, sum[3] += a;
       }
-      const SDL_Rect part{0, y, texture.width(), rows};
-      SDL_UpdateTexture(into, &part, scratch_.data(), static_cast<int>(row));
-    }
-  } else {
-    // Each shrink x shrink block becomes its mean, alpha-weighted (as
-    // premultiplied colours are averaged); blocks at the right and bottom
-    // edges average the texels they have.
-    const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
-    const std::size_t out = static_cast<std::size_t>(w) * 4;
-    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
-    scratch_.resize(out * static_cast<std::size_t>(std::min(band, h)));
-    for (int y = 0; y < h; y += band) {
-      const int rows = std::min(band, h - y);
-      for (int r = 0; r < rows; ++r) {
-        const int sy0 = (y + r) * shrink, sy1 = std::min(texture.height(), sy0 + shrink);
-        std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(r);
-        for (int x = 0; x < w; ++x, o += 4) {
-          const int sx0 = x * shrink, sx1 = std::min(texture.width(), sx0 + shrink);
-          unsigned sum[4] = {0, 0, 0, 0};
-          for (int sy = sy0; sy < sy1; ++sy)
-            for (const std::uint8_t* in = pixels.data() + row * sy + sx0 * 4; in < pixels.data() + row * sy + sx1 * 4;
-                 in += 4) {
-              const unsigned a = in[3];
-              sum[0] += in[0] * a, sum[1] += in[1] * a, sum[2] += in[2] * a, sum[3] += a;
-            }
-          const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
-          if (premultiplied_ || sum[3] == 0) {
-            const unsigned d = n * 255;
-            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + d / 2) / d);
-          } else {
-            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
-          }
-          o[3] = static_cast<std::uint8_t>((sum[3] + n / 2) / n);
+      if (y % shrink != shrink - 1 && y != texture.height() - 1) return;
+      const int rows = y % shrink + 1;
+      for (int x = 0; x < w; ++x) {
+        const unsigned* sum = sums.data() + static_cast<std::size_t>(x) * 4;
+        const unsigned n = static_cast<unsigned>(rows * (std::min(texture.width(), (x + 1) * shrink) - x * shrink));
+        std::uint8_t* t = o + static_cast<std::size_t>(x) * 4;
+        if (premultiplied_ || sum[3] == 0) {
+          const unsigned d = n * 255;
+          for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>((sum[c] + d / 2) / d);
+        } else {
+          for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
         }
+        t[3] = static_cast<std::uint8_t>((sum[3] + n / 2) / n);
       }
-      const SDL_Rect part{0, y, w, rows};
+    }
+    if (oy % band == band - 1 || oy == h - 1) {
+      const SDL_Rect part{0, oy - oy % band, w, oy % band + 1};
       SDL_UpdateTexture(into, &part, scratch_.data(), static_cast<int>(out));
     }
-  }
+  });
   // The GPU holds the picture now; a texture that can decode its pixels
   // again (a picture file's) frees them until something reads them.
   texture.ReleasePixels();

@@ -109,6 +109,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   // A whole-size GPU copy of `texels` (from the top-left) of `texture`,
   // premultiplied as uploads are; null (after a log line) when none can be made.
   SDL_Texture* CreatePart(const Texture& texture, const SDL_Rect& texels) const;
+  // `bytes` of RGBA8 from `in` to `out`, premultiplied where the renderer blends so.
+  void Premultiply(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) const;
   void EvictUnused();
   // Draws the frame's draws that meet `area` (output pixels from the
   // top-left; null: all of the output) with the logical screen at `fit`,
