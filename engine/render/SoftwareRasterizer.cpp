@@ -502,6 +502,7 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
   const Plane pr(a, b, c, a.color.r, b.color.r, c.color.r), pg(a, b, c, a.color.g, b.color.g, c.color.g);
   const Plane pb(a, b, c, a.color.b, b.color.b, c.color.b), pa(a, b, c, a.color.a, b.color.a, c.color.a);
   const bool store = flat && a.color.a == 255 && (!image || image->opaque());
+  thread_local std::vector<std::uint32_t> texels;
 
   for (int y = box.y0; y < box.y1; ++y) {
     const std::int64_t py = static_cast<std::int64_t>(y) * kOne + kOne / 2;
@@ -526,6 +527,21 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
     if (lo >= hi) continue;
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
     const double cy = y + 0.5;
+    if (flat && image) {
+      // One colour over a texture (a turned sprite): the row's samples are
+      // gathered, then tinted and blended four at a time as a sprite's row is.
+      const auto n = static_cast<std::size_t>(hi - lo);
+      if (texels.size() < n) texels.resize(n);
+      // Along the row the coordinates grow by a step a pixel.
+      const double x0 = static_cast<double>(lo) + 0.5;
+      const double u0 = pu.At(x0, cy), v0 = pv.At(x0, cy);
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<double>(i);
+        texels[i] = Sample(*image, static_cast<float>(u0 + pu.fx * k), static_cast<float>(v0 + pv.fx * k));
+      }
+      Row(d + lo, reinterpret_cast<const std::uint8_t*>(texels.data()), static_cast<int>(n), tint, store);
+      continue;
+    }
     for (auto x = static_cast<int>(lo); x < static_cast<int>(hi); ++x) {
       const double cx = x + 0.5;
       std::uint32_t s;
