@@ -737,7 +737,14 @@ SoftwareRasterizer::Fit SoftwareRasterizer::AsBlit(const RasterImage* image, con
   float xs[2], ys[2];
   const RasterVertex* corner[4];
   if (!AsRectangle(six, xs, ys, corner)) return Fit::None;
-  blit.color = six[0].color;
+  const float uv[4] = {corner[0]->u, corner[0]->v, corner[1]->u, corner[2]->v};
+  return FitRectangle(image, xs, ys, uv, six[0].color, blit, clip, sampling);
+}
+
+SoftwareRasterizer::Fit SoftwareRasterizer::FitRectangle(const RasterImage* image, const float xs[2], const float ys[2],
+                                                         const float uv[4], Rgba8 color, RasterBlit& blit,
+                                                         const RasterRect* clip, Sampling* sampling) {
+  blit.color = color;
   if (blit.color.a == 0) return Fit::Nothing;
   const RasterRect full{FirstCentre(xs[0]), FirstCentre(ys[0]), FirstCentre(xs[1]), FirstCentre(ys[1])};
   if (full.empty() || (clip && Intersect(full, *clip).empty())) return Fit::Nothing;
@@ -747,7 +754,7 @@ SoftwareRasterizer::Fit SoftwareRasterizer::AsBlit(const RasterImage* image, con
   if (!image) return Fit::Blit;
 
   const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
-  const float u0 = corner[0]->u, u1 = corner[1]->u, v0 = corner[0]->v, v1 = corner[2]->v;
+  const float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
   const float stepX = (u1 - u0) * tw / (xs[1] - xs[0]), stepY = (v1 - v0) * th / (ys[1] - ys[0]);
   // Texel for pixel: the texel centre of each pixel centre is a whole texel
   // away from the pixel (any offset for the nearest texel).
@@ -821,6 +828,33 @@ bool SoftwareRasterizer::Blits(const RasterImage* image, std::span<const RasterV
   for (std::size_t i = 0; i < n; ++i) {
     RasterBlit blit;
     switch (AsBlit(image, &corners[i * 6], blit, nullptr, nullptr)) {
+      case Fit::Blit:
+        out.push_back(blit);
+        break;
+      case Fit::Nothing:
+        break;
+      case Fit::None:
+      case Fit::Sampled:
+        out.resize(start);
+        return false;
+    }
+  }
+  return true;
+}
+
+bool SoftwareRasterizer::RectangleBlits(const RasterImage* image, std::span<const RasterRectangle> rectangles,
+                                        std::vector<RasterBlit>& out) {
+  if (image && (image->width() <= 0 || image->height() <= 0)) return false;
+  const std::size_t start = out.size();
+  for (const RasterRectangle& r : rectangles) {
+    RasterBlit blit;
+    const float xs[2] = {r.x0, r.x1}, ys[2] = {r.y0, r.y1}, uv[4] = {r.u0, r.v0, r.u1, r.v1};
+    if (!(r.x0 < r.x1 && r.y0 < r.y1)) {
+      if (r.x0 == r.x1 || r.y0 == r.y1) continue;  // no pixel centre inside
+      out.resize(start);
+      return false;
+    }
+    switch (FitRectangle(image, xs, ys, uv, r.color, blit, nullptr, nullptr)) {
       case Fit::Blit:
         out.push_back(blit);
         break;

@@ -84,6 +84,14 @@ struct RasterVertex {
   Rgba8 color;
 };
 
+/// An axis-aligned rectangle: its edges in pixels from the top-left, the
+/// texture coordinates at its top-left and bottom-right corners, its colour.
+struct RasterRectangle {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  Rgba8 color;
+};
+
 /// A rectangle of whole pixels drawn texel for pixel from a picture (a plain
 /// colour without one), tinted by `color`: what most draws come down to.
 struct RasterBlit {
@@ -111,6 +119,9 @@ class SoftwareRasterizer {
   /// draw met in many parts of a frame is looked at once; false (nothing
   /// appended) otherwise. They stay valid until the next NextFrame.
   bool Blits(const RasterImage* image, std::span<const RasterVertex> corners, std::vector<RasterBlit>& out);
+  /// The same for rectangles given as such (x0 < x1, y0 < y1).
+  bool RectangleBlits(const RasterImage* image, std::span<const RasterRectangle> rectangles,
+                      std::vector<RasterBlit>& out);
   /// Draws what Blits found, inside `clip`.
   static void DrawBlits(RasterTarget target, std::span<const RasterBlit> blits, RasterRect clip);
   /// Draws `image` texel for pixel with its top-left corner at (x, y).
@@ -156,6 +167,9 @@ class SoftwareRasterizer {
   static bool AsRectangle(const RasterVertex* six, float xs[2], float ys[2], const RasterVertex* corner[4]);
   Fit AsBlit(const RasterImage* image, const RasterVertex* six, RasterBlit& blit, const RasterRect* clip,
              Sampling* sampling);
+  // `uv`: u0, v0 at the top-left corner, u1, v1 at the bottom-right.
+  Fit FitRectangle(const RasterImage* image, const float xs[2], const float ys[2], const float uv[4], Rgba8 color,
+                   RasterBlit& blit, const RasterRect* clip, Sampling* sampling);
   static void DrawBlit(RasterTarget target, const RasterBlit& blit, RasterRect clip);
   bool DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six, RasterRect clip);
   const RasterImage* ScaledCopy(const RasterImage& image, RasterRect full, const float xs[2], const float ys[2],

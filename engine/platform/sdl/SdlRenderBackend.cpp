@@ -255,6 +255,49 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
   Record(op);
 }
 
+void SdlRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) {
+  if (!inFrame_ || quads.empty()) return;
+  // Into a layer's picture, or any rectangle that is not a copy of whole
+  // pixels: as triangles.
+  if (drawing_ || (clip && clip->empty())) return RenderBackend::DrawQuads(texture, quads, clip);
+  const RasterImage* image = texture && !texture->empty() ? Prepare(*texture) : nullptr;
+  const float h = static_cast<float>(surface_->h);
+  rectangles_.clear();
+  for (const Quad& q : quads) {
+    if (!(q.min.x <= q.max.x && q.min.y <= q.max.y)) return RenderBackend::DrawQuads(texture, quads, clip);
+    // As DrawGeometry turns the corners: rows and v from the top.
+    rectangles_.push_back({q.min.x, h - q.max.y, q.max.x, h - q.min.y, q.uvMin.x, 1.0f - q.uvMax.y, q.uvMax.x,
+                           1.0f - q.uvMin.y, q.color});
+  }
+  Op op;
+  op.image = image;
+  op.firstBlit = blits_.size();
+  if (!rasterizer_.RectangleBlits(image, rectangles_, blits_)) return RenderBackend::DrawQuads(texture, quads, clip);
+  op.blitted = true;
+  op.blitCount = blits_.size() - op.firstBlit;
+  if (op.blitCount == 0) return;
+  RasterRect r{0, 0, surface_->w, surface_->h};
+  if (clip) {
+    const int top = surface_->h - (clip->y + clip->height);
+    r = {clip->x, top, clip->x + clip->width, top + clip->height};
+  }
+  op.clip = r;
+  RasterRect box = blits_[op.firstBlit].rect;
+  for (std::size_t i = op.firstBlit + 1; i < blits_.size(); ++i) {
+    const RasterRect& b = blits_[i].rect;
+    box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+  }
+  op.bounds = Meet(box, r);
+  std::uint64_t sum = 0x6A09E667F3BCC908ull;
+  if (image) {
+    const std::uint64_t head[3] = {image->id, image->version, image->bilinear ? 1ull : 0ull};
+    sum = digest::Mix(sum, head, sizeof head);
+  }
+  sum = digest::Mix(sum, &r, sizeof r);
+  op.digest = digest::Mix(sum, rectangles_.data(), rectangles_.size() * sizeof(RasterRectangle));
+  Record(op);
+}
+
 RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::uint64_t signature, PixelRect bounds,
                                                       std::uint64_t previous, const PixelRect* changed) {
   if (!inFrame_ || layerOpen_) return LayerDraw::All;

@@ -30,6 +30,7 @@ class SdlRenderBackend : public RenderBackend {
   void BeginFrame(int width, int height, Color clear) override;
   void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                     const PixelRect* clip) override;
+  void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) override;
   void EndFrame() override;
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override;
   PixelRect frameRect() const override;
@@ -125,6 +126,7 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<Op> ops_;
   std::vector<RasterVertex> opCorners_;
   std::vector<RasterBlit> blits_;
+  std::vector<RasterRectangle> rectangles_;
   int tileColumns_ = 0;
   std::vector<std::uint64_t> tiles_, keptTiles_;   // a digest of the draws in each square
   std::vector<std::vector<std::uint32_t>> bands_;  // the ops meeting each row of squares
