@@ -808,15 +808,25 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
   }
   const SDL_Rect area{part.x - readPart_.x, (readPart_.y + readPart_.height) - (part.y + part.height), part.width,
                       part.height};
-  std::vector<std::uint8_t> readBack(static_cast<std::size_t>(part.width) * part.height * 4);
+  // A read that fills a whole texture goes straight into its pixels (a
+  // photo needs no second copy); others through a buffer of the part.
+  const bool straight =
+      part == source && destX == 0 && destY == 0 && dest.width() == part.width && dest.height() == part.height;
+  std::vector<std::uint8_t> readBack;
+  if (!straight) readBack.resize(static_cast<std::size_t>(part.width) * part.height * 4);
+  const std::span<std::uint8_t> into = straight ? dest.MutablePixels() : std::span<std::uint8_t>(readBack);
   SDL_SetRenderTarget(r, target_);
   SDL_RenderSetViewport(r, nullptr);
-  const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, readBack.data(), part.width * 4);
+  const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, into.data(), part.width * 4);
   SDL_SetRenderTarget(r, nullptr);
   SDL_RenderSetViewport(r, nullptr);
   if (status != 0) {
     log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
     return false;
+  }
+  if (straight) {
+    for (std::size_t i = 3; i < into.size(); i += 4) into[i] = 255;  // the frame is opaque
+    return true;
   }
   return CopyFromFrame(readBack.data(), part.width, part.height, static_cast<std::size_t>(part.width) * 4,
                        {source.x - part.x, source.y - part.y, source.width, source.height}, dest, destX, destY);
