@@ -660,6 +660,7 @@ void SoftwareRasterizer::NextFrame(bool drawn) {
   // Swept now and then: a moving sprite leaves an entry a frame, and walking
   // them all every frame would cost more than the copies save.
   if (frame_ % 32 != 0) return;
+  recent_.fill({});
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       scaledBytes_ -= it->second.image.byteSize();
@@ -923,9 +924,19 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   const auto fx = static_cast<float>(full.x0), fy = static_cast<float>(full.y0);
   const ScaledKey key{image.id, image.version, u0, v0, u1, v1, xs[0] - fx, ys[0] - fy, xs[1] - fx, ys[1] - fy, width,
                       height,   image.bilinear};
+  // Copies drawn again and again in a frame (a bit of each size) are found
+  // first in a small table by their size, without hashing the whole key.
+  Recent& recent = recent_[(static_cast<std::size_t>(width) * 61 + static_cast<std::size_t>(height) * 7 +
+                            static_cast<std::size_t>(image.id)) %
+                           recent_.size()];
+  if (recent.entry && recent.key == key) {
+    recent.entry->lastFrame = frame_;
+    return &recent.entry->image;
+  }
   const std::size_t hash = ScaledKeyHash{}(key);
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
+    recent = {key, &it->second};
     return &it->second.image;
   }
   // The first draw at a size samples directly and is only noted: a size or
@@ -941,6 +952,7 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   if (!again || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
   Scaled& entry = scaled_[key];
   entry.lastFrame = frame_;
+  recent = {key, &entry};
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0);
   RasterTarget t{words.data(), width, height, width};
   const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());
