@@ -502,6 +502,7 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
   const Plane pr(a, b, c, a.color.r, b.color.r, c.color.r), pg(a, b, c, a.color.g, b.color.g, c.color.g);
   const Plane pb(a, b, c, a.color.b, b.color.b, c.color.b), pa(a, b, c, a.color.a, b.color.a, c.color.a);
   const bool store = flat && a.color.a == 255 && (!image || image->opaque());
+  thread_local std::vector<std::uint32_t> texels;
 
   for (int y = box.y0; y < box.y1; ++y) {
     const std::int64_t py = static_cast<std::int64_t>(y) * kOne + kOne / 2;
@@ -526,6 +527,21 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
     if (lo >= hi) continue;
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
     const double cy = y + 0.5;
+    if (flat && image) {
+      // One colour over a texture (a turned sprite): the row's samples are
+      // gathered, then tinted and blended four at a time as a sprite's row is.
+      const auto n = static_cast<std::size_t>(hi - lo);
+      if (texels.size() < n) texels.resize(n);
+      // Along the row the coordinates grow by a step a pixel.
+      const double x0 = static_cast<double>(lo) + 0.5;
+      const double u0 = pu.At(x0, cy), v0 = pv.At(x0, cy);
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<double>(i);
+        texels[i] = Sample(*image, static_cast<float>(u0 + pu.fx * k), static_cast<float>(v0 + pv.fx * k));
+      }
+      Row(d + lo, reinterpret_cast<const std::uint8_t*>(texels.data()), static_cast<int>(n), tint, store);
+      continue;
+    }
     for (auto x = static_cast<int>(lo); x < static_cast<int>(hi); ++x) {
       const double cx = x + 0.5;
       std::uint32_t s;
@@ -644,6 +660,7 @@ void SoftwareRasterizer::NextFrame(bool drawn) {
   // Swept now and then: a moving sprite leaves an entry a frame, and walking
   // them all every frame would cost more than the copies save.
   if (frame_ % 32 != 0) return;
+  recent_.fill({});
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       scaledBytes_ -= it->second.image.byteSize();
@@ -907,9 +924,19 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   const auto fx = static_cast<float>(full.x0), fy = static_cast<float>(full.y0);
   const ScaledKey key{image.id, image.version, u0, v0, u1, v1, xs[0] - fx, ys[0] - fy, xs[1] - fx, ys[1] - fy, width,
                       height,   image.bilinear};
+  // Copies drawn again and again in a frame (a bit of each size) are found
+  // first in a small table by their size, without hashing the whole key.
+  Recent& recent = recent_[(static_cast<std::size_t>(width) * 61 + static_cast<std::size_t>(height) * 7 +
+                            static_cast<std::size_t>(image.id)) %
+                           recent_.size()];
+  if (recent.entry && recent.key == key) {
+    recent.entry->lastFrame = frame_;
+    return &recent.entry->image;
+  }
   const std::size_t hash = ScaledKeyHash{}(key);
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
+    recent = {key, &it->second};
     return &it->second.image;
   }
   // The first draw at a size samples directly and is only noted: a size or
@@ -925,6 +952,7 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   if (!again || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
   Scaled& entry = scaled_[key];
   entry.lastFrame = frame_;
+  recent = {key, &entry};
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0);
   RasterTarget t{words.data(), width, height, width};
   const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());

@@ -16,6 +16,7 @@
 // drawn at another size a scaled copy that is kept while the same size is
 // drawn frame after frame.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -175,7 +176,15 @@ class SoftwareRasterizer {
   const RasterImage* ScaledCopy(const RasterImage& image, RasterRect full, const float xs[2], const float ys[2],
                                 float u0, float v0, float u1, float v1);
 
+  // An entry of scaled_ found lately; entries go only in NextFrame, which
+  // empties these first.
+  struct Recent {
+    ScaledKey key{};
+    Scaled* entry = nullptr;
+  };
+
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+  std::array<Recent, 512> recent_{};
   std::vector<SeenSlot> seen_ = std::vector<SeenSlot>(1 << 14);
   std::size_t scaledBytes_ = 0;
   std::uint64_t frame_ = 1;
