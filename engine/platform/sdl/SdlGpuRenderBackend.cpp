@@ -23,9 +23,11 @@ constexpr std::size_t kMaxTexts = 256;
 // Pixels premultiplied for an upload go up in bands of about this many bytes,
 // so that a large picture needs no second copy of its size.
 constexpr std::size_t kUploadBand = 256u << 10;
-// Pictures with both sides at least this long are uploaded smaller while the
-// window shows the screen at half its size or less.
-constexpr int kShrinkMinSide = 128;
+// Pictures of at least this many texels, with no side shorter than this, are
+// uploaded smaller while the window shows the screen at half its size or less
+// (a line of text is wide and short).
+constexpr long kShrinkMinTexels = 128 * 128;
+constexpr int kShrinkMinSide = 32;
 constexpr int kMaxShrink = 4;
 
 // The kept picture's damage is tracked on tiles of this many pixels, and
@@ -124,7 +126,7 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
 int SdlGpuRenderBackend::ShrinkOf(const Texture& texture) const {
   // Small pictures cost little, and those sampled texel by texel keep every texel.
   if (shrink_ == 1 || texture.filterMode == FilterMode::Point || texture.width() < kShrinkMinSide ||
-      texture.height() < kShrinkMinSide)
+      texture.height() < kShrinkMinSide || static_cast<long>(texture.width()) * texture.height() < kShrinkMinTexels)
     return 1;
   return shrink_;
 }
