@@ -13,7 +13,6 @@
 #include "engine/render/Digest.h"
 
 namespace engine {
-
 namespace {
 // Uploaded textures and rendered texts not used for this many frames are freed.
 constexpr std::uint64_t kIdleFrames = 120;
@@ -27,7 +26,7 @@ constexpr std::size_t kUploadBand = 256u << 10;
 // drawn again in at most this many rectangles; above this share (percent) of
 // the window, the frame is drawn whole.
 constexpr int kTile = 32;
-constexpr std::size_t kMaxAreas = 6;
+constexpr std::size_t kMaxAreas = 10;
 constexpr long kWholeShare = 60;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
@@ -38,6 +37,46 @@ constexpr int kKeptChecks = 3;
 std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
   return static_cast<std::uint8_t>((p + (p >> 8)) >> 8);
+}
+
+// A rectangle around the middle of RGBA `pixels` whose texels are all opaque
+// (a panel with soft or rounded edges): the opaque runs through the middle row
+// and column, their edges moved in until every texel on them is opaque; then
+// a texel of margin for filtering. In texture coordinates from the top-left.
+bool OpaqueInside(std::span<const std::uint8_t> pixels, int w, int h, float out[4]) {
+  const auto solid = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] == 255; };
+  const int cx = w / 2, cy = h / 2;
+  if (w < 16 || h < 16 || !solid(cx, cy)) return false;
+  int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+  while (x0 > 0 && solid(x0 - 1, cy)) --x0;
+  while (x1 < w - 1 && solid(x1 + 1, cy)) ++x1;
+  while (y0 > 0 && solid(cx, y0 - 1)) --y0;
+  while (y1 < h - 1 && solid(cx, y1 + 1)) ++y1;
+  const auto row = [&](int y) {
+    for (int x = x0; x <= x1; ++x)
+      if (!solid(x, y)) return false;
+    return true;
+  };
+  const auto column = [&](int x) {
+    for (int y = y0; y <= y1; ++y)
+      if (!solid(x, y)) return false;
+    return true;
+  };
+  for (bool moved = true; moved && x1 - x0 >= 8 && y1 - y0 >= 8;) {
+    moved = false;
+    if (!row(y0)) ++y0, moved = true;
+    if (!row(y1)) --y1, moved = true;
+    if (!column(x0)) ++x0, moved = true;
+    if (!column(x1)) --x1, moved = true;
+  }
+  if (x1 - x0 < 8 || y1 - y0 < 8) return false;
+  for (int y = y0 + 1; y < y1; ++y)  // a hole in the middle (a ring)
+    if (!row(y)) return false;
+  out[0] = static_cast<float>(x0 + 1) / static_cast<float>(w);
+  out[1] = static_cast<float>(y0 + 1) / static_cast<float>(h);
+  out[2] = static_cast<float>(x1) / static_cast<float>(w);
+  out[3] = static_cast<float>(y1) / static_cast<float>(h);
+  return true;
 }
 }  // namespace
 
@@ -156,6 +195,7 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
       }
     }
     up.opaque = opaque;
+    up.hasInside = !opaque && OpaqueInside(pixels, texture.width(), texture.height(), up.inside);
     up.version = texture.version();
     ++uploads_;
     // The GPU holds the picture now; a texture that can decode its pixels
@@ -183,12 +223,18 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
          clip ? *clip : PixelRect{}, digest::kSeed};
   // Screen space has y up and uv from the bottom; SDL has both from the top.
   const float h = static_cast<float>(height_);
+  bool solidColours = true;
   for (std::size_t i = 0; i < d.count; ++i) {
     const Vertex& v = vertices[indices[i]];
     Rgba8 c = v.color;
-    d.opaque = d.opaque && c.a == 255;
+    solidColours = solidColours && c.a == 255;
     if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
     corners_.push_back({{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}});
+  }
+  d.opaque = d.opaque && solidColours;
+  if (up && up->hasInside && solidColours) {
+    d.solidInside = true;
+    std::copy_n(up->inside, 4, d.inside);
   }
   // Whatever changes the draw's pixels: the texture and its pixels, the corners, the clip.
   const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
@@ -324,11 +370,15 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     covers_[i] = {0, 0, 0, 0};
-    if (d.opaque && CoversItsBox(&corners_[d.first], d.count, x0, y0, x1, y1)) {
+    float c0x = x0, c0y = y0, c1x = x1, c1y = y1;  // what it covers, in logical pixels
+    const bool quad = (d.opaque || d.solidInside) && CoversItsBox(&corners_[d.first], d.count, x0, y0, x1, y1);
+    if (quad && !d.opaque && !SolidPart(d, x0, y0, x1, y1, c0x, c0y, c1x, c1y)) c1x = c0x;
+    if (quad && c1x > c0x && c1y > c0y) {
       // The whole pixels inside it.
-      const int cx0 = static_cast<int>(std::ceil(fit.x + x0 * sx)), cy0 = static_cast<int>(std::ceil(fit.y + y0 * sy));
-      SDL_Rect inner{cx0, cy0, static_cast<int>(std::floor(fit.x + x1 * sx)) - cx0,
-                     static_cast<int>(std::floor(fit.y + y1 * sy)) - cy0};
+      const int cx0 = static_cast<int>(std::ceil(fit.x + c0x * sx)),
+                cy0 = static_cast<int>(std::ceil(fit.y + c0y * sy));
+      SDL_Rect inner{cx0, cy0, static_cast<int>(std::floor(fit.x + c1x * sx)) - cx0,
+                     static_cast<int>(std::floor(fit.y + c1y * sy)) - cy0};
       const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
       if (!SDL_IntersectRect(&inner, &area, &covers_[i])) covers_[i] = {0, 0, 0, 0};
     }
@@ -342,10 +392,33 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
   }
 }
 
-bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
+bool SdlGpuRenderBackend::SolidPart(const Draw& d, float x0, float y0, float x1, float y1, float& c0x, float& c0y,
+                                    float& c1x, float& c1y) const {
+  // The texture must lie on the quad unturned: u set by x alone, v by y alone.
+  float u[2] = {-1, -1}, v[2] = {-1, -1};
+  for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+    const SDL_Vertex& c = corners_[k];
+    float& uu = u[c.position.x == x1];
+    float& vv = v[c.position.y == y1];
+    if ((uu >= 0 && uu != c.tex_coord.x) || (vv >= 0 && vv != c.tex_coord.y)) return false;
+    uu = c.tex_coord.x;
+    vv = c.tex_coord.y;
+  }
+  if (u[0] == u[1] || v[0] == v[1]) return false;
+  const auto along = [](float t, float t0, float t1, float p0, float p1) {
+    return p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+  };
+  const float ax = along(d.inside[0], u[0], u[1], x0, x1), bx = along(d.inside[2], u[0], u[1], x0, x1);
+  const float ay = along(d.inside[1], v[0], v[1], y0, y1), by = along(d.inside[3], v[0], v[1], y0, y1);
+  c0x = std::max(x0, std::min(ax, bx)), c1x = std::min(x1, std::max(ax, bx));
+  c0y = std::max(y0, std::min(ay, by)), c1y = std::min(y1, std::max(ay, by));
+  return c1x > c0x && c1y > c0y;
+}
+
+bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas, bool whole) {
   areas.clear();
   if (outputWidth_ <= 0 || outputHeight_ <= 0) return false;
-  const std::size_t n = lastDigests_.size(), m = draws_.size();
+  const std::size_t n = whole ? 0 : lastDigests_.size(), m = draws_.size();
   // The draws both frames share, in the same order: the same start, the same
   // end, and in between each new draw taken by the first old one after the
   // last taken that has its digest. A pixel that only such draws touch, in
@@ -384,35 +457,64 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     const int r0 = std::clamp(b.y / kTile, 0, rows - 1), r1 = std::clamp((b.y + b.h - 1) / kTile, 0, rows - 1);
     for (int y = r0; y <= r1; ++y) std::fill_n(tiles_.begin() + static_cast<long>(y) * cols + c0, c1 - c0 + 1, 1);
   };
-  for (std::size_t i = 0; i < n; ++i)
+  if (whole) mark({0, 0, outputWidth_, outputHeight_});
+  for (std::size_t i = 0; i < n && !whole; ++i)
     if (!matchedOld_[i]) mark(lastBounds_[i]);
-  for (std::size_t j = 0; j < m; ++j)
+  for (std::size_t j = 0; j < m && !whole; ++j)
     if (!matchedNew_[j]) mark(bounds_[j]);
   if (!any) return true;
-  // Runs of marked tiles in each row, a run joined with the one just above it when they span the same columns.
+  // A tile inside what an opaque draw covers needs nothing under that draw:
+  // each tile notes the last such draw (0: none, else its index + 1), and
+  // areas are made of tiles that agree, so that each starts at its cover.
+  starts_.assign(tiles_.size(), 0);
+  for (std::size_t i = m; i-- > 0;) {
+    const SDL_Rect& c = covers_[i];
+    if (SDL_RectEmpty(&c)) continue;
+    const int c0 = (c.x + kTile - 1) / kTile, c1 = std::min(cols, (c.x + c.w) / kTile);
+    const int r0 = (c.y + kTile - 1) / kTile, r1 = std::min(rows, (c.y + c.h) / kTile);
+    for (int y = r0; y < r1; ++y)
+      for (int x = c0; x < c1; ++x) {
+        const std::size_t t = static_cast<std::size_t>(y) * cols + x;
+        if (tiles_[t] && starts_[t] == 0) starts_[t] = i + 1;
+      }
+  }
+  // Runs of marked tiles in each row that start at the same draw, a run
+  // joined with the one just above it when they span the same columns.
   std::vector<SDL_Rect> row;
+  std::vector<std::size_t> rowStarts, from;  // where each area's draws start
   for (int y = 0; y < rows; ++y) {
     row.clear();
+    rowStarts.clear();
     for (int x = 0; x < cols;) {
-      if (!tiles_[static_cast<std::size_t>(y) * cols + x]) {
+      const std::size_t t = static_cast<std::size_t>(y) * cols + x;
+      if (!tiles_[t]) {
         ++x;
         continue;
       }
       const int x0 = x;
-      while (x < cols && tiles_[static_cast<std::size_t>(y) * cols + x]) ++x;
+      while (x < cols && tiles_[static_cast<std::size_t>(y) * cols + x] &&
+             starts_[static_cast<std::size_t>(y) * cols + x] == starts_[t])
+        ++x;
       row.push_back({x0 * kTile, y * kTile, (x - x0) * kTile, kTile});
+      rowStarts.push_back(starts_[t]);
     }
-    for (SDL_Rect& run : row) {
-      auto up = std::find_if(areas.begin(), areas.end(),
-                             [&](const SDL_Rect& a) { return a.x == run.x && a.w == run.w && a.y + a.h == run.y; });
-      if (up != areas.end())
-        up->h += kTile;
-      else
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const SDL_Rect& run = row[k];
+      std::size_t up = 0;
+      while (up < areas.size() && !(areas[up].x == run.x && areas[up].w == run.w &&
+                                    areas[up].y + areas[up].h == run.y && from[up] == rowStarts[k]))
+        ++up;
+      if (up < areas.size()) {
+        areas[up].h += kTile;
+      } else {
         areas.push_back(run);
+        from.push_back(rowStarts[k]);
+      }
     }
   }
   // Few rectangles: each costs every draw that meets it a call. The pair whose
-  // union adds the least area is joined until few are left.
+  // union adds the least is joined until few are left; joining two that
+  // start at different draws costs the draws under the later start again.
   const auto size = [](const SDL_Rect& a) { return static_cast<long>(a.w) * a.h; };
   while (areas.size() > kMaxAreas) {
     std::size_t bi = 0, bj = 1;
@@ -421,11 +523,13 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
       for (std::size_t j = i + 1; j < areas.size(); ++j) {
         SDL_Rect u;
         SDL_UnionRect(&areas[i], &areas[j], &u);
-        const long added = size(u) - size(areas[i]) - size(areas[j]);
+        const long added = size(u) - size(areas[i]) - size(areas[j]) + (from[i] != from[j] ? size(u) : 0);
         if (best < 0 || added < best) best = added, bi = i, bj = j;
       }
     SDL_UnionRect(&areas[bi], &areas[bj], &areas[bi]);
+    from[bi] = std::min(from[bi], from[bj]);
     areas.erase(areas.begin() + static_cast<long>(bj));
+    from.erase(from.begin() + static_cast<long>(bj));
   }
   const SDL_Rect all{0, 0, outputWidth_, outputHeight_};
   long total = 0;
@@ -434,7 +538,7 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     total += size(a);
   }
   // Most of the window: one pass over everything is cheaper.
-  return total < size(all) * kWholeShare / 100;
+  return whole || total < size(all) * kWholeShare / 100;
 }
 
 bool SdlGpuRenderBackend::PrepareFrameTarget(int width, int height) {
@@ -496,7 +600,7 @@ void SdlGpuRenderBackend::EndFrame() {
   CheckWindowKeeps(ow, oh);
   // Where this frame differs from the last one, wherever that was drawn.
   std::vector<SDL_Rect> areas;
-  const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas);
+  const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas, false);
   const bool unchanged = small && areas.empty();
   redrawnPixels_ = 0;
   drewWhole_ = true;
@@ -510,15 +614,12 @@ void SdlGpuRenderBackend::EndFrame() {
     }
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
-    if (small && screen_->targetResets == shownResets_) {
-      drewWhole_ = false;
-      for (const SDL_Rect& a : areas) {
-        Submit(fit, &a, true);
-        redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
-      }
-    } else {
-      Submit(fit, nullptr, true);
-      redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    // A frame drawn whole goes in areas too, each from the opaque draw that covers it.
+    drewWhole_ = !small || screen_->targetResets != shownResets_;
+    if (drewWhole_) Damage(areas, true);
+    for (const SDL_Rect& a : areas) {
+      Submit(fit, &a, true);
+      redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
     }
     shownResets_ = screen_->targetResets;
   } else if (!settled || !small || !PrepareFrameTarget(ow, oh)) {
