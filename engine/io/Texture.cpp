@@ -75,6 +75,27 @@ void Texture::MakeNow() const {
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
 }
 
+void Texture::ForEachRow(const std::function<void(int y, std::span<const std::uint8_t>)>& row) const {
+  touched_ = true;
+  const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
+  if (!made_ && source_ && source_->Repeatable() && !empty()) {
+    bool streamed = false;
+    if (format_ == TextureFormat::RGB24) {
+      std::vector<std::uint8_t> opaque(bytes);
+      streamed = source_->Stream([&](int y, std::span<const std::uint8_t> in) {
+        std::copy(in.begin(), in.end(), opaque.begin());
+        for (std::size_t i = 3; i < bytes; i += 4) opaque[i] = 255;
+        row(y, opaque);
+      });
+    } else {
+      streamed = source_->Stream(row);
+    }
+    if (streamed) return;
+  }
+  Make();
+  for (int y = 0; y < height_; ++y) row(y, std::span<const std::uint8_t>(pixels_).subspan(bytes * y, bytes));
+}
+
 bool Texture::ReleasePixels() const {
   if (!releasable()) return false;
   decltype(pixels_)().swap(pixels_);

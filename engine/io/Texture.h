@@ -5,6 +5,7 @@
 // of the pixels (on a GPU or in a renderer) knows to upload them again.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -43,6 +44,13 @@ class PixelSource {
   /// Whether Make can be called again for the same pixels (a picture's file
   /// bytes kept), so that the texture may free its pixels while unused.
   virtual bool Repeatable() const { return false; }
+  /// For a repeatable source: hands each row of pixels (as Make writes them)
+  /// to `row`, from the top, keeping none; false when it cannot (nothing
+  /// handed) or fails part way.
+  virtual bool Stream(const std::function<void(int y, std::span<const std::uint8_t>)>& row) {
+    (void)row;
+    return false;
+  }
 };
 
 /// Collects the ids of the textures destroyed while it lives, so that a
@@ -119,6 +127,12 @@ class Texture {
   /// makes them again, the same pixels, so the version stays. Spans taken
   /// from pixels() before are invalid then. True when freed.
   bool ReleasePixels() const;
+  /// Hands each row of the raw pixels (as pixels() lays them out, from the
+  /// top) to `row`, in order. Pixels not in memory that their source can make
+  /// again are made a row at a time and not kept (a large picture uploaded
+  /// needs no copy of its size); should that fail part way, the rows are
+  /// handed again from the top, as pixels() has them then.
+  void ForEachRow(const std::function<void(int y, std::span<const std::uint8_t>)>& row) const;
   /// Whether ReleasePixels would free pixels now.
   bool releasable() const { return made_ && source_ && !pixels_.empty(); }
   /// Marks the texture used (drawn; reading the pixels marks it too), for

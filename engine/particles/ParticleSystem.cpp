@@ -59,31 +59,34 @@ void ParticleSystem::Draw(DrawContext& context) const {
   const Rect uv = sprite ? sprite->uvRect() : Rect{{0, 0}, {1, 1}};
   const Vec2 uvs[4] = {uv.min, {uv.max().x, uv.min.y}, uv.max(), {uv.min.x, uv.max().y}};
   const Texture* texture = sprite ? sprite->texture().get() : nullptr;
-  // The whole burst is one draw: a quad per particle.
-  thread_local std::vector<Vertex> vertices;
-  thread_local std::vector<int> indices;
-  vertices.clear();
-  indices.clear();
   const Affine2& m = context.toScreen();
   // Moved and scaled alike along both axes, but not turned: each particle
   // lands on whole pixels, at a whole size, centred on the pixel its centre
   // is in (half a pixel off at most), so a rasterizer copies it rather than
-  // resampling it wherever it flies.
+  // resampling it wherever it flies. The whole burst is one draw.
   const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && std::fabs(m.a - m.d) <= 1e-5f * m.a;
+  if (upright) {
+    thread_local std::vector<Quad> quads;
+    quads.clear();
+    for (const Seed& seed : seeds_) {
+      const Vec2 centre = m.Apply(seed.startVelocity * age_ + fallOffset_);
+      const float side = std::max(1.0f, std::round(seed.size * m.a));
+      const Vec2 min{std::floor(centre.x - side * 0.5f + 0.5f), std::floor(centre.y - side * 0.5f + 0.5f)};
+      quads.push_back({min, min + Vec2{side, side}, uvs[0], uvs[2], c});
+    }
+    context.DrawScreenQuads(texture, quads);
+    return;
+  }
+  thread_local std::vector<Vertex> vertices;
+  thread_local std::vector<int> indices;
+  vertices.clear();
+  indices.clear();
   for (const Seed& seed : seeds_) {
     const Vec2 p = seed.startVelocity * age_ + fallOffset_;
     const auto first = static_cast<int>(vertices.size());
-    if (upright) {
-      const Vec2 centre = m.Apply(p);
-      const float side = std::max(1.0f, std::round(seed.size * m.a));
-      const float x0 = std::floor(centre.x - side * 0.5f + 0.5f), y0 = std::floor(centre.y - side * 0.5f + 0.5f);
-      const Vec2 corners[4] = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
-      for (int k = 0; k < 4; ++k) vertices.push_back({corners[k], uvs[k], c});
-    } else {
-      const float h = seed.size * 0.5f;
-      const Vec2 quad[4] = {p + Vec2{-h, -h}, p + Vec2{h, -h}, p + Vec2{h, h}, p + Vec2{-h, h}};
-      for (int k = 0; k < 4; ++k) vertices.push_back({m.Apply(quad[k]), uvs[k], c});
-    }
+    const float h = seed.size * 0.5f;
+    const Vec2 quad[4] = {p + Vec2{-h, -h}, p + Vec2{h, -h}, p + Vec2{h, h}, p + Vec2{-h, h}};
+    for (int k = 0; k < 4; ++k) vertices.push_back({m.Apply(quad[k]), uvs[k], c});
     for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
   }
   context.DrawScreenMesh(texture, vertices, indices);

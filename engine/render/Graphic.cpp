@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include "engine/io/Log.h"
 
@@ -36,6 +37,22 @@ bool CopyFromFrame(const std::uint8_t* frame, int width, int height, std::size_t
     for (int col = 0; col < src.width; ++col) o[col * 4 + 3] = 255;  // the frame is opaque
   }
   return true;
+}
+
+void RenderBackend::DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) {
+  thread_local std::vector<Vertex> vertices;
+  thread_local std::vector<int> indices;
+  vertices.clear();
+  indices.clear();
+  for (const Quad& q : quads) {
+    const auto first = static_cast<int>(vertices.size());
+    vertices.push_back({q.min, q.uvMin, q.color});
+    vertices.push_back({{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, q.color});
+    vertices.push_back({q.max, q.uvMax, q.color});
+    vertices.push_back({{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, q.color});
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+  }
+  DrawGeometry(texture, vertices, indices, clip);
 }
 
 bool TextRequest::operator<(const TextRequest& o) const {
@@ -72,6 +89,12 @@ void DrawContext::DrawScreenQuad(const Texture* texture, Vec2 min, Vec2 max, Col
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   if (texture) texture->Touch();
   backend_.DrawGeometry(texture, quad, kQuad, clip_);
+}
+
+void DrawContext::DrawScreenQuads(const Texture* texture, std::span<const Quad> quads) {
+  if (quads.empty()) return;
+  if (texture) texture->Touch();
+  backend_.DrawQuads(texture, quads, clip_);
 }
 
 void DrawContext::DrawScreenMesh(const Texture* texture, std::span<const Vertex> vertices,

@@ -30,7 +30,9 @@ class DrawContext {
                 std::span<const int> indices);
   /// Draws a quad given in screen pixels (for pixel-snapped text).
   void DrawScreenQuad(const Texture* texture, Vec2 min, Vec2 max, Color color);
-  /// Draws triangles given in screen pixels (pixel-snapped particles), as one draw.
+  /// Draws rectangles given in screen pixels (pixel-snapped particles), as one draw.
+  void DrawScreenQuads(const Texture* texture, std::span<const Quad> quads);
+  /// Draws triangles given in screen pixels, as one draw.
   void DrawScreenMesh(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
 
  private:

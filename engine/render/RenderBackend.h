@@ -37,6 +37,15 @@ struct Vertex {
   Rgba8 color;
 };
 
+/// An axis-aligned rectangle: screen pixels and texture coordinates of its
+/// corners `min` and `max`, both from the bottom-left; the colour multiplies
+/// the texture.
+struct Quad {
+  Vec2 min, max;
+  Vec2 uvMin, uvMax;
+  Rgba8 color;
+};
+
 /// A line of text to rasterize.
 struct TextRequest {
   std::string text;   // utf-8
@@ -56,6 +65,10 @@ class RenderBackend {
   /// plain colour) and optionally clipped to `clip`.
   virtual void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                             const PixelRect* clip) = 0;
+  /// Draws rectangles (a burst of particles) as DrawGeometry draws each one's
+  /// two triangles (corners min, (max.x, min.y), max, (min.x, max.y); 0 1 2
+  /// and 0 2 3), as one draw; a backend may draw them without triangles.
+  virtual void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip);
   /// Ends the frame; its pixels stay readable until the next BeginFrame.
   virtual void EndFrame() = 0;
   /// Copies `source` of the last frame into `dest` with its bottom-left

@@ -38,7 +38,7 @@ PixelRect ScreenBounds(const SceneObject& object, const Affine2& toScreen) {
 }
 
 // What a component is to the walk.
-enum class Role : std::uint8_t { Other, Graphic, Above, Mask, Layer };
+enum class Role : std::uint8_t { Other, Graphic, Above, Mask, Layer, Canvas };
 
 // The role of a component, found by dynamic_cast once per concrete type: a
 // failed cast walks the type's bases (comparing names across libraries), and
@@ -59,6 +59,8 @@ Role RoleOf(const Component& component) {
     role = graphic->DrawsAboveLayer() ? Role::Above : Role::Graphic;
   else if (dynamic_cast<const RectMask2D*>(&component))
     role = Role::Mask;
+  else if (dynamic_cast<const Canvas*>(&component))
+    role = Role::Canvas;
   known.push_back({type, role});
   return role;
 }
@@ -225,17 +227,20 @@ class RenderSystem::Recorder : public RenderBackend {
   std::unordered_map<std::uint64_t, History> history_;
 };
 
-Affine2 LocalToScreen(const SceneObject& object) {
-  Affine2 world = object.LocalToWorld();
-  const Camera* camera = CameraOf(object);
-  if (!camera) return world;
+namespace {
+// World to screen pixels through `camera` (none: world = screen pixels).
+Affine2 ViewOf(const Camera* camera) {
+  if (!camera) return Affine2::Identity();
   // The camera is orthographic, so world-to-screen is affine: read it off
   // three points rather than restating the camera's formula.
   Vec2 o = camera->WorldToScreen({0, 0, 0}).xy();
   Vec2 x = camera->WorldToScreen({1, 0, 0}).xy() - o;
   Vec2 y = camera->WorldToScreen({0, 1, 0}).xy() - o;
-  return Affine2{x.x, x.y, y.x, y.y, o.x, o.y} * world;
+  return Affine2{x.x, x.y, y.x, y.y, o.x, o.y};
 }
+}  // namespace
+
+Affine2 LocalToScreen(const SceneObject& object) { return ViewOf(CameraOf(object)) * object.LocalToWorld(); }
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
@@ -260,7 +265,10 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
 void RenderSystem::Render(Engine& engine) {
   Vec2 size = engine.screenSize();
   backend_->BeginFrame(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)), clearColor);
-  for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false);
+  // The camera of every object is found on the way down (the nearest canvas
+  // above it, as CameraOf finds it), not looked up for each.
+  const Affine2 view = ViewOf(&engine.mainCamera());
+  for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false, view);
   backend_->EndFrame();
   ++framesDrawn_;
 }
@@ -273,11 +281,11 @@ void RenderSystem::DrawAbove() {
   above_.clear();
 }
 
-void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip) {
+void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view) {
   if (!recorder_) recorder_ = std::make_unique<Recorder>(*backend_);
   Recorder& recorder = *recorder_;
   recorder.Reset();
-  DrawObject(recorder, object, clip, true);
+  DrawObject(recorder, object, clip, true, view);
   if (recorder.empty()) return;
   std::uint64_t previous = 0;
   PixelRect changed;
@@ -297,21 +305,27 @@ void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const
   recorder.Remember(key, framesDrawn_);
 }
 
-void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer) {
+void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer,
+                              Affine2 view) {
   if (!object.activeInTree()) return;
+  for (const auto& component : object.components())
+    if (RoleOf(*component) == Role::Canvas) {
+      view = ViewOf(static_cast<const Canvas&>(*component).camera());
+      break;
+    }
   if (!inLayer)
     for (const auto& component : object.components())
       if (component->enabled() && RoleOf(*component) == Role::Layer) {
         // What changes every frame goes above the layer's picture, so that
         // the picture itself can be kept.
         if (backend_->KeepsLayers())
-          DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip);
+          DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip, view);
         else
-          DrawObject(target, object, clip, true);
+          DrawObject(target, object, clip, true, view);
         DrawAbove();
         return;
       }
-  const Affine2 toScreen = LocalToScreen(object);
+  const Affine2 toScreen = view * object.LocalToWorld();
   bool masked = false;
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
@@ -333,6 +347,7 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
         break;
       case Role::Other:
       case Role::Layer:
+      case Role::Canvas:
         break;
     }
   }
@@ -345,7 +360,7 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
     clip = &childClip;
   }
   // Children may not change during the walk: drawing runs no hooks.
-  for (const auto& child : object.children()) DrawObject(target, *child, clip, inLayer);
+  for (const auto& child : object.children()) DrawObject(target, *child, clip, inLayer, view);
 }
 
 Texture RenderSystem::CaptureScreen(Rect screenRect, TextureFormat format) const {

@@ -82,8 +82,10 @@ class RenderSystem : public System {
     bool clipped;
     PixelRect clip;
   };
-  void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer);
-  void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip);
+  // `view`: world to screen for the object (its canvas's camera, or its
+  // parent's view when it has no canvas).
+  void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer, Affine2 view);
+  void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view);
   void DrawAbove();
 
   // Loaded textures not drawn or read for this many frames (5 s) free their

@@ -114,39 +114,100 @@ __m128i TintLanes(const Tinter& tint) {
   return _mm_setr_epi16(r, g, b, a, r, g, b, a);
 }
 
-// Four pixels at a time; the same arithmetic as the scalar words.
+// Four pixels at a time; the same arithmetic as the scalar words. A row
+// that does not end on four ends with the last four, worked out from the
+// pixels as they were before the row and stored after it, so a short row (a
+// hair bit's) is all done four at a time. Made once for the rows of a draw.
 template <Tint kTint, bool kStore>
-int RowSse(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint) {
-  const __m128i zero = _mm_setzero_si128();
-  const std::uint32_t t = tint.word;
-  const __m128i tints = TintLanes<kTint>(tint);
-  // Texels that stay opaque after the tint cover what is below.
-  const bool tintOpaque = kTint == Tint::None || (kTint == Tint::Full && (t >> 24) == 255);
-  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+class RowSse {
+ public:
+  explicit RowSse(const Tinter& tint)
+      : tints_(TintLanes<kTint>(tint)),
+        // Texels that stay opaque after the tint cover what is below.
+        tintOpaque_(kTint == Tint::None || (kTint == Tint::Full && (tint.word >> 24) == 255)) {}
+
+  /// Pixels done: all of them but a row shorter than four.
+  int operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
+    if (n < 4) return 0;
+    const bool ragged = n % 4 != 0;
+    const __m128i last = ragged ? Four(src + (n - 4) * 4, dst + n - 4) : _mm_setzero_si128();
+    for (int i = 0; i + 4 <= n; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Four(src + i * 4, dst + i));
+    if (ragged) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
+    return n;
+  }
+
+ private:
+  __m128i Four(const std::uint8_t* from, const std::uint32_t* to) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
     bool cover = kStore;
     if constexpr (!kStore) {
       // Four clear texels leave the pixels as they are (the edges of a round sprite).
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s8, zero)) == 0xFFFF) continue;
-      cover = tintOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s8, alphas), alphas)) == 0xFFFF;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s8, zero)) == 0xFFFF) return d8;
+      const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      cover = tintOpaque_ && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s8, alphas), alphas)) == 0xFFFF;
     }
     __m128i lo = _mm_unpacklo_epi8(s8, zero), hi = _mm_unpackhi_epi8(s8, zero);
     if constexpr (kTint != Tint::None) {
-      lo = Div255(_mm_mullo_epi16(lo, tints));
-      hi = Div255(_mm_mullo_epi16(hi, tints));
+      lo = Div255(_mm_mullo_epi16(lo, tints_));
+      hi = Div255(_mm_mullo_epi16(hi, tints_));
     }
     if (!cover) {
-      const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       lo = Over16(lo, _mm_unpacklo_epi8(d8, zero));
       hi = Over16(hi, _mm_unpackhi_epi8(d8, zero));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    return _mm_packus_epi16(lo, hi);
   }
-  return i;
-}
+
+  __m128i tints_;
+  bool tintOpaque_;
+};
 #endif
+
+// Rows of texels tinted over (or, when the result is opaque, into) pixels.
+template <Tint kTint, bool kStore>
+class Rows {
+ public:
+  explicit Rows(const Tinter& tint)
+      : tint_(tint)
+#if defined(__SSE2__)
+        ,
+        sse_(tint)
+#endif
+  {
+  }
+  void operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
+    int i = 0;
+#if defined(__SSE2__)
+    i = sse_(dst, src, n);
+#endif
+    for (; i < n; ++i) {
+      const std::uint32_t s = tint_(Load(src + i * 4));
+      dst[i] = kStore ? s : Over(s, dst[i]);
+    }
+  }
+
+ private:
+  Tinter tint_;
+#if defined(__SSE2__)
+  RowSse<kTint, kStore> sse_;
+#endif
+};
+
+// Calls `rows` with the row drawer for `tint` over a picture that is `opaque` or not.
+template <class F>
+void WithRows(const Tinter& tint, bool opaque, F&& rows) {
+  switch (tint.kind) {
+    case Tint::None:
+      return rows(Rows<Tint::None, false>(tint));
+    case Tint::Alpha:
+      return rows(Rows<Tint::Alpha, false>(tint));
+    case Tint::Full:
+      return opaque ? rows(Rows<Tint::Full, true>(tint)) : rows(Rows<Tint::Full, false>(tint));
+  }
+}
 
 // A texel-for-pixel row: `n` texels from `src` tinted over (or, when the
 // result is opaque, into) `dst`.
@@ -155,25 +216,7 @@ void Row(std::uint32_t* dst, const std::uint8_t* src, int n, const Tinter& tint,
     std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
     return;
   }
-  const bool store = opaque && tint.kind == Tint::Full;
-  int i = 0;
-#if defined(__SSE2__)
-  switch (tint.kind) {
-    case Tint::None:
-      i = RowSse<Tint::None, false>(dst, src, n, tint);
-      break;
-    case Tint::Alpha:
-      i = RowSse<Tint::Alpha, false>(dst, src, n, tint);
-      break;
-    case Tint::Full:
-      i = store ? RowSse<Tint::Full, true>(dst, src, n, tint) : RowSse<Tint::Full, false>(dst, src, n, tint);
-      break;
-  }
-#endif
-  for (; i < n; ++i) {
-    const std::uint32_t s = tint(Load(src + i * 4));
-    dst[i] = store ? s : Over(s, dst[i]);
-  }
+  WithRows(tint, opaque, [&](const auto& row) { row(dst, src, n); });
 }
 
 RasterRect Intersect(RasterRect a, RasterRect b) {
@@ -374,17 +417,43 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
     const int y = std::clamp(static_cast<int>(std::floor(Snap(v))), 0, h - 1);
     return Load(bytes + y * pitch + static_cast<std::size_t>(x) * 4);
   }
-  const float fu = u - 0.5f, fv = v - 0.5f;
-  const float lu = std::floor(fu), lv = std::floor(fv);
-  const int x0 = static_cast<int>(std::clamp(lu, -1.0f, static_cast<float>(w)));
-  const int y0 = static_cast<int>(std::clamp(lv, -1.0f, static_cast<float>(h)));
+  // Beyond the first or the last texel centre both neighbours are the edge
+  // texel, so the coordinate is clamped first (any weight then gives that
+  // texel) and the floor is a truncation of a small number.
+  const float fu = std::clamp(u - 0.5f, -1.0f, static_cast<float>(w));
+  const float fv = std::clamp(v - 0.5f, -1.0f, static_cast<float>(h));
+  const auto floorOf = [](float f) {
+    const int i = static_cast<int>(f);
+    return static_cast<float>(i) > f ? i - 1 : i;
+  };
+  const int x0 = floorOf(fu), y0 = floorOf(fv);
   const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
   const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
-  const auto wx = static_cast<std::uint32_t>((fu - lu) * 256.0f + 0.5f);
-  const auto wy = static_cast<std::uint32_t>((fv - lv) * 256.0f + 0.5f);
+  const auto wx = static_cast<std::uint32_t>((fu - static_cast<float>(x0)) * 256.0f + 0.5f);
+  const auto wy = static_cast<std::uint32_t>((fv - static_cast<float>(y0)) * 256.0f + 0.5f);
   const std::uint8_t* ra = bytes + ya * pitch;
   const std::uint8_t* rb = bytes + yb * pitch;
+#if defined(__SSE2__)
+  // The same three lerps, the two across at once: lanes of 16 bits hold a
+  // channel times a weight of at most 256.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
+                                                            _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
+                                         zero);
+  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
+                                                             _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
+                                          zero);
+  const __m128i across =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
+                                   _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
+                     8);
+  const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
+  const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
+  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+#else
   return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
+#endif
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -433,6 +502,7 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
   const Plane pr(a, b, c, a.color.r, b.color.r, c.color.r), pg(a, b, c, a.color.g, b.color.g, c.color.g);
   const Plane pb(a, b, c, a.color.b, b.color.b, c.color.b), pa(a, b, c, a.color.a, b.color.a, c.color.a);
   const bool store = flat && a.color.a == 255 && (!image || image->opaque());
+  thread_local std::vector<std::uint32_t> texels;
 
   for (int y = box.y0; y < box.y1; ++y) {
     const std::int64_t py = static_cast<std::int64_t>(y) * kOne + kOne / 2;
@@ -457,6 +527,21 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
     if (lo >= hi) continue;
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
     const double cy = y + 0.5;
+    if (flat && image) {
+      // One colour over a texture (a turned sprite): the row's samples are
+      // gathered, then tinted and blended four at a time as a sprite's row is.
+      const auto n = static_cast<std::size_t>(hi - lo);
+      if (texels.size() < n) texels.resize(n);
+      // Along the row the coordinates grow by a step a pixel.
+      const double x0 = static_cast<double>(lo) + 0.5;
+      const double u0 = pu.At(x0, cy), v0 = pv.At(x0, cy);
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<double>(i);
+        texels[i] = Sample(*image, static_cast<float>(u0 + pu.fx * k), static_cast<float>(v0 + pv.fx * k));
+      }
+      Row(d + lo, reinterpret_cast<const std::uint8_t*>(texels.data()), static_cast<int>(n), tint, store);
+      continue;
+    }
     for (auto x = static_cast<int>(lo); x < static_cast<int>(hi); ++x) {
       const double cx = x + 0.5;
       std::uint32_t s;
@@ -489,6 +574,7 @@ void RasterImage::Assign(const Texture& texture) {
     for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
   }
   opaque_ = opaque;
+  spans_.clear();
   if (opaque) {
     // Straight and premultiplied are the same: draw from the texture itself.
     own_.clear();
@@ -502,6 +588,7 @@ void RasterImage::Assign(const Texture& texture) {
     own_[i] = Premultiply({p[0], p[1], p[2], p[3]});
   }
   bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
+  FindSpans();
 }
 
 void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height, bool opaque) {
@@ -510,9 +597,27 @@ void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height,
   height_ = height;
   opaque_ = opaque;
   bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
+  spans_.clear();
+  if (!opaque) FindSpans();
+}
+
+void RasterImage::FindSpans() {
+  // A sprite with clear margins (a round dot, a curl of hair) is drawn only
+  // between them, row by row.
+  spans_.clear();
+  if (width_ > 0xFFFF) return;
+  spans_.resize(static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* row = own_.data() + static_cast<std::size_t>(y) * width_;
+    int first = 0, last = width_;
+    while (first < last && row[first] == 0) ++first;
+    while (last > first && row[last - 1] == 0) --last;
+    spans_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(first) << 16 | static_cast<std::uint32_t>(last);
+  }
 }
 
 void RasterImage::View(const std::uint32_t* words, int width, int height, bool opaque) {
+  spans_.clear();
   own_.clear();
   width_ = width;
   height_ = height;
@@ -521,19 +626,25 @@ void RasterImage::View(const std::uint32_t* words, int width, int height, bool o
 }
 
 std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) const {
-  // Every field mixed through the whole word (splitmix64's finalizer), so
-  // that keys differing in a float's high bits spread over the buckets.
-  auto mix = [](std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
+  // Every field in a word of its own, mixed in by multiplication, then the
+  // whole spread over the word (splitmix64's finalizer), so that keys
+  // differing in a float's high bits spread over the buckets.
+  const auto pair = [](float a, float b) {
+    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(a)) << 32 | std::bit_cast<std::uint32_t>(b);
   };
-  std::uint64_t h = mix(k.id, k.version);
-  for (float f : {k.u0, k.v0, k.u1, k.v1, k.x0, k.y0, k.x1, k.y1}) h = mix(h, std::bit_cast<std::uint32_t>(f));
-  h = mix(h, static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height) |
-                 (k.bilinear ? 1ull << 63 : 0));
-  return static_cast<std::size_t>(h);
+  const std::uint64_t words[7] = {
+      k.id,
+      k.version,
+      pair(k.u0, k.v0),
+      pair(k.u1, k.v1),
+      pair(k.x0, k.y0),
+      pair(k.x1, k.y1),
+      static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height) | (k.bilinear ? 1ull << 63 : 0)};
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (std::uint64_t w : words) h = (h ^ w) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
 void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
@@ -549,6 +660,7 @@ void SoftwareRasterizer::NextFrame(bool drawn) {
   // Swept now and then: a moving sprite leaves an entry a frame, and walking
   // them all every frame would cost more than the copies save.
   if (frame_ % 32 != 0) return;
+  recent_.fill({});
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       scaledBytes_ -= it->second.image.byteSize();
@@ -636,20 +748,62 @@ bool SoftwareRasterizer::CoversOpaque(RasterTarget target, const RasterImage* im
          FirstCentre(ys[1]) >= target.height;
 }
 
-// A rectangle (AsRectangle) drawn without edge tests.
-bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
-                                       RasterRect clip) {
+// A rectangle (AsRectangle) as a copy of whole pixels, when it is one.
+SoftwareRasterizer::Fit SoftwareRasterizer::AsBlit(const RasterImage* image, const RasterVertex* six, RasterBlit& blit,
+                                                   const RasterRect* clip, Sampling* sampling) {
   float xs[2], ys[2];
   const RasterVertex* corner[4];
-  if (!AsRectangle(six, xs, ys, corner)) return false;
+  if (!AsRectangle(six, xs, ys, corner)) return Fit::None;
+  const float uv[4] = {corner[0]->u, corner[0]->v, corner[1]->u, corner[2]->v};
+  return FitRectangle(image, xs, ys, uv, six[0].color, blit, clip, sampling);
+}
 
-  const Rgba8 color = six[0].color;
-  if (color.a == 0) return true;
+SoftwareRasterizer::Fit SoftwareRasterizer::FitRectangle(const RasterImage* image, const float xs[2], const float ys[2],
+                                                         const float uv[4], Rgba8 color, RasterBlit& blit,
+                                                         const RasterRect* clip, Sampling* sampling) {
+  blit.color = color;
+  if (blit.color.a == 0) return Fit::Nothing;
   const RasterRect full{FirstCentre(xs[0]), FirstCentre(ys[0]), FirstCentre(xs[1]), FirstCentre(ys[1])};
-  const RasterRect r = Intersect(full, clip);
-  if (r.empty()) return true;
+  if (full.empty() || (clip && Intersect(full, *clip).empty())) return Fit::Nothing;
+  blit.rect = full;
+  blit.image = image;
+  blit.dx = blit.dy = 0;
+  if (!image) return Fit::Blit;
 
-  if (!image) {
+  const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
+  const float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+  const float stepX = (u1 - u0) * tw / (xs[1] - xs[0]), stepY = (v1 - v0) * th / (ys[1] - ys[0]);
+  // Texel for pixel: the texel centre of each pixel centre is a whole texel
+  // away from the pixel (any offset for the nearest texel).
+  if (std::fabs(stepX - 1) < 1e-4f && std::fabs(stepY - 1) < 1e-4f) {
+    const float ox = Snap(u0 * tw - xs[0]), oy = Snap(v0 * th - ys[0]);
+    const bool whole = ox == std::floor(ox) && oy == std::floor(oy);
+    if (!image->bilinear || whole) {
+      blit.dx = static_cast<int>(whole ? ox : std::floor(Snap(ox + 0.5f)));
+      blit.dy = static_cast<int>(whole ? oy : std::floor(Snap(oy + 0.5f)));
+      // Texels outside the picture are clamped: sampled below.
+      if (full.x0 + blit.dx >= 0 && full.x1 + blit.dx <= image->width() && full.y0 + blit.dy >= 0 &&
+          full.y1 + blit.dy <= image->height())
+        return Fit::Blit;
+    }
+  }
+  // At another size: a scaled copy once the same size is drawn again, else
+  // sampled pixel by pixel.
+  if (const RasterImage* copy = ScaledCopy(*image, full, xs, ys, u0, v0, u1, v1)) {
+    blit.image = copy;
+    blit.dx = -full.x0;
+    blit.dy = -full.y0;
+    return Fit::Blit;
+  }
+  if (sampling) *sampling = {xs[0], ys[0], u0 * tw, v0 * th, stepX, stepY};
+  return Fit::Sampled;
+}
+
+void SoftwareRasterizer::DrawBlit(RasterTarget target, const RasterBlit& blit, RasterRect clip) {
+  const RasterRect r = Intersect(blit.rect, clip);
+  if (r.empty()) return;
+  const Rgba8 color = blit.color;
+  if (!blit.image) {
     const std::uint32_t s = Premultiply(color);
     for (int y = r.y0; y < r.y1; ++y) {
       std::uint32_t* d = target.pixels + static_cast<std::size_t>(y) * target.stride;
@@ -658,49 +812,108 @@ bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* i
       else
         for (int x = r.x0; x < r.x1; ++x) d[x] = Over(s, d[x]);
     }
-    return true;
+    return;
   }
-
-  const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
-  const float u0 = corner[0]->u, u1 = corner[1]->u, v0 = corner[0]->v, v1 = corner[2]->v;
-  const float stepX = (u1 - u0) * tw / (xs[1] - xs[0]), stepY = (v1 - v0) * th / (ys[1] - ys[0]);
+  const RasterImage& image = *blit.image;
   const Tinter tint(color);
-  const bool opaque = image->opaque() && color.a == 255;
+  const bool opaque = image.opaque() && color.a == 255;
+  const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
+  const auto each = [&](const auto& row) {
+    for (int y = r.y0; y < r.y1; ++y) {
+      int first, last;
+      image.Span(y + blit.dy, first, last);
+      const int x0 = std::max(r.x0, first - blit.dx), x1 = std::min(r.x1, last - blit.dx);
+      if (x0 < x1)
+        row(target.pixels + static_cast<std::size_t>(y) * target.stride + x0,
+            image.bytes() + static_cast<std::size_t>(y + blit.dy) * pitch + static_cast<std::size_t>(x0 + blit.dx) * 4,
+            x1 - x0);
+    }
+  };
+  if (opaque && tint.kind == Tint::None)
+    each([](std::uint32_t* dst, const std::uint8_t* src, int n) {
+      std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    });
+  else
+    WithRows(tint, opaque, each);
+}
 
-  // Texel for pixel: the texel centre of each pixel centre is a whole texel
-  // away from the pixel (any offset for the nearest texel).
-  if (std::fabs(stepX - 1) < 1e-4f && std::fabs(stepY - 1) < 1e-4f) {
-    const float ox = Snap(u0 * tw - xs[0]), oy = Snap(v0 * th - ys[0]);
-    const bool whole = ox == std::floor(ox) && oy == std::floor(oy);
-    if (!image->bilinear || whole) {
-      const int dx = static_cast<int>(whole ? ox : std::floor(Snap(ox + 0.5f)));
-      const int dy = static_cast<int>(whole ? oy : std::floor(Snap(oy + 0.5f)));
-      if (r.x0 + dx >= 0 && r.x1 + dx <= image->width() && r.y0 + dy >= 0 && r.y1 + dy <= image->height()) {
-        const std::size_t pitch = static_cast<std::size_t>(image->width()) * 4;
-        for (int y = r.y0; y < r.y1; ++y)
-          Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
-              image->bytes() + static_cast<std::size_t>(y + dy) * pitch + static_cast<std::size_t>(r.x0 + dx) * 4,
-              r.x1 - r.x0, tint, opaque);
-        return true;
-      }
+bool SoftwareRasterizer::Blits(const RasterImage* image, std::span<const RasterVertex> corners,
+                               std::vector<RasterBlit>& out) {
+  if (image && (image->width() <= 0 || image->height() <= 0)) return false;
+  const std::size_t start = out.size(), n = corners.size() / 6;
+  if (n == 0) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    RasterBlit blit;
+    switch (AsBlit(image, &corners[i * 6], blit, nullptr, nullptr)) {
+      case Fit::Blit:
+        out.push_back(blit);
+        break;
+      case Fit::Nothing:
+        break;
+      case Fit::None:
+      case Fit::Sampled:
+        out.resize(start);
+        return false;
     }
   }
+  return true;
+}
 
-  // At another size: a scaled copy once the same size is drawn again, else
-  // sampled pixel by pixel.
-  const int w = full.x1 - full.x0;
-  if (const RasterImage* copy = ScaledCopy(*image, full, xs, ys, u0, v0, u1, v1)) {
-    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
-    for (int y = r.y0; y < r.y1; ++y)
-      Row(target.pixels + static_cast<std::size_t>(y) * target.stride + r.x0,
-          copy->bytes() + static_cast<std::size_t>(y - full.y0) * pitch + static_cast<std::size_t>(r.x0 - full.x0) * 4,
-          r.x1 - r.x0, tint, opaque);
-    return true;
+bool SoftwareRasterizer::RectangleBlits(const RasterImage* image, std::span<const RasterRectangle> rectangles,
+                                        std::vector<RasterBlit>& out) {
+  if (image && (image->width() <= 0 || image->height() <= 0)) return false;
+  const std::size_t start = out.size();
+  for (const RasterRectangle& r : rectangles) {
+    RasterBlit blit;
+    const float xs[2] = {r.x0, r.x1}, ys[2] = {r.y0, r.y1}, uv[4] = {r.u0, r.v0, r.u1, r.v1};
+    if (!(r.x0 < r.x1 && r.y0 < r.y1)) {
+      if (r.x0 == r.x1 || r.y0 == r.y1) continue;  // no pixel centre inside
+      out.resize(start);
+      return false;
+    }
+    switch (FitRectangle(image, xs, ys, uv, r.color, blit, nullptr, nullptr)) {
+      case Fit::Blit:
+        out.push_back(blit);
+        break;
+      case Fit::Nothing:
+        break;
+      case Fit::None:
+      case Fit::Sampled:
+        out.resize(start);
+        return false;
+    }
   }
+  return true;
+}
+
+void SoftwareRasterizer::DrawBlits(RasterTarget target, std::span<const RasterBlit> blits, RasterRect clip) {
+  clip = Intersect(clip, {0, 0, target.width, target.height});
+  if (clip.empty()) return;
+  for (const RasterBlit& blit : blits) DrawBlit(target, blit, clip);
+}
+
+// A rectangle (AsRectangle) drawn without edge tests.
+bool SoftwareRasterizer::DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six,
+                                       RasterRect clip) {
+  RasterBlit blit;
+  Sampling sampling;
+  switch (AsBlit(image, six, blit, &clip, &sampling)) {
+    case Fit::None:
+      return false;
+    case Fit::Nothing:
+      return true;
+    case Fit::Blit:
+      DrawBlit(target, blit, clip);
+      return true;
+    case Fit::Sampled:
+      break;
+  }
+  const RasterRect r = Intersect(blit.rect, clip);
+  if (r.empty()) return true;
   thread_local Axis cols, rows;
-  cols.Build(r.x0, r.x1, xs[0], u0 * tw, stepX, image->width(), image->bilinear);
-  rows.Build(r.y0, r.y1, ys[0], v0 * th, stepY, image->height(), image->bilinear);
-  ScaledRect(target, *image, cols, rows, r.x0, r.y0, r, tint);
+  cols.Build(r.x0, r.x1, sampling.x0, sampling.u0, sampling.stepX, image->width(), image->bilinear);
+  rows.Build(r.y0, r.y1, sampling.y0, sampling.v0, sampling.stepY, image->height(), image->bilinear);
+  ScaledRect(target, *image, cols, rows, r.x0, r.y0, r, Tinter(blit.color));
   return true;
 }
 
@@ -711,9 +924,19 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   const auto fx = static_cast<float>(full.x0), fy = static_cast<float>(full.y0);
   const ScaledKey key{image.id, image.version, u0, v0, u1, v1, xs[0] - fx, ys[0] - fy, xs[1] - fx, ys[1] - fy, width,
                       height,   image.bilinear};
+  // Copies drawn again and again in a frame (a bit of each size) are found
+  // first in a small table by their size, without hashing the whole key.
+  Recent& recent = recent_[(static_cast<std::size_t>(width) * 61 + static_cast<std::size_t>(height) * 7 +
+                            static_cast<std::size_t>(image.id)) %
+                           recent_.size()];
+  if (recent.entry && recent.key == key) {
+    recent.entry->lastFrame = frame_;
+    return &recent.entry->image;
+  }
   const std::size_t hash = ScaledKeyHash{}(key);
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
+    recent = {key, &it->second};
     return &it->second.image;
   }
   // The first draw at a size samples directly and is only noted: a size or
@@ -729,6 +952,7 @@ const RasterImage* SoftwareRasterizer::ScaledCopy(const RasterImage& image, Rast
   if (!again || scaledBytes_ + bytes > kMaxScaledBytes) return nullptr;
   Scaled& entry = scaled_[key];
   entry.lastFrame = frame_;
+  recent = {key, &entry};
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0);
   RasterTarget t{words.data(), width, height, width};
   const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());

@@ -16,6 +16,7 @@
 // drawn at another size a scaled copy that is kept while the same size is
 // drawn frame after frame.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -57,9 +58,21 @@ class RasterImage {
 
   const std::uint8_t* bytes() const { return bytes_; }
   std::size_t byteSize() const { return own_.size() * 4; }
+  /// The texels of row `y` between the first and the last that are not
+  /// wholly clear, [first, last); every texel of an opaque or a viewed picture.
+  void Span(int y, int& first, int& last) const {
+    if (spans_.empty()) {
+      first = 0, last = width_;
+      return;
+    }
+    first = spans_[static_cast<std::size_t>(y)] >> 16, last = spans_[static_cast<std::size_t>(y)] & 0xFFFF;
+  }
 
  private:
+  void FindSpans();
+
   std::vector<std::uint32_t> own_;
+  std::vector<std::uint32_t> spans_;  // first << 16 | last, a row each, when kept
   const std::uint8_t* bytes_ = nullptr;
   int width_ = 0, height_ = 0;
   bool opaque_ = true;
@@ -69,6 +82,23 @@ class RasterImage {
 /// the top-left; the straight colour multiplies the texel.
 struct RasterVertex {
   float x = 0, y = 0, u = 0, v = 0;
+  Rgba8 color;
+};
+
+/// An axis-aligned rectangle: its edges in pixels from the top-left, the
+/// texture coordinates at its top-left and bottom-right corners, its colour.
+struct RasterRectangle {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  Rgba8 color;
+};
+
+/// A rectangle of whole pixels drawn texel for pixel from a picture (a plain
+/// colour without one), tinted by `color`: what most draws come down to.
+struct RasterBlit {
+  RasterRect rect;                     // the pixels drawn
+  const RasterImage* image = nullptr;  // texel (x + dx, y + dy) goes to pixel (x, y)
+  int dx = 0, dy = 0;
   Rgba8 color;
 };
 
@@ -84,6 +114,17 @@ class SoftwareRasterizer {
   /// was there before does not show.
   static bool CoversOpaque(RasterTarget target, const RasterImage* image, std::span<const RasterVertex> corners,
                            RasterRect clip);
+  /// Appends to `out` the rectangles that Draw with these arguments would
+  /// draw, when every pair of triangles is an axis-aligned rectangle drawn
+  /// texel for pixel or from a scaled copy (a burst of particles), so that a
+  /// draw met in many parts of a frame is looked at once; false (nothing
+  /// appended) otherwise. They stay valid until the next NextFrame.
+  bool Blits(const RasterImage* image, std::span<const RasterVertex> corners, std::vector<RasterBlit>& out);
+  /// The same for rectangles given as such (x0 < x1, y0 < y1).
+  bool RectangleBlits(const RasterImage* image, std::span<const RasterRectangle> rectangles,
+                      std::vector<RasterBlit>& out);
+  /// Draws what Blits found, inside `clip`.
+  static void DrawBlits(RasterTarget target, std::span<const RasterBlit> blits, RasterRect clip);
   /// Draws `image` texel for pixel with its top-left corner at (x, y).
   static void Compose(RasterTarget target, const RasterImage& image, int x, int y, RasterRect clip);
   /// Starts a frame, `drawn` or passed without a picture: scaled copies not
@@ -118,12 +159,32 @@ class SoftwareRasterizer {
     std::uint64_t frame = 0;
   };
 
+  // How a rectangle is drawn: not one, nothing to draw, a blit, or sampled
+  // pixel by pixel (with these edges and steps).
+  enum class Fit { None, Nothing, Blit, Sampled };
+  struct Sampling {
+    float x0 = 0, y0 = 0, u0 = 0, v0 = 0, stepX = 0, stepY = 0;
+  };
   static bool AsRectangle(const RasterVertex* six, float xs[2], float ys[2], const RasterVertex* corner[4]);
+  Fit AsBlit(const RasterImage* image, const RasterVertex* six, RasterBlit& blit, const RasterRect* clip,
+             Sampling* sampling);
+  // `uv`: u0, v0 at the top-left corner, u1, v1 at the bottom-right.
+  Fit FitRectangle(const RasterImage* image, const float xs[2], const float ys[2], const float uv[4], Rgba8 color,
+                   RasterBlit& blit, const RasterRect* clip, Sampling* sampling);
+  static void DrawBlit(RasterTarget target, const RasterBlit& blit, RasterRect clip);
   bool DrawRectangle(RasterTarget target, const RasterImage* image, const RasterVertex* six, RasterRect clip);
   const RasterImage* ScaledCopy(const RasterImage& image, RasterRect full, const float xs[2], const float ys[2],
                                 float u0, float v0, float u1, float v1);
 
+  // An entry of scaled_ found lately; entries go only in NextFrame, which
+  // empties these first.
+  struct Recent {
+    ScaledKey key{};
+    Scaled* entry = nullptr;
+  };
+
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+  std::array<Recent, 512> recent_{};
   std::vector<SeenSlot> seen_ = std::vector<SeenSlot>(1 << 14);
   std::size_t scaledBytes_ = 0;
   std::uint64_t frame_ = 1;

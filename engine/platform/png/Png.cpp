@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -275,6 +276,51 @@ bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::ui
   return true;
 }
 
+// Decodes the PNG `bytes` of a `facts`-sized picture a row at a time into
+// `line` (one row of RGBA8), handing each to `row`; false, with nothing
+// handed, for an interlaced picture (its rows come in several passes). Only
+// plain values live in this frame, as above.
+bool DecodeRows(std::span<const std::uint8_t> bytes, const Facts& facts, std::uint8_t* line,
+                const std::function<void(int, std::span<const std::uint8_t>)>* row, bool* interlaced) {
+  Reading reading{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, Fail, Warn);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    log::Error("DecodePng: Out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    log::Error(std::string("DecodePng: ") + (reading.error[0] ? reading.error : "the image data is damaged"));
+    return false;
+  }
+  png_set_read_fn(png, &reading, ReadBytes);
+  png_read_info(png, info);
+  *interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  if (*interlaced) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  if (static_cast<int>(png_get_image_width(png, info)) != facts.width ||
+      static_cast<int>(png_get_image_height(png, info)) != facts.height ||
+      png_get_rowbytes(png, info) != static_cast<std::size_t>(facts.width) * 4)
+    png_error(png, "the header changed while decoding");
+  const std::size_t bytesPerRow = static_cast<std::size_t>(facts.width) * 4;
+  for (int y = 0; y < facts.height; ++y) {
+    png_read_row(png, line, nullptr);
+    (*row)(y, std::span<const std::uint8_t>(line, bytesPerRow));
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::span<std::uint8_t> out) {
   std::vector<png_bytep> rows;
   try {
@@ -297,6 +343,16 @@ class PngPixels : public PixelSource {
     return ok;
   }
   bool Repeatable() const override { return true; }
+  bool Stream(const std::function<void(int y, std::span<const std::uint8_t>)>& row) override {
+    std::vector<std::uint8_t> line;
+    try {
+      line.resize(static_cast<std::size_t>(facts_.width) * 4);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    bool interlaced = false;
+    return DecodeRows(bytes_, facts_, line.data(), &row, &interlaced);
+  }
 
  private:
   std::vector<std::uint8_t> bytes_;

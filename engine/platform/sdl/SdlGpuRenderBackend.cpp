@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
@@ -21,6 +22,10 @@ constexpr std::size_t kMaxTexts = 256;
 // Pixels premultiplied for an upload go up in bands of about this many bytes,
 // so that a large picture needs no second copy of its size.
 constexpr std::size_t kUploadBand = 256u << 10;
+// Pictures with both sides at least this long are uploaded smaller while the
+// window shows the screen at half its size or less.
+constexpr int kShrinkMinSide = 128;
+constexpr int kMaxShrink = 4;
 
 // The kept picture's damage is tracked on tiles of this many pixels, and
 // drawn again in at most this many rectangles; above this share (percent) of
@@ -39,45 +44,63 @@ std::uint8_t Mul8(unsigned x, unsigned y) {
   return static_cast<std::uint8_t>((p + (p >> 8)) >> 8);
 }
 
-// A rectangle around the middle of RGBA `pixels` whose texels are all opaque
-// (a panel with soft or rounded edges): the opaque runs through the middle row
-// and column, their edges moved in until every texel on them is opaque; then
-// a texel of margin for filtering. In texture coordinates from the top-left.
-bool OpaqueInside(std::span<const std::uint8_t> pixels, int w, int h, float out[4]) {
-  const auto solid = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] == 255; };
-  const int cx = w / 2, cy = h / 2;
-  if (w < 16 || h < 16 || !solid(cx, cy)) return false;
-  int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
-  while (x0 > 0 && solid(x0 - 1, cy)) --x0;
-  while (x1 < w - 1 && solid(x1 + 1, cy)) ++x1;
-  while (y0 > 0 && solid(cx, y0 - 1)) --y0;
-  while (y1 < h - 1 && solid(cx, y1 + 1)) ++y1;
-  const auto row = [&](int y) {
-    for (int x = x0; x <= x1; ++x)
-      if (!solid(x, y)) return false;
-    return true;
-  };
-  const auto column = [&](int x) {
-    for (int y = y0; y <= y1; ++y)
-      if (!solid(x, y)) return false;
-    return true;
-  };
-  for (bool moved = true; moved && x1 - x0 >= 8 && y1 - y0 >= 8;) {
-    moved = false;
-    if (!row(y0)) ++y0, moved = true;
-    if (!row(y1)) --y1, moved = true;
-    if (!column(x0)) ++x0, moved = true;
-    if (!column(x1)) --x1, moved = true;
+// Finds a rectangle of opaque texels around the middle of a picture (a panel
+// with soft or rounded edges) from its rows as they come: each row's opaque
+// run through the middle column; then, of the rows around the middle row
+// that have one, the span whose common run gives the most area, trimmed from
+// whichever end is narrower.
+class OpaqueMiddle {
+ public:
+  OpaqueMiddle(int width, int height)
+      : w_(width),
+        h_(height),
+        left_(static_cast<std::size_t>(height), 0),
+        right_(static_cast<std::size_t>(height), -1) {}
+  void Row(int y, std::span<const std::uint8_t> in) {
+    const auto solid = [&](int x) { return in[static_cast<std::size_t>(x) * 4 + 3] == 255; };
+    const int cx = w_ / 2;
+    if (y < 0 || y >= h_ || static_cast<int>(in.size()) < w_ * 4 || !solid(cx)) return;
+    int l = cx, r = cx;
+    while (l > 0 && solid(l - 1)) --l;
+    while (r < w_ - 1 && solid(r + 1)) ++r;
+    left_[static_cast<std::size_t>(y)] = l;
+    right_[static_cast<std::size_t>(y)] = r;
   }
-  if (x1 - x0 < 8 || y1 - y0 < 8) return false;
-  for (int y = y0 + 1; y < y1; ++y)  // a hole in the middle (a ring)
-    if (!row(y)) return false;
-  out[0] = static_cast<float>(x0 + 1) / static_cast<float>(w);
-  out[1] = static_cast<float>(y0 + 1) / static_cast<float>(h);
-  out[2] = static_cast<float>(x1) / static_cast<float>(w);
-  out[3] = static_cast<float>(y1) / static_cast<float>(h);
-  return true;
-}
+  // In texture coordinates from the top-left (u0, v0, u1, v1), `margin`
+  // texels in from the opaque ones (for filtering); false when there is none.
+  bool Result(int margin, float out[4]) const {
+    const int cy = h_ / 2;
+    const auto has = [&](int y) { return right_[static_cast<std::size_t>(y)] >= left_[static_cast<std::size_t>(y)]; };
+    if (w_ < 16 || h_ < 16 || !has(cy)) return false;
+    int y0 = cy, y1 = cy;
+    while (y0 > 0 && has(y0 - 1)) --y0;
+    while (y1 < h_ - 1 && has(y1 + 1)) ++y1;
+    const auto width = [&](int y) { return right_[static_cast<std::size_t>(y)] - left_[static_cast<std::size_t>(y)]; };
+    long best = -1;
+    int bl = 0, br = 0, by0 = 0, by1 = 0;
+    while (y1 - y0 >= 2 * margin + 2) {
+      int l = 0, r = w_ - 1;
+      for (int y = y0; y <= y1; ++y)
+        l = std::max(l, left_[static_cast<std::size_t>(y)]), r = std::min(r, right_[static_cast<std::size_t>(y)]);
+      const long area = static_cast<long>(r - l + 1) * (y1 - y0 + 1);
+      if (area > best) best = area, bl = l, br = r, by0 = y0, by1 = y1;
+      if (width(y0) < width(y1))
+        ++y0;
+      else
+        --y1;
+    }
+    if (best < 0 || br - bl < 2 * margin + 2) return false;
+    out[0] = static_cast<float>(bl + margin) / static_cast<float>(w_);
+    out[1] = static_cast<float>(by0 + margin) / static_cast<float>(h_);
+    out[2] = static_cast<float>(br + 1 - margin) / static_cast<float>(w_);
+    out[3] = static_cast<float>(by1 + 1 - margin) / static_cast<float>(h_);
+    return true;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<int> left_, right_;  // each row's opaque run through the middle (right < left: none)
+};
 }  // namespace
 
 SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
@@ -86,6 +109,9 @@ SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
       SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                  SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   premultiplied_ = SDL_SetRenderDrawBlendMode(screen_->renderer, premultiplied) == 0;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(screen_->renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+    glFlush_ = SDL_GL_GetProcAddress("glFlush");
   blend_ = premultiplied_ ? premultiplied : SDL_BLENDMODE_BLEND;
   if (!premultiplied_)
     log::Warn("render: the renderer has no premultiplied blending; soft edges may look darker than in software");
@@ -103,11 +129,13 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
-  for (std::uint64_t id : retired_.Take())
+  for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
+  for (std::uint64_t id : retiredSince_)
     if (auto up = textures_.find(id); up != textures_.end()) {
       SDL_DestroyTexture(up->second.texture);
       textures_.erase(up);
     }
+  retiredSince_.clear();
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastFrame + kIdleFrames < frame_) {
       SDL_DestroyTexture(it->second.texture);
@@ -138,69 +166,160 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
   draws_.clear();
   corners_.clear();
   readBackValid_ = false;
+  // Textures at the size the window shows them: halved (or quartered) while
+  // the window is at most half (a quarter) of the logical size. The frame is
+  // drawn whole after such a change, as after any change of the window's size.
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(screen_->renderer, &ow, &oh);
+  const float scale = std::min(static_cast<float>(ow) / width_, static_cast<float>(oh) / height_);
+  shrink_ = 1;
+  while (shrink_ < kMaxShrink && scale > 0 && scale * shrink_ * 2 <= 1.0f) shrink_ *= 2;
   EvictUnused();
   inFrame_ = true;
+}
+
+int SdlGpuRenderBackend::ShrinkOf(const Texture& texture) const {
+  // Small pictures cost little, and those sampled texel by texel keep every texel.
+  if (shrink_ == 1 || texture.filterMode == FilterMode::Point || texture.width() < kShrinkMinSide ||
+      texture.height() < kShrinkMinSide)
+    return 1;
+  return shrink_;
+}
+
+SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, Uploaded& up) const {
+  const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
+  SDL_Texture* made = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!made) {
+    log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  up.opaque = Write(made, texture, shrink, up);
+  return made;
+}
+
+SDL_Texture* SdlGpuRenderBackend::CreatePart(const Texture& texture, const SDL_Rect& texels) const {
+  SDL_Texture* made =
+      SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texels.w, texels.h);
+  if (!made) {
+    log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const std::size_t out = static_cast<std::size_t>(texels.w) * 4;
+  const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
+  scratch_.resize(out * static_cast<std::size_t>(std::min(band, texels.h)));
+  texture.ForEachRow([&](int y, std::span<const std::uint8_t> in) {
+    const int k = y - texels.y;
+    if (k < 0 || k >= texels.h) return;
+    std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(k % band);
+    Premultiply(in.data() + static_cast<std::size_t>(texels.x) * 4, o, out);
+    if (k % band == band - 1 || k == texels.h - 1) {
+      const SDL_Rect part{0, k - k % band, texels.w, k % band + 1};
+      SDL_UpdateTexture(made, &part, scratch_.data(), static_cast<int>(out));
+    }
+  });
+  texture.ReleasePixels();
+  return made;
+}
+
+void SdlGpuRenderBackend::Premultiply(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) const {
+  for (std::size_t i = 0; i < bytes; i += 4) {
+    const std::uint8_t a = in[i + 3];
+    out[i] = premultiplied_ ? Mul8(in[i], a) : in[i];
+    out[i + 1] = premultiplied_ ? Mul8(in[i + 1], a) : in[i + 1];
+    out[i + 2] = premultiplied_ ? Mul8(in[i + 2], a) : in[i + 2];
+    out[i + 3] = a;
+  }
+}
+
+bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink, Uploaded& up) const {
+  // The rows go up in bands as they come (a picture from a file is decoded a
+  // row at a time), so no copy of the picture's size is made.
+  bool opaque = true;
+  const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
+  const std::size_t out = static_cast<std::size_t>(w) * 4;
+  const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
+  scratch_.resize(out * static_cast<std::size_t>(std::min(band, h)));
+  std::vector<unsigned> sums(shrink > 1 ? static_cast<std::size_t>(w) * 4 : 0);
+  OpaqueMiddle middle(texture.width(), texture.height());
+  texture.ForEachRow([&](int y, std::span<const std::uint8_t> in) {
+    if (y == 0) opaque = true;
+    for (std::size_t i = 3; i < in.size() && opaque; i += 4) opaque = in[i] == 255;
+    if (!opaque) middle.Row(y, in);
+    const int oy = y / shrink;
+    std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(oy % band);
+    if (shrink == 1) {
+      Premultiply(in.data(), o, out);
+    } else {
+      // Each shrink x shrink block becomes its mean, alpha-weighted (as
+      // premultiplied colours are averaged); blocks at the right and bottom
+      // edges average the texels they have.
+      if (y % shrink == 0) std::fill(sums.begin(), sums.end(), 0u);
+      for (int x = 0; x < texture.width(); ++x) {
+        const std::uint8_t* p = in.data() + static_cast<std::size_t>(x) * 4;
+        unsigned* sum = sums.data() + static_cast<std::size_t>(x / shrink) * 4;
+        const unsigned a = p[3];
+        sum[0] += p[0] * a, sum[1] += p[1] * a, sum[2] += p[2] * a, sum[3] += a;
+      }
+      if (y % shrink != shrink - 1 && y != texture.height() - 1) return;
+      const int rows = y % shrink + 1;
+      for (int x = 0; x < w; ++x) {
+        const unsigned* sum = sums.data() + static_cast<std::size_t>(x) * 4;
+        const unsigned n = static_cast<unsigned>(rows * (std::min(texture.width(), (x + 1) * shrink) - x * shrink));
+        std::uint8_t* t = o + static_cast<std::size_t>(x) * 4;
+        if (premultiplied_ || sum[3] == 0) {
+          const unsigned d = n * 255;
+          for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>((sum[c] + d / 2) / d);
+        } else {
+          for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+        }
+        t[3] = static_cast<std::uint8_t>((sum[3] + n / 2) / n);
+      }
+    }
+    if (oy % band == band - 1 || oy == h - 1) {
+      const SDL_Rect part{0, oy - oy % band, w, oy % band + 1};
+      SDL_UpdateTexture(into, &part, scratch_.data(), static_cast<int>(out));
+    }
+  });
+  // The GPU holds the picture now; a texture that can decode its pixels
+  // again (a picture file's) frees them until something reads them.
+  texture.ReleasePixels();
+  // The opaque middle, clear of the texels that filtering (and the blocks a
+  // smaller upload averages) mix with the soft edge.
+  up.hasInside = !opaque && middle.Result(1 + shrink, up.inside);
+  return opaque;
 }
 
 const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture) {
   Uploaded& up = textures_[texture.id()];
   up.lastFrame = frame_;
-  if (up.texture && (up.width != texture.width() || up.height != texture.height())) {
+  const int shrink = ShrinkOf(texture);
+  if (up.texture && (up.width != texture.width() || up.height != texture.height() || up.shrink != shrink)) {
     SDL_DestroyTexture(up.texture);
     up.texture = nullptr;
   }
   if (!up.texture) {
-    up.texture = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                   texture.height());
+    up.texture = Create(texture, shrink, up);
     if (!up.texture) {
-      log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
       textures_.erase(texture.id());
       return nullptr;
     }
     up.width = texture.width();
     up.height = texture.height();
-    up.version = 0;
-    up.filter = -1;
+    up.shrink = shrink;
+    up.filter = static_cast<int>(texture.filterMode);
+    up.version = texture.version();
+    ++uploads_;
+  } else if (up.version != texture.version()) {
+    up.opaque = Write(up.texture, texture, shrink, up);
+    up.version = texture.version();
+    ++uploads_;
   }
   if (up.filter != static_cast<int>(texture.filterMode)) {
     up.filter = static_cast<int>(texture.filterMode);
     SDL_SetTextureScaleMode(up.texture,
                             texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  }
-  if (up.version != texture.version()) {
-    const auto pixels = texture.pixels();
-    bool opaque = texture.format() == TextureFormat::RGB24;
-    if (!opaque) {
-      opaque = true;
-      for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
-    }
-    if (opaque || !premultiplied_) {
-      SDL_UpdateTexture(up.texture, nullptr, pixels.data(), texture.width() * 4);
-    } else {
-      const std::size_t row = static_cast<std::size_t>(texture.width()) * 4;
-      const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / row));
-      scratch_.resize(row * static_cast<std::size_t>(std::min(band, texture.height())));
-      for (int y = 0; y < texture.height(); y += band) {
-        const int rows = std::min(band, texture.height() - y);
-        const std::uint8_t* in = pixels.data() + row * static_cast<std::size_t>(y);
-        for (std::size_t i = 0; i < row * static_cast<std::size_t>(rows); i += 4) {
-          const std::uint8_t a = in[i + 3];
-          scratch_[i] = Mul8(in[i], a);
-          scratch_[i + 1] = Mul8(in[i + 1], a);
-          scratch_[i + 2] = Mul8(in[i + 2], a);
-          scratch_[i + 3] = a;
-        }
-        const SDL_Rect part{0, y, texture.width(), rows};
-        SDL_UpdateTexture(up.texture, &part, scratch_.data(), static_cast<int>(row));
-      }
-    }
-    up.opaque = opaque;
-    up.hasInside = !opaque && OpaqueInside(pixels, texture.width(), texture.height(), up.inside);
-    up.version = texture.version();
-    ++uploads_;
-    // The GPU holds the picture now; a texture that can decode its pixels
-    // again (a picture file's) frees them until something reads them.
-    texture.ReleasePixels();
   }
   return &up;
 }
@@ -214,13 +333,28 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
       log::Error("render: a triangle index is out of range; the element is not drawn");
       return;
     }
+  // A draw wholly outside the screen (a customer waiting beside it) or its
+  // clip shows nothing: its texture need not be uploaded at all.
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int index : indices) {
+    const Vec2 p = vertices[index].position;
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const PixelRect within = clip ? Intersect(*clip, {0, 0, width_, height_}) : PixelRect{0, 0, width_, height_};
+  if (!(x1 > within.x && x0 < within.x + within.width && y1 > within.y && y0 < within.y + within.height)) return;
   const Uploaded* up = nullptr;
   if (texture && !texture->empty()) {
     up = Upload(*texture);
     if (!up) return;
   }
-  Draw d{up ? up->texture : nullptr, corners_.size(), indices.size() / 3 * 3, !up || up->opaque, clip != nullptr,
-         clip ? *clip : PixelRect{}, digest::kSeed};
+  Draw d{up ? up->texture : nullptr,
+         up && up->shrink > 1 ? texture : nullptr,
+         corners_.size(),
+         indices.size() / 3 * 3,
+         !up || up->opaque,
+         clip != nullptr,
+         clip ? *clip : PixelRect{},
+         digest::kSeed};
   // Screen space has y up and uv from the bottom; SDL has both from the top.
   const float h = static_cast<float>(height_);
   bool solidColours = true;
@@ -261,6 +395,54 @@ SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logica
   return area;
 }
 
+// The texels of a w x h texture that triangles (output positions, texture
+// coordinates from the top-left) sample inside `area`, with one texel of
+// margin for filtering; empty when they sample none there.
+SDL_Rect SampledTexels(std::span<const SDL_Vertex> triangles, const SDL_Rect& area, int w, int h) {
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  for (std::size_t t = 0; t + 3 <= triangles.size(); t += 3) {
+    const SDL_Vertex &a = triangles[t], &b = triangles[t + 1], &c = triangles[t + 2];
+    const float px0 = std::min({a.position.x, b.position.x, c.position.x});
+    const float px1 = std::max({a.position.x, b.position.x, c.position.x});
+    const float py0 = std::min({a.position.y, b.position.y, c.position.y});
+    const float py1 = std::max({a.position.y, b.position.y, c.position.y});
+    if (px1 < area.x || px0 > area.x + area.w || py1 < area.y || py0 > area.y + area.h) continue;
+    float tu0 = std::min({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
+    float tu1 = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
+    float tv0 = std::min({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+    float tv1 = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+    // Texture coordinates are affine in the position across a triangle: the
+    // area's corners mapped bound what it samples of the triangle.
+    const double ex = b.position.x - a.position.x, ey = b.position.y - a.position.y;
+    const double fx = c.position.x - a.position.x, fy = c.position.y - a.position.y;
+    const double det = ex * fy - fx * ey;
+    if (std::abs(det) > 1e-9) {
+      const double du1 = b.tex_coord.x - a.tex_coord.x, dv1 = b.tex_coord.y - a.tex_coord.y;
+      const double du2 = c.tex_coord.x - a.tex_coord.x, dv2 = c.tex_coord.y - a.tex_coord.y;
+      double mu0 = 1e30, mv0 = 1e30, mu1 = -1e30, mv1 = -1e30;
+      for (const double x : {double(area.x), double(area.x + area.w)})
+        for (const double y : {double(area.y), double(area.y + area.h)}) {
+          const double qx = x - a.position.x, qy = y - a.position.y;
+          const double s = (qx * fy - fx * qy) / det, r = (ex * qy - qx * ey) / det;
+          const double u = a.tex_coord.x + s * du1 + r * du2, v = a.tex_coord.y + s * dv1 + r * dv2;
+          mu0 = std::min(mu0, u), mu1 = std::max(mu1, u), mv0 = std::min(mv0, v), mv1 = std::max(mv1, v);
+        }
+      tu0 = std::max(tu0, static_cast<float>(mu0)), tu1 = std::min(tu1, static_cast<float>(mu1));
+      tv0 = std::max(tv0, static_cast<float>(mv0)), tv1 = std::min(tv1, static_cast<float>(mv1));
+      if (tu0 > tu1 || tv0 > tv1) continue;
+    }
+    u0 = std::min(u0, tu0), u1 = std::max(u1, tu1), v0 = std::min(v0, tv0), v1 = std::max(v1, tv1);
+  }
+  if (u0 > u1 || v0 > v1) return {0, 0, 0, 0};
+  const auto texel = [](float t, int n, float round) {
+    return static_cast<int>(std::clamp(round + t * n, -1.0f, n + 1.0f));
+  };
+  const int x0 = std::max(0, texel(u0, w, 0) - 1), x1 = std::min(w, texel(u1, w, 1) + 1);
+  const int y0 = std::max(0, texel(v0, h, 0) - 1), y1 = std::min(h, texel(v1, h, 1) + 1);
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // True when two triangles fill their bounding box exactly: an upright quad.
 bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float y0, float x1, float y1) {
   if (count != 6 || !(x1 > x0 && y1 > y0) || x1 - x0 > 1e7f || y1 - y0 > 1e7f) return false;
@@ -278,7 +460,7 @@ bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float 
 }
 }  // namespace
 
-void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull) const {
+void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const {
   SDL_Renderer* r = screen_->renderer;
   const SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
   const SDL_Rect region = area ? *area : screen;
@@ -318,22 +500,50 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull)
   // Consecutive draws that differ in nothing but their corners go to the GPU
   // as one (a head of hair dots is one call, not fifteen hundred).
   SDL_Texture* texture = nullptr;
+  const Texture* source = nullptr;  // of a whole-size copy made for this batch
   bool opaque = false;
   SDL_Rect clipped{0, 0, 0, 0};
   placed_.clear();
   auto flush = [&] {
     if (placed_.empty()) return;
+    SDL_Texture* drawn = texture;
+    if (source) {
+      // Only the texels these draws sample within the target, whole.
+      const SDL_Rect output{0, 0, ow, oh};
+      SDL_Rect shown{};
+      const SDL_Rect texels = SDL_IntersectRect(&clipped, &output, &shown)
+                                  ? SampledTexels(placed_, shown, source->width(), source->height())
+                                  : SDL_Rect{0, 0, 0, 0};
+      if (SDL_RectEmpty(&texels)) {  // nothing of them shows in the target
+        placed_.clear();
+        return;
+      }
+      if (SDL_Texture* part = CreatePart(*source, texels)) {
+        drawn = part;
+        for (SDL_Vertex& v : placed_)
+          v.tex_coord = {(v.tex_coord.x * source->width() - texels.x) / texels.w,
+                         (v.tex_coord.y * source->height() - texels.y) / texels.h};
+      }
+    }
     SDL_RenderSetClipRect(r, &clipped);
     const auto mode = opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blend_);
-    if (texture)
-      SDL_SetTextureBlendMode(texture, mode);
+    if (drawn)
+      SDL_SetTextureBlendMode(drawn, mode);
     else
       SDL_SetRenderDrawBlendMode(r, mode);
-    SDL_RenderGeometry(r, texture, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    SDL_RenderGeometry(r, drawn, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    // One whole-size copy at a time: it goes as soon as its draws are made
+    // (the driver frees it once it has drawn them: it is told to start).
+    if (drawn != texture) {
+      SDL_DestroyTexture(drawn);
+      SDL_RenderFlush(r);
+      if (glFlush_) reinterpret_cast<void (*)()>(glFlush_)();
+    }
     placed_.clear();
   };
   for (std::size_t i = first; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
+    const Texture* full = whole && d.source && !retiredSince_.contains(d.source->id()) ? d.source : nullptr;
     // Nothing spills onto the bars: every draw is clipped to the screen.
     SDL_Rect clip = DrawArea(d.clipped, d.clip, fit, height_, sx, sy), within{};
     if (area) {
@@ -341,9 +551,24 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull)
       clip = within;
     }
     if (SDL_RectEmpty(&clip)) continue;
-    if (d.texture != texture || d.opaque != opaque || !SDL_RectEquals(&clip, &clipped)) {
+    if (whole) {
+      // A capture's target holds only part of the screen: what lies outside
+      // it is not drawn (nor copied whole for it).
+      const SDL_Rect output{0, 0, ow, oh};
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+        const SDL_FPoint p = corners_[k].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      const SDL_Rect box{
+          static_cast<int>(std::floor(fit.x + x0 * sx)) - 1, static_cast<int>(std::floor(fit.y + y0 * sy)) - 1,
+          static_cast<int>(std::ceil((x1 - x0) * sx)) + 3, static_cast<int>(std::ceil((y1 - y0) * sy)) + 3};
+      if (!SDL_HasIntersection(&box, &output) || !SDL_HasIntersection(&box, &clip)) continue;
+    }
+    if (d.texture != texture || full != source || d.opaque != opaque || !SDL_RectEquals(&clip, &clipped)) {
       flush();
       texture = d.texture;
+      source = full;
       opaque = d.opaque;
       clipped = clip;
     }
@@ -618,26 +843,26 @@ void SdlGpuRenderBackend::EndFrame() {
     drewWhole_ = !small || screen_->targetResets != shownResets_;
     if (drewWhole_) Damage(areas, true);
     for (const SDL_Rect& a : areas) {
-      Submit(fit, &a, true);
+      Submit(fit, &a, true, false);
       redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
     }
     shownResets_ = screen_->targetResets;
   } else if (!settled || !small || !PrepareFrameTarget(ow, oh)) {
     // Most of it changes (a scene slides in): straight to the window, the
     // copy saved; the picture is made again once the frames settle.
-    Submit(fit, nullptr, true);
+    Submit(fit, nullptr, true, false);
     redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
     shown_ = false;
   } else {
     SDL_SetRenderTarget(r, frameTarget_);
     SDL_RenderSetViewport(r, nullptr);
     if (!shown_ || screen_->targetResets != shownResets_) {
-      Submit(fit, nullptr, true);
+      Submit(fit, nullptr, true, false);
       redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
     } else {
       drewWhole_ = false;
       for (const SDL_Rect& a : areas) {
-        Submit(fit, &a, true);
+        Submit(fit, &a, true, false);
         redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
       }
     }
@@ -674,42 +899,57 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
     log::Error("ReadPixels: no frame has been drawn");
     return false;
   }
-  if (!readBackValid_) {
-    SDL_Renderer* r = screen_->renderer;
+  const PixelRect part = Intersect(source, {0, 0, width_, height_});
+  if (part.empty()) return CopyFromFrame(nullptr, 0, 0, 0, source, dest, destX, destY);  // logs why
+  SDL_Renderer* r = screen_->renderer;
+  // The part of the logical frame asked for (not the whole of it) is drawn
+  // once more into a target of its size; later reads within it in the same
+  // frame read that.
+  if (!readBackValid_ || Intersect(part, readPart_) != part) {
     int tw = 0, th = 0;
     if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
-    if (!target_ || tw != width_ || th != height_) {
+    if (!target_ || tw != part.width || th != part.height) {
       if (target_) SDL_DestroyTexture(target_);
-      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, part.width, part.height);
       if (!target_) {
         log::Error(std::string("ReadPixels: cannot create the capture target: ") + SDL_GetError());
         return false;
       }
     }
     targetLastFrame_ = frame_;
-    // The frame's draws once more, at the logical size, into the target
-    // that the reads of this frame read from.
     SDL_SetRenderTarget(r, target_);
     SDL_RenderSetViewport(r, nullptr);
-    Submit({0, 0, width_, height_}, nullptr, false);
+    // Textures uploaded smaller for the window are drawn from their own
+    // pixels: a capture shows them as a window of the logical size would. A
+    // texture gone since the frame was drawn shows its smaller copy.
+    for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
+    Submit({-part.x, part.y + part.height - height_, width_, height_}, nullptr, false, true);
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
     readBackValid_ = true;
+    readPart_ = part;
   }
-  // Only the part asked for is read back, not the whole frame.
-  const PixelRect part = Intersect(source, {0, 0, width_, height_});
-  if (part.empty()) return CopyFromFrame(nullptr, 0, 0, 0, source, dest, destX, destY);  // logs why
-  const SDL_Rect area{part.x, height_ - (part.y + part.height), part.width, part.height};
-  std::vector<std::uint8_t> readBack(static_cast<std::size_t>(part.width) * part.height * 4);
-  SDL_Renderer* r = screen_->renderer;
+  const SDL_Rect area{part.x - readPart_.x, (readPart_.y + readPart_.height) - (part.y + part.height), part.width,
+                      part.height};
+  // A read that fills a whole texture goes straight into its pixels (a
+  // photo needs no second copy); others through a buffer of the part.
+  const bool straight =
+      part == source && destX == 0 && destY == 0 && dest.width() == part.width && dest.height() == part.height;
+  std::vector<std::uint8_t> readBack;
+  if (!straight) readBack.resize(static_cast<std::size_t>(part.width) * part.height * 4);
+  const std::span<std::uint8_t> into = straight ? dest.MutablePixels() : std::span<std::uint8_t>(readBack);
   SDL_SetRenderTarget(r, target_);
   SDL_RenderSetViewport(r, nullptr);
-  const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, readBack.data(), part.width * 4);
+  const int status = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, into.data(), part.width * 4);
   SDL_SetRenderTarget(r, nullptr);
   SDL_RenderSetViewport(r, nullptr);
   if (status != 0) {
     log::Error(std::string("ReadPixels: the renderer cannot read its target: ") + SDL_GetError());
     return false;
+  }
+  if (straight) {
+    for (std::size_t i = 3; i < into.size(); i += 4) into[i] = 255;  // the frame is opaque
+    return true;
   }
   return CopyFromFrame(readBack.data(), part.width, part.height, static_cast<std::size_t>(part.width) * 4,
                        {source.x - part.x, source.y - part.y, source.width, source.height}, dest, destX, destY);

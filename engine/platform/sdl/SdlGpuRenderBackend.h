@@ -3,7 +3,11 @@
 // (OpenGL or OpenGL ES, whichever SDL opens; OpenGL ES on Android).
 //
 // Each texture is uploaded once and kept on the GPU until its pixels change
-// (its version) or it goes unused for a while. The logical screen is drawn
+// (its version) or it goes unused for a while. While the window shows the
+// screen at half its size or less, large pictures are uploaded at half (a
+// quarter) of their size, 2 x 2 (4 x 4) texels averaged, and again whole when
+// the window grows; captures draw them from their own pixels all the same.
+// Draws wholly outside the screen upload nothing. The logical screen is drawn
 // straight into the window, scaled to fit and letterboxed the way the pointer
 // is mapped back (Letterbox.h); clip rectangles clip. Colours are blended with
 // premultiplied alpha, as the software rasterizer does, so both draw the same
@@ -23,11 +27,13 @@
 // window keeps its picture, else straight to the window).
 //
 // The frame's draws are kept until the next frame: a capture or pixel read
-// draws them once more into a render target of the logical size and reads
-// that back, so reads give the logical frame, not the window's pixels.
+// draws them once more, at the logical size, into a render target of the
+// part asked for and reads that back, so reads give the logical frame, not
+// the window's pixels.
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -64,6 +70,9 @@ class SdlGpuRenderBackend : public RenderBackend {
   /// whether that frame was drawn whole.
   std::uint64_t redrawnPixels() const { return redrawnPixels_; }
   bool drewWhole() const { return drewWhole_; }
+  /// How much smaller than their pixels large pictures went to the GPU in
+  /// the last frame (1, 2 or 4 a side), by how small the window shows the screen.
+  int textureShrink() const { return shrink_; }
   /// Whether the window itself keeps the last frame (nothing is copied to it).
   bool keepsInWindow() const { return keeps_ == Keeps::Yes; }
 
@@ -74,6 +83,7 @@ class SdlGpuRenderBackend : public RenderBackend {
     std::uint64_t lastFrame = 0;
     int width = 0, height = 0;
     int filter = -1;
+    int shrink = 1;  // each side divided by this
     bool opaque = false;
     // A rectangle of opaque texels inside (a panel's middle), in texture
     // coordinates from the top-left: u0, v0, u1, v1.
@@ -83,6 +93,7 @@ class SdlGpuRenderBackend : public RenderBackend {
   // One DrawGeometry call.
   struct Draw {
     SDL_Texture* texture;
+    const Texture* source;     // set when `texture` is a smaller copy of it
     std::size_t first, count;  // corners
     bool opaque;
     bool clipped;
@@ -93,13 +104,29 @@ class SdlGpuRenderBackend : public RenderBackend {
   };
 
   const Uploaded* Upload(const Texture& texture);
+  // How much smaller than its pixels `texture` goes to the GPU this frame.
+  int ShrinkOf(const Texture& texture) const;
+  // A GPU texture of `texture`'s pixels, each side divided by `shrink`; null
+  // (after a log line) when none can be made; `up` learns whether every
+  // pixel is opaque and where its opaque middle is.
+  SDL_Texture* Create(const Texture& texture, int shrink, Uploaded& up) const;
+  // Writes `texture`'s pixels into `into` (premultiplied unless the renderer
+  // has no such blending), `shrink` x `shrink` blocks averaged; true when
+  // every pixel is opaque. Notes the opaque middle in `up`.
+  bool Write(SDL_Texture* into, const Texture& texture, int shrink, Uploaded& up) const;
+  // A whole-size GPU copy of `texels` (from the top-left) of `texture`,
+  // premultiplied as uploads are; null (after a log line) when none can be made.
+  SDL_Texture* CreatePart(const Texture& texture, const SDL_Rect& texels) const;
+  // `bytes` of RGBA8 from `in` to `out`, premultiplied where the renderer blends so.
+  void Premultiply(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) const;
   void EvictUnused();
   // Draws the frame's draws that meet `area` (output pixels from the
   // top-left; null: all of the output) with the logical screen at `fit`,
   // clipped to `area`, over the clear colour and the bars. With `cull`
   // (when `fit` is the one PlaceDraws saw), it starts at the last opaque
-  // draw that covers the area.
-  void Submit(PixelRect fit, const SDL_Rect* area, bool cull) const;
+  // draw that covers the area. With `whole`, textures uploaded smaller are
+  // drawn from whole-size copies made (and freed) one at a time.
+  void Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const;
   // Where each draw can touch the output, and what it covers with opaque
   // pixels, with the logical screen at `fit`.
   void PlaceDraws(PixelRect fit);
@@ -120,7 +147,8 @@ class SdlGpuRenderBackend : public RenderBackend {
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
-  RetiredTextures retired_;
+  mutable RetiredTextures retired_;
+  mutable std::unordered_set<std::uint64_t> retiredSince_;  // taken from retired_, not freed yet
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
@@ -154,7 +182,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<std::size_t> starts_;  // of each tile: the opaque draw it starts at (+ 1)
   std::uint64_t redrawnPixels_ = 0;
   bool drewWhole_ = false;
-  std::vector<std::uint8_t> scratch_;
+  mutable std::vector<std::uint8_t> scratch_;
+  int shrink_ = 1;  // of the textures drawn this frame
   int width_ = 0, height_ = 0;
   Color clear_;
   std::uint64_t frame_ = 0;
@@ -162,10 +191,12 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool inFrame_ = false;
   bool premultiplied_ = true;  // false where the renderer has no such blend mode
   int blend_ = 0;              // the premultiplied blend mode (an SDL_BlendMode)
+  void* glFlush_ = nullptr;    // the GL renderer's glFlush, to start its queued drawing
   // The logical frame drawn once more for captures (once per frame), which
   // pixel reads read their part of.
   mutable SDL_Texture* target_ = nullptr;
   mutable bool readBackValid_ = false;
+  mutable PixelRect readPart_;  // of the logical frame, in the target
   mutable std::uint64_t targetLastFrame_ = 0;
 };
 

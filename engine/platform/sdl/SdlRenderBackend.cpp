@@ -75,6 +75,7 @@ void SdlRenderBackend::BeginFrame(int width, int height, Color clear) {
   clear_ = ToRgba8(clear);
   ops_.clear();
   opCorners_.clear();
+  blits_.clear();
   firstCovers_ = false;
   const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
   if (static_cast<int>(bands_.size()) != rows || tileColumns_ != columns) frameKept_ = false;
@@ -119,6 +120,8 @@ void SdlRenderBackend::Run(const Op& op, RasterRect clip) {
     RasterImage view;
     view.View(op.layer, op.width, op.height, op.layerOpaque);
     SoftwareRasterizer::Compose(frame, view, op.x, op.y, clip);
+  } else if (op.blitted) {
+    SoftwareRasterizer::DrawBlits(frame, std::span(blits_).subspan(op.firstBlit, op.blitCount), Meet(op.clip, clip));
   } else {
     rasterizer_.Draw(frame, op.image, std::span(opCorners_).subspan(op.first, op.count), Meet(op.clip, clip));
   }
@@ -244,6 +247,54 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
   }
   sum = digest::Mix(sum, &r, sizeof r);
   op.digest = digest::Mix(sum, out.data() + first, count * sizeof(RasterVertex));
+  // A draw met in several runs of squares is looked at once: most come down
+  // to rectangles of whole pixels.
+  op.firstBlit = blits_.size();
+  op.blitted = rasterizer_.Blits(image, std::span(out).subspan(first, count), blits_);
+  op.blitCount = blits_.size() - op.firstBlit;
+  Record(op);
+}
+
+void SdlRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) {
+  if (!inFrame_ || quads.empty()) return;
+  // Into a layer's picture, or any rectangle that is not a copy of whole
+  // pixels: as triangles.
+  if (drawing_ || (clip && clip->empty())) return RenderBackend::DrawQuads(texture, quads, clip);
+  const RasterImage* image = texture && !texture->empty() ? Prepare(*texture) : nullptr;
+  const float h = static_cast<float>(surface_->h);
+  rectangles_.clear();
+  for (const Quad& q : quads) {
+    if (!(q.min.x <= q.max.x && q.min.y <= q.max.y)) return RenderBackend::DrawQuads(texture, quads, clip);
+    // As DrawGeometry turns the corners: rows and v from the top.
+    rectangles_.push_back({q.min.x, h - q.max.y, q.max.x, h - q.min.y, q.uvMin.x, 1.0f - q.uvMax.y, q.uvMax.x,
+                           1.0f - q.uvMin.y, q.color});
+  }
+  Op op;
+  op.image = image;
+  op.firstBlit = blits_.size();
+  if (!rasterizer_.RectangleBlits(image, rectangles_, blits_)) return RenderBackend::DrawQuads(texture, quads, clip);
+  op.blitted = true;
+  op.blitCount = blits_.size() - op.firstBlit;
+  if (op.blitCount == 0) return;
+  RasterRect r{0, 0, surface_->w, surface_->h};
+  if (clip) {
+    const int top = surface_->h - (clip->y + clip->height);
+    r = {clip->x, top, clip->x + clip->width, top + clip->height};
+  }
+  op.clip = r;
+  RasterRect box = blits_[op.firstBlit].rect;
+  for (std::size_t i = op.firstBlit + 1; i < blits_.size(); ++i) {
+    const RasterRect& b = blits_[i].rect;
+    box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+  }
+  op.bounds = Meet(box, r);
+  std::uint64_t sum = 0x6A09E667F3BCC908ull;
+  if (image) {
+    const std::uint64_t head[3] = {image->id, image->version, image->bilinear ? 1ull : 0ull};
+    sum = digest::Mix(sum, head, sizeof head);
+  }
+  sum = digest::Mix(sum, &r, sizeof r);
+  op.digest = digest::Mix(sum, rectangles_.data(), rectangles_.size() * sizeof(RasterRectangle));
   Record(op);
 }
 

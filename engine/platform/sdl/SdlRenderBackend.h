@@ -30,6 +30,7 @@ class SdlRenderBackend : public RenderBackend {
   void BeginFrame(int width, int height, Color clear) override;
   void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                     const PixelRect* clip) override;
+  void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) override;
   void EndFrame() override;
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override;
   PixelRect frameRect() const override;
@@ -80,7 +81,9 @@ class SdlRenderBackend : public RenderBackend {
   struct Op {
     const RasterImage* image = nullptr;
     std::size_t first = 0, count = 0;  // corners in opCorners_
-    RasterRect clip, bounds;           // frame pixels, rows from the top
+    bool blitted = false;              // drawn as the blits [firstBlit, +blitCount) of blits_
+    std::size_t firstBlit = 0, blitCount = 0;
+    RasterRect clip, bounds;  // frame pixels, rows from the top
     const std::uint32_t* layer = nullptr;
     const Layer* source = nullptr;  // the layer whose picture this is
     bool layerOpaque = false;
@@ -122,6 +125,8 @@ class SdlRenderBackend : public RenderBackend {
   std::uint64_t layerKey_ = 0;  // the layer being drawn
   std::vector<Op> ops_;
   std::vector<RasterVertex> opCorners_;
+  std::vector<RasterBlit> blits_;
+  std::vector<RasterRectangle> rectangles_;
   int tileColumns_ = 0;
   std::vector<std::uint64_t> tiles_, keptTiles_;   // a digest of the draws in each square
   std::vector<std::vector<std::uint32_t>> bands_;  // the ops meeting each row of squares

@@ -1,10 +1,46 @@
 #include "engine/platform/sdl/TextCache.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+// A text's pixels: those of its first rendering, then rendered again from the
+// font whenever the texture has freed them (once the GPU, or the software
+// backend's premultiplied copy, holds them).
+class TextPixels final : public PixelSource {
+ public:
+  TextPixels(FontLibrary& fonts, TextRequest request, std::unique_ptr<Texture> first)
+      : fonts_(fonts), request_(std::move(request)), first_(std::move(first)) {}
+
+  bool Make(std::span<std::uint8_t> out) override {
+    const std::unique_ptr<Texture> rendered = first_ ? std::move(first_) : fonts_.Render(request_);
+    if (!rendered) return false;
+    const auto pixels = rendered->pixels();
+    if (pixels.size() != out.size()) return false;
+    std::copy(pixels.begin(), pixels.end(), out.begin());
+    return true;
+  }
+  bool Repeatable() const override { return true; }
+
+ private:
+  FontLibrary& fonts_;  // outlives the cache's textures
+  TextRequest request_;
+  std::unique_ptr<Texture> first_;
+};
+}  // namespace
 
 const Texture* TextCache::Get(const TextRequest& request, std::uint64_t frame) {
   auto it = texts_.find(request);
-  if (it == texts_.end()) it = texts_.emplace(request, Cached{fonts_.Render(request), 0}).first;
+  if (it == texts_.end()) {
+    std::unique_ptr<Texture> texture;
+    if (auto first = fonts_.Render(request)) {
+      const int w = first->width(), h = first->height();
+      texture = std::make_unique<Texture>(w, h, TextureFormat::RGBA32,
+                                          std::make_unique<TextPixels>(fonts_, request, std::move(first)));
+    }
+    it = texts_.emplace(request, Cached{std::move(texture), 0}).first;
+  }
   it->second.lastFrame = frame;
   return it->second.texture.get();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Rasterized texts kept between frames, for the render backends: a text is
-// rendered once and freed when it has not been asked for in a while.
+// rendered once and freed when it has not been asked for in a while. Its
+// pixels may be freed while a backend holds a copy of them (the GPU's
+// upload): they are rendered again, the same, when next read.
 
 #include <cstdint>
 #include <functional>

@@ -50,6 +50,16 @@ Texture Pattern(TextureFormat format) {
   return t;
 }
 
+// The offset of the chunk `type` in a whole file (its length field), or 0.
+std::size_t FindChunk(const std::vector<std::uint8_t>& png, const char* type) {
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const std::size_t length = std::size_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    if (std::equal(type, type + 4, &png[at + 4])) return at;
+    at += 12 + length;
+  }
+  return 0;
+}
+
 struct RoundTrip {
   TextureFormat format;
   int pngColorType;  // 2 = RGB, 6 = RGBA
@@ -75,18 +85,46 @@ TEST_P(PngRoundTrip, FileGivesBackTheSamePixels) {
     for (int x = 0; x < 7; ++x) EXPECT_EQ(decoded->GetPixel32(x, y), original.GetPixel32(x, y)) << x << "," << y;
 }
 
+// A picture decoded later hands its rows one at a time, the rows pixels()
+// gives, without keeping its pixels; a file damaged part way through hands
+// them again from the top, as the texture has them then (transparent).
+TEST_P(PngRoundTrip, RowsComeOneAtATimeWithoutKeepingThePixels) {
+  const std::vector<std::uint8_t> bytes = EncodePng(Pattern(GetParam().format));
+  const std::optional<Texture> whole = DecodePng(bytes);
+  ASSERT_TRUE(whole);
+  std::optional<Texture> later = DecodePngLater(bytes);
+  ASSERT_TRUE(later);
+  std::vector<int> order;
+  std::vector<std::uint8_t> rows;
+  later->ForEachRow([&](int y, std::span<const std::uint8_t> row) {
+    order.push_back(y);
+    rows.insert(rows.end(), row.begin(), row.end());
+  });
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(std::ranges::equal(rows, whole->pixels()));
+  EXPECT_FALSE(later->made());
+
+  std::vector<std::uint8_t> damaged = bytes;
+  const std::size_t idat = FindChunk(damaged, "IDAT");
+  ASSERT_GT(idat, 0u);
+  for (std::size_t i = idat + 12; i < idat + 20 && i < damaged.size(); ++i) damaged[i] ^= 0x5a;
+  std::optional<Texture> broken = DecodePngLater(damaged);
+  ASSERT_TRUE(broken);
+  std::vector<int> again;
+  std::vector<std::vector<std::uint8_t>> handed;
+  broken->ForEachRow([&](int y, std::span<const std::uint8_t> row) {
+    again.push_back(y);
+    handed.emplace_back(row.begin(), row.end());
+  });
+  ASSERT_GE(again.size(), order.size());
+  EXPECT_TRUE(std::equal(order.begin(), order.end(), again.end() - static_cast<long>(order.size())))
+      << "the last pass hands every row from the top";
+  for (std::size_t i = again.size() - order.size(); i < handed.size(); ++i)
+    EXPECT_TRUE(std::ranges::all_of(handed[i], [](std::uint8_t b) { return b == 0 || b == 255; })) << again[i];
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PngRoundTrip,
                          testing::Values(RoundTrip{TextureFormat::RGB24, 2}, RoundTrip{TextureFormat::RGBA32, 6}));
-
-// The offset of the chunk `type` in a whole file (its length field), or 0.
-std::size_t FindChunk(const std::vector<std::uint8_t>& png, const char* type) {
-  for (std::size_t at = 8; at + 8 <= png.size();) {
-    const std::size_t length = std::size_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
-    if (std::equal(type, type + 4, &png[at + 4])) return at;
-    at += 12 + length;
-  }
-  return 0;
-}
 
 TEST(Png, BadBytesFailCleanlyWithTheirReason) {
   const std::vector<std::uint8_t> good = EncodePng(Pattern(TextureFormat::RGBA32));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/particles/ParticleRandom.h"
@@ -37,16 +38,23 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
     Vec2 size;
     Color tint;
     TextureFormat format;
+    bool margins = false;  // clear texels at the ends of the rows, as round sprites have
   } cases[] = {
       {"at its size", {40, 30}, Color::White(), TextureFormat::RGBA32},
       {"tinted at its size", {40, 30}, {0.5f, 0.8f, 1, 0.6f}, TextureFormat::RGBA32},
       {"scaled up", {130, 70}, {1, 1, 1, 0.8f}, TextureFormat::RGBA32},
       {"scaled down", {23, 17}, Color::White(), TextureFormat::RGBA32},
       {"opaque, scaled", {90, 45}, {0.9f, 0.7f, 0.5f, 1}, TextureFormat::RGB24},
+      {"clear margins, at its size", {40, 30}, {0.5f, 0.8f, 1, 0.6f}, TextureFormat::RGBA32, true},
+      {"clear margins, scaled", {70, 50}, Color::White(), TextureFormat::RGBA32, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto texture = Detailed(40, 30);
+    if (c.margins)
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+          if (x < y / 2 || x >= 38 - y % 9 || y == 12) texture->SetPixel(x, y, Color::Clear());
     if (c.format == TextureFormat::RGB24) {
       Texture opaque(40, 30, TextureFormat::RGB24);
       for (int y = 0; y < 30; ++y)
@@ -57,6 +65,7 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
     Texture frames[2];
     for (int fan = 0; fan < 2; ++fan) {
       Scene s({400, 400});
+      s.render.SetBackend(std::make_unique<SdlRenderBackend>(false));  // a kept frame would skip the second
       s.render.clearColor = {0.2f, 0.3f, 0.4f, 1};
       Image& image = s.AddImage("I", {0, 0}, c.size, c.tint);
       image.sprite = sprite;
@@ -66,6 +75,50 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
     }
     EXPECT_LE(MaxDifference(frames[0], frames[1]), 2);
   }
+}
+
+// A backend that draws rectangles as their triangles.
+class QuadsAsTriangles : public SdlRenderBackend {
+ public:
+  void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) override {
+    RenderBackend::DrawQuads(texture, quads, clip);
+  }
+};
+
+// Rectangles handed over as such draw what their triangles draw: on whole
+// pixels (copies, at the texture's size or scaled), between pixels, clipped,
+// empty, faded.
+TEST(FastPaths, QuadsDrawWhatTheirTrianglesDraw) {
+  Texture texture = *Detailed(16, 16);
+  const Rgba8 white{255, 255, 255, 255}, faded{200, 120, 255, 90};
+  const std::vector<Quad> quads = {
+      {{10, 10}, {26, 26}, {0, 0}, {1, 1}, white},                 // texel for pixel
+      {{40, 12}, {52, 24}, {0, 0}, {1, 1}, faded},                 // scaled down, whole pixels
+      {{60, 30}, {91, 61}, {0, 0}, {1, 1}, white},                 // scaled up
+      {{20, 50}, {36, 66}, {1, 1}, {0, 0}, white},                 // turned over
+      {{70.4f, 5.3f}, {82.6f, 17.5f}, {0, 0}, {1, 1}, faded},      // between pixels
+      {{30, 30}, {30, 40}, {0, 0}, {1, 1}, white},                 // empty
+      {{5, 70}, {25, 90}, {0.25f, 0.25f}, {0.75f, 0.75f}, white},  // part of the texture
+  };
+  const PixelRect clip{15, 8, 60, 70};
+  SdlRenderBackend quick;
+  QuadsAsTriangles triangles;
+  for (int frame = 0; frame < 3; ++frame)  // the first frame samples, later ones use copies
+    for (const PixelRect* c : {static_cast<const PixelRect*>(nullptr), &clip}) {
+      SCOPED_TRACE(::testing::Message() << "frame " << frame << (c ? ", clipped" : ""));
+      Texture shown[2] = {Texture(100, 100), Texture(100, 100)};
+      int k = 0;
+      for (SdlRenderBackend* b : {static_cast<SdlRenderBackend*>(&quick), static_cast<SdlRenderBackend*>(&triangles)}) {
+        b->BeginFrame(100, 100, {0.2f, 0.3f, 0.4f, 1});
+        for (const Quad& q : quads) b->DrawQuads(&texture, std::span(&q, 1), c);
+        b->DrawQuads(&texture, quads, c);                           // one between pixels: all as triangles
+        b->DrawQuads(&texture, std::span(quads).subspan(0, 4), c);  // all copies
+        b->DrawQuads(nullptr, std::span(quads).subspan(1, 2), c);   // plain colour
+        b->EndFrame();
+        ASSERT_TRUE(b->ReadPixels({0, 0, 100, 100}, shown[k++], 0, 0));
+      }
+      EXPECT_EQ(MaxDifference(shown[0], shown[1]), 0);
+    }
 }
 
 // A frame whose first draw is an opaque picture over all of it is not

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/SdlText.h"
+#include "engine/platform/sdl/TextCache.h"
 #include "engine/render/Text.h"
 
 namespace engine::test {
@@ -93,6 +97,22 @@ TEST(Text, WrapsAtTheRectangleWidth) {
 
 namespace engine {
 namespace {
+
+// A backend holding a copy of a text (the GPU's upload) lets its pixels go;
+// read again, they are rendered again, the same, and the texture is unchanged.
+TEST(Text, ACachedTextsPixelsFreedAreRenderedAgainTheSame) {
+  TextCache cache;
+  const Texture* text = cache.Get({.text = "新手教程 88", .pixelSize = 60, .bold = true}, 1);
+  ASSERT_TRUE(text);
+  const std::vector<std::uint8_t> first(text->pixels().begin(), text->pixels().end());
+  const std::uint64_t version = text->version();
+  EXPECT_TRUE(text->ReleasePixels());
+  EXPECT_FALSE(text->made());
+  const auto again = text->pixels();
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), first.begin(), first.end()));
+  EXPECT_EQ(text->version(), version);
+  EXPECT_EQ(cache.Get({.text = "新手教程 88", .pixelSize = 60, .bold = true}, 2), text);
+}
 
 TEST(Fonts, FontconfigFindsThePreferredFamilyOrFallsBack) {
   FontMatch preferred = FindFont(FontLibrary::kPreferredFamily);

@@ -10,6 +10,7 @@
 #include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/png/Png.h"
+#include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -131,6 +132,29 @@ std::vector<std::uint8_t> WindowPixels(SDL_Renderer* renderer) {
   return out;
 }
 
+// The window's pixels against a logical frame: each pixel of the screen's
+// place in the window against the frame's pixel under its centre.
+Difference CompareWindow(const std::vector<std::uint8_t>& shown, int w, int h, const Texture& frame) {
+  const PixelRect fit = FitRect({static_cast<float>(w), static_cast<float>(h)},
+                                {static_cast<float>(frame.width()), static_cast<float>(frame.height())});
+  const float scale = static_cast<float>(fit.width) / static_cast<float>(frame.width());
+  Difference d;
+  std::size_t far = 0, sum = 0, n = 0;
+  for (int y = fit.y; y < fit.y + fit.height; ++y)
+    for (int x = fit.x; x < fit.x + fit.width; ++x) {
+      const int lx = static_cast<int>((x - fit.x + 0.5f) / scale), top = static_cast<int>((y - fit.y + 0.5f) / scale);
+      const Rgba8 want = frame.GetPixel32(lx, frame.height() - 1 - top);
+      const std::uint8_t* got = &shown[(static_cast<std::size_t>(y) * w + x) * 4];
+      const int diff[3] = {std::abs(got[0] - want.r), std::abs(got[1] - want.g), std::abs(got[2] - want.b)};
+      sum += diff[0] + diff[1] + diff[2];
+      far += std::max({diff[0], diff[1], diff[2]}) > 48;
+      ++n;
+    }
+  d.mean = static_cast<double>(sum) / (n * 3);
+  d.far = static_cast<double>(far) / n;
+  return d;
+}
+
 class GpuDrawing : public testing::Test {
  protected:
   void SetUp() override {
@@ -170,6 +194,49 @@ TEST_F(GpuDrawing, SamePictureAsSoftware) {
     EXPECT_NEAR(s.g, g.g, 3) << p.x << ", " << p.y;
     EXPECT_NEAR(s.b, g.b, 3) << p.x << ", " << p.y;
   }
+}
+
+// A window at half the screen's size or less gets large pictures at half
+// their size: it shows what a whole-size upload shows, within what sampling
+// at a smaller size changes, and captures still read them whole (above). A
+// window that grows past half gets them whole again.
+TEST_F(GpuDrawing, LargePicturesGoSmallerToASmallWindowAndWholeAgainWhenItGrows) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  BuildScene(e, textures);
+  render.Render(e);
+  const Texture frame = render.CaptureScreen({{0, 0}, {1080, 1920}});
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  SDL_Renderer* renderer = window->screen()->renderer;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  ASSERT_LE(h * 2, 1920) << "the window is expected at most half the screen's height";
+  render.Render(e);
+  EXPECT_EQ(gpu.textureShrink(), 2);
+  const Difference smaller = CompareWindow(WindowPixels(renderer), w, h, frame);
+
+  const std::uint64_t uploads = gpu.uploads();
+  SDL_SetWindowSize(window->screen()->window, 600, 1010);
+  for (int i = 0; i < 50; ++i) {  // until the X server has resized it and the driver has taken the size
+    SDL_PumpEvents();
+    SDL_Delay(10);
+    render.Render(e);
+    SDL_RenderPresent(renderer);
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w == 600 && h == 1010) break;
+  }
+  ASSERT_EQ(h, 1010);
+  render.Render(e);
+  EXPECT_EQ(gpu.textureShrink(), 1);
+  EXPECT_GT(gpu.uploads(), uploads) << "the pictures are uploaded again, whole";
+  const Difference whole = CompareWindow(WindowPixels(renderer), w, h, frame);
+  std::printf(
+      "window against the logical frame: mean %.3f, %.3f %% far with pictures at half size; "
+      "mean %.3f, %.3f %% far whole\n",
+      smaller.mean, smaller.far * 100, whole.mean, whole.far * 100);
+  EXPECT_LT(smaller.mean, whole.mean + 1.5);
+  EXPECT_LT(smaller.far, whole.far + 0.01);
 }
 
 TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
