@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +17,6 @@
 #include "engine/render/Digest.h"
 
 namespace engine {
-
 namespace {
 // Uploaded textures and rendered texts not used for this many frames are freed.
 constexpr std::uint64_t kIdleFrames = 120;
@@ -23,17 +25,22 @@ constexpr std::size_t kMaxTexts = 256;
 // Pixels premultiplied for an upload go up in bands of about this many bytes,
 // so that a large picture needs no second copy of its size.
 constexpr std::size_t kUploadBand = 256u << 10;
-// Pictures with both sides at least this long are uploaded smaller while the
-// window shows the screen at half its size or less.
-constexpr int kShrinkMinSide = 128;
+// Pictures of at least this many texels, with no side shorter than this, are
+// uploaded smaller while the window shows the screen at half its size or less
+// (a line of text is wide and short).
+constexpr long kShrinkMinTexels = 128 * 128;
+constexpr int kShrinkMinSide = 32;
 constexpr int kMaxShrink = 4;
 
 // The kept picture's damage is tracked on tiles of this many pixels, and
 // drawn again in at most this many rectangles; above this share (percent) of
 // the window, the frame is drawn whole.
 constexpr int kTile = 32;
-constexpr std::size_t kMaxAreas = 6;
+constexpr std::size_t kMaxAreas = 10;
 constexpr long kWholeShare = 60;
+// Freed textures leave free pages inside the C heap that the allocator keeps
+// resident; at most this often they are handed back.
+constexpr std::uint64_t kTrimFrames = 120;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
 // Shown frames, each changed, whose picture the window must still hold after
@@ -44,6 +51,64 @@ std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
   return static_cast<std::uint8_t>((p + (p >> 8)) >> 8);
 }
+
+// Finds a rectangle of opaque texels around the middle of a picture (a panel
+// with soft or rounded edges) from its rows as they come: each row's opaque
+// run through the middle column; then, of the rows around the middle row
+// that have one, the span whose common run gives the most area, trimmed from
+// whichever end is narrower.
+class OpaqueMiddle {
+ public:
+  OpaqueMiddle(int width, int height)
+      : w_(width),
+        h_(height),
+        left_(static_cast<std::size_t>(height), 0),
+        right_(static_cast<std::size_t>(height), -1) {}
+  void Row(int y, std::span<const std::uint8_t> in) {
+    const auto solid = [&](int x) { return in[static_cast<std::size_t>(x) * 4 + 3] == 255; };
+    const int cx = w_ / 2;
+    if (y < 0 || y >= h_ || static_cast<int>(in.size()) < w_ * 4 || !solid(cx)) return;
+    int l = cx, r = cx;
+    while (l > 0 && solid(l - 1)) --l;
+    while (r < w_ - 1 && solid(r + 1)) ++r;
+    left_[static_cast<std::size_t>(y)] = l;
+    right_[static_cast<std::size_t>(y)] = r;
+  }
+  // In texture coordinates from the top-left (u0, v0, u1, v1), `margin`
+  // texels in from the opaque ones (for filtering); false when there is none.
+  bool Result(int margin, float out[4]) const {
+    const int cy = h_ / 2;
+    const auto has = [&](int y) { return right_[static_cast<std::size_t>(y)] >= left_[static_cast<std::size_t>(y)]; };
+    if (w_ < 16 || h_ < 16 || !has(cy)) return false;
+    int y0 = cy, y1 = cy;
+    while (y0 > 0 && has(y0 - 1)) --y0;
+    while (y1 < h_ - 1 && has(y1 + 1)) ++y1;
+    const auto width = [&](int y) { return right_[static_cast<std::size_t>(y)] - left_[static_cast<std::size_t>(y)]; };
+    long best = -1;
+    int bl = 0, br = 0, by0 = 0, by1 = 0;
+    while (y1 - y0 >= 2 * margin + 2) {
+      int l = 0, r = w_ - 1;
+      for (int y = y0; y <= y1; ++y)
+        l = std::max(l, left_[static_cast<std::size_t>(y)]), r = std::min(r, right_[static_cast<std::size_t>(y)]);
+      const long area = static_cast<long>(r - l + 1) * (y1 - y0 + 1);
+      if (area > best) best = area, bl = l, br = r, by0 = y0, by1 = y1;
+      if (width(y0) < width(y1))
+        ++y0;
+      else
+        --y1;
+    }
+    if (best < 0 || br - bl < 2 * margin + 2) return false;
+    out[0] = static_cast<float>(bl + margin) / static_cast<float>(w_);
+    out[1] = static_cast<float>(by0 + margin) / static_cast<float>(h_);
+    out[2] = static_cast<float>(br + 1 - margin) / static_cast<float>(w_);
+    out[3] = static_cast<float>(by1 + 1 - margin) / static_cast<float>(h_);
+    return true;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<int> left_, right_;  // each row's opaque run through the middle (right < left: none)
+};
 }  // namespace
 
 SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
@@ -72,6 +137,7 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
+  const std::size_t held = textures_.size();
   for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
   for (std::uint64_t id : retiredSince_)
     if (auto up = textures_.find(id); up != textures_.end()) {
@@ -86,6 +152,17 @@ void SdlGpuRenderBackend::EvictUnused() {
     } else {
       ++it;
     }
+  }
+  // The driver frees a texture's storage once it has drawn what used it, so
+  // the pages go back a while after the textures did (in the game, a window
+  // run's peak is some 6 MB lower for it).
+  freedSinceTrim_ = freedSinceTrim_ || textures_.size() < held;
+  if (freedSinceTrim_ && frame_ >= lastTrim_ + kTrimFrames) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    freedSinceTrim_ = false;
+    lastTrim_ = frame_;
   }
   // A freed text's uploaded copy is keyed by the texture's id: it goes too.
   texts_->Evict(frame_, kIdleFrames, kMaxTexts, [this](std::uint64_t id) {
@@ -124,12 +201,12 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
 int SdlGpuRenderBackend::ShrinkOf(const Texture& texture) const {
   // Small pictures cost little, and those sampled texel by texel keep every texel.
   if (shrink_ == 1 || texture.filterMode == FilterMode::Point || texture.width() < kShrinkMinSide ||
-      texture.height() < kShrinkMinSide)
+      texture.height() < kShrinkMinSide || static_cast<long>(texture.width()) * texture.height() < kShrinkMinTexels)
     return 1;
   return shrink_;
 }
 
-SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, bool& opaque) const {
+SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, Uploaded& up) const {
   const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
   SDL_Texture* made = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!made) {
@@ -137,7 +214,7 @@ SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, boo
     return nullptr;
   }
   SDL_SetTextureScaleMode(made, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  opaque = Write(made, texture, shrink);
+  up.opaque = Write(made, texture, shrink, up);
   return made;
 }
 
@@ -176,7 +253,7 @@ void SdlGpuRenderBackend::Premultiply(const std::uint8_t* in, std::uint8_t* out,
   }
 }
 
-bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink) const {
+bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink, Uploaded& up) const {
   // The rows go up in bands as they come (a picture from a file is decoded a
   // row at a time), so no copy of the picture's size is made.
   bool opaque = true;
@@ -185,9 +262,11 @@ bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int s
   const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBand / out));
   scratch_.resize(out * static_cast<std::size_t>(std::min(band, h)));
   std::vector<unsigned> sums(shrink > 1 ? static_cast<std::size_t>(w) * 4 : 0);
+  OpaqueMiddle middle(texture.width(), texture.height());
   texture.ForEachRow([&](int y, std::span<const std::uint8_t> in) {
     if (y == 0) opaque = true;
     for (std::size_t i = 3; i < in.size() && opaque; i += 4) opaque = in[i] == 255;
+    if (!opaque) middle.Row(y, in);
     const int oy = y / shrink;
     std::uint8_t* o = scratch_.data() + out * static_cast<std::size_t>(oy % band);
     if (shrink == 1) {
@@ -226,6 +305,9 @@ bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int s
   // The GPU holds the picture now; a texture that can decode its pixels
   // again (a picture file's) frees them until something reads them.
   texture.ReleasePixels();
+  // The opaque middle, clear of the texels that filtering (and the blocks a
+  // smaller upload averages) mix with the soft edge.
+  up.hasInside = !opaque && middle.Result(1 + shrink, up.inside);
   return opaque;
 }
 
@@ -238,7 +320,7 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
     up.texture = nullptr;
   }
   if (!up.texture) {
-    up.texture = Create(texture, shrink, up.opaque);
+    up.texture = Create(texture, shrink, up);
     if (!up.texture) {
       textures_.erase(texture.id());
       return nullptr;
@@ -250,7 +332,7 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
     up.version = texture.version();
     ++uploads_;
   } else if (up.version != texture.version()) {
-    up.opaque = Write(up.texture, texture, shrink);
+    up.opaque = Write(up.texture, texture, shrink, up);
     up.version = texture.version();
     ++uploads_;
   }
@@ -295,12 +377,18 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
          digest::kSeed};
   // Screen space has y up and uv from the bottom; SDL has both from the top.
   const float h = static_cast<float>(height_);
+  bool solidColours = true;
   for (std::size_t i = 0; i < d.count; ++i) {
     const Vertex& v = vertices[indices[i]];
     Rgba8 c = v.color;
-    d.opaque = d.opaque && c.a == 255;
+    solidColours = solidColours && c.a == 255;
     if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
     corners_.push_back({{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}});
+  }
+  d.opaque = d.opaque && solidColours;
+  if (up && up->hasInside && solidColours) {
+    d.solidInside = true;
+    std::copy_n(up->inside, 4, d.inside);
   }
   // Whatever changes the draw's pixels: the texture and its pixels, the corners, the clip.
   const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
@@ -527,11 +615,15 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     covers_[i] = {0, 0, 0, 0};
-    if (d.opaque && CoversItsBox(&corners_[d.first], d.count, x0, y0, x1, y1)) {
+    float c0x = x0, c0y = y0, c1x = x1, c1y = y1;  // what it covers, in logical pixels
+    const bool quad = (d.opaque || d.solidInside) && CoversItsBox(&corners_[d.first], d.count, x0, y0, x1, y1);
+    if (quad && !d.opaque && !SolidPart(d, x0, y0, x1, y1, c0x, c0y, c1x, c1y)) c1x = c0x;
+    if (quad && c1x > c0x && c1y > c0y) {
       // The whole pixels inside it.
-      const int cx0 = static_cast<int>(std::ceil(fit.x + x0 * sx)), cy0 = static_cast<int>(std::ceil(fit.y + y0 * sy));
-      SDL_Rect inner{cx0, cy0, static_cast<int>(std::floor(fit.x + x1 * sx)) - cx0,
-                     static_cast<int>(std::floor(fit.y + y1 * sy)) - cy0};
+      const int cx0 = static_cast<int>(std::ceil(fit.x + c0x * sx)),
+                cy0 = static_cast<int>(std::ceil(fit.y + c0y * sy));
+      SDL_Rect inner{cx0, cy0, static_cast<int>(std::floor(fit.x + c1x * sx)) - cx0,
+                     static_cast<int>(std::floor(fit.y + c1y * sy)) - cy0};
       const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
       if (!SDL_IntersectRect(&inner, &area, &covers_[i])) covers_[i] = {0, 0, 0, 0};
     }
@@ -545,10 +637,33 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
   }
 }
 
-bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
+bool SdlGpuRenderBackend::SolidPart(const Draw& d, float x0, float y0, float x1, float y1, float& c0x, float& c0y,
+                                    float& c1x, float& c1y) const {
+  // The texture must lie on the quad unturned: u set by x alone, v by y alone.
+  float u[2] = {-1, -1}, v[2] = {-1, -1};
+  for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+    const SDL_Vertex& c = corners_[k];
+    float& uu = u[c.position.x == x1];
+    float& vv = v[c.position.y == y1];
+    if ((uu >= 0 && uu != c.tex_coord.x) || (vv >= 0 && vv != c.tex_coord.y)) return false;
+    uu = c.tex_coord.x;
+    vv = c.tex_coord.y;
+  }
+  if (u[0] == u[1] || v[0] == v[1]) return false;
+  const auto along = [](float t, float t0, float t1, float p0, float p1) {
+    return p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+  };
+  const float ax = along(d.inside[0], u[0], u[1], x0, x1), bx = along(d.inside[2], u[0], u[1], x0, x1);
+  const float ay = along(d.inside[1], v[0], v[1], y0, y1), by = along(d.inside[3], v[0], v[1], y0, y1);
+  c0x = std::max(x0, std::min(ax, bx)), c1x = std::min(x1, std::max(ax, bx));
+  c0y = std::max(y0, std::min(ay, by)), c1y = std::min(y1, std::max(ay, by));
+  return c1x > c0x && c1y > c0y;
+}
+
+bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas, bool whole) {
   areas.clear();
   if (outputWidth_ <= 0 || outputHeight_ <= 0) return false;
-  const std::size_t n = lastDigests_.size(), m = draws_.size();
+  const std::size_t n = whole ? 0 : lastDigests_.size(), m = draws_.size();
   // The draws both frames share, in the same order: the same start, the same
   // end, and in between each new draw taken by the first old one after the
   // last taken that has its digest. A pixel that only such draws touch, in
@@ -587,35 +702,64 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     const int r0 = std::clamp(b.y / kTile, 0, rows - 1), r1 = std::clamp((b.y + b.h - 1) / kTile, 0, rows - 1);
     for (int y = r0; y <= r1; ++y) std::fill_n(tiles_.begin() + static_cast<long>(y) * cols + c0, c1 - c0 + 1, 1);
   };
-  for (std::size_t i = 0; i < n; ++i)
+  if (whole) mark({0, 0, outputWidth_, outputHeight_});
+  for (std::size_t i = 0; i < n && !whole; ++i)
     if (!matchedOld_[i]) mark(lastBounds_[i]);
-  for (std::size_t j = 0; j < m; ++j)
+  for (std::size_t j = 0; j < m && !whole; ++j)
     if (!matchedNew_[j]) mark(bounds_[j]);
   if (!any) return true;
-  // Runs of marked tiles in each row, a run joined with the one just above it when they span the same columns.
+  // A tile inside what an opaque draw covers needs nothing under that draw:
+  // each tile notes the last such draw (0: none, else its index + 1), and
+  // areas are made of tiles that agree, so that each starts at its cover.
+  starts_.assign(tiles_.size(), 0);
+  for (std::size_t i = m; i-- > 0;) {
+    const SDL_Rect& c = covers_[i];
+    if (SDL_RectEmpty(&c)) continue;
+    const int c0 = (c.x + kTile - 1) / kTile, c1 = std::min(cols, (c.x + c.w) / kTile);
+    const int r0 = (c.y + kTile - 1) / kTile, r1 = std::min(rows, (c.y + c.h) / kTile);
+    for (int y = r0; y < r1; ++y)
+      for (int x = c0; x < c1; ++x) {
+        const std::size_t t = static_cast<std::size_t>(y) * cols + x;
+        if (tiles_[t] && starts_[t] == 0) starts_[t] = i + 1;
+      }
+  }
+  // Runs of marked tiles in each row that start at the same draw, a run
+  // joined with the one just above it when they span the same columns.
   std::vector<SDL_Rect> row;
+  std::vector<std::size_t> rowStarts, from;  // where each area's draws start
   for (int y = 0; y < rows; ++y) {
     row.clear();
+    rowStarts.clear();
     for (int x = 0; x < cols;) {
-      if (!tiles_[static_cast<std::size_t>(y) * cols + x]) {
+      const std::size_t t = static_cast<std::size_t>(y) * cols + x;
+      if (!tiles_[t]) {
         ++x;
         continue;
       }
       const int x0 = x;
-      while (x < cols && tiles_[static_cast<std::size_t>(y) * cols + x]) ++x;
+      while (x < cols && tiles_[static_cast<std::size_t>(y) * cols + x] &&
+             starts_[static_cast<std::size_t>(y) * cols + x] == starts_[t])
+        ++x;
       row.push_back({x0 * kTile, y * kTile, (x - x0) * kTile, kTile});
+      rowStarts.push_back(starts_[t]);
     }
-    for (SDL_Rect& run : row) {
-      auto up = std::find_if(areas.begin(), areas.end(),
-                             [&](const SDL_Rect& a) { return a.x == run.x && a.w == run.w && a.y + a.h == run.y; });
-      if (up != areas.end())
-        up->h += kTile;
-      else
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const SDL_Rect& run = row[k];
+      std::size_t up = 0;
+      while (up < areas.size() && !(areas[up].x == run.x && areas[up].w == run.w &&
+                                    areas[up].y + areas[up].h == run.y && from[up] == rowStarts[k]))
+        ++up;
+      if (up < areas.size()) {
+        areas[up].h += kTile;
+      } else {
         areas.push_back(run);
+        from.push_back(rowStarts[k]);
+      }
     }
   }
   // Few rectangles: each costs every draw that meets it a call. The pair whose
-  // union adds the least area is joined until few are left.
+  // union adds the least is joined until few are left; joining two that
+  // start at different draws costs the draws under the later start again.
   const auto size = [](const SDL_Rect& a) { return static_cast<long>(a.w) * a.h; };
   while (areas.size() > kMaxAreas) {
     std::size_t bi = 0, bj = 1;
@@ -624,11 +768,13 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
       for (std::size_t j = i + 1; j < areas.size(); ++j) {
         SDL_Rect u;
         SDL_UnionRect(&areas[i], &areas[j], &u);
-        const long added = size(u) - size(areas[i]) - size(areas[j]);
+        const long added = size(u) - size(areas[i]) - size(areas[j]) + (from[i] != from[j] ? size(u) : 0);
         if (best < 0 || added < best) best = added, bi = i, bj = j;
       }
     SDL_UnionRect(&areas[bi], &areas[bj], &areas[bi]);
+    from[bi] = std::min(from[bi], from[bj]);
     areas.erase(areas.begin() + static_cast<long>(bj));
+    from.erase(from.begin() + static_cast<long>(bj));
   }
   const SDL_Rect all{0, 0, outputWidth_, outputHeight_};
   long total = 0;
@@ -637,7 +783,7 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas) {
     total += size(a);
   }
   // Most of the window: one pass over everything is cheaper.
-  return total < size(all) * kWholeShare / 100;
+  return whole || total < size(all) * kWholeShare / 100;
 }
 
 bool SdlGpuRenderBackend::PrepareFrameTarget(int width, int height) {
@@ -699,7 +845,7 @@ void SdlGpuRenderBackend::EndFrame() {
   CheckWindowKeeps(ow, oh);
   // Where this frame differs from the last one, wherever that was drawn.
   std::vector<SDL_Rect> areas;
-  const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas);
+  const bool small = lastValid_ && fit == lastFit_ && clear_ == lastClear_ && Damage(areas, false);
   const bool unchanged = small && areas.empty();
   redrawnPixels_ = 0;
   drewWhole_ = true;
@@ -713,15 +859,12 @@ void SdlGpuRenderBackend::EndFrame() {
     }
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
-    if (small && screen_->targetResets == shownResets_) {
-      drewWhole_ = false;
-      for (const SDL_Rect& a : areas) {
-        Submit(fit, &a, true, false);
-        redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
-      }
-    } else {
-      Submit(fit, nullptr, true, false);
-      redrawnPixels_ = static_cast<std::uint64_t>(ow) * oh;
+    // A frame drawn whole goes in areas too, each from the opaque draw that covers it.
+    drewWhole_ = !small || screen_->targetResets != shownResets_;
+    if (drewWhole_) Damage(areas, true);
+    for (const SDL_Rect& a : areas) {
+      Submit(fit, &a, true, false);
+      redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
     }
     shownResets_ = screen_->targetResets;
   } else if (!settled || !small || !PrepareFrameTarget(ow, oh)) {

@@ -20,9 +20,11 @@
 // from the one before: each draw has a digest (texture, its version, corners,
 // colours, clip); the draws of both frames are matched in order, and only the
 // areas of those left unmatched (gone, new or changed) are cleared and drawn
-// again, clipped to a few rectangles, starting at the last opaque draw that
-// covers each. A frame where most of the window changed, or its size, is
-// drawn whole straight to the window.
+// again, clipped to a few rectangles split where opaque draws cover them
+// (an opaque draw, or the opaque middle of a picture with soft edges), each
+// starting at the last such draw that covers it. A frame where most of the
+// window changed, or its size, is drawn whole (in such rectangles where the
+// window keeps its picture, else straight to the window).
 //
 // The frame's draws are kept until the next frame: a capture or pixel read
 // draws them once more, at the logical size, into a render target of the
@@ -83,6 +85,10 @@ class SdlGpuRenderBackend : public RenderBackend {
     int filter = -1;
     int shrink = 1;  // each side divided by this
     bool opaque = false;
+    // A rectangle of opaque texels inside (a panel's middle), in texture
+    // coordinates from the top-left: u0, v0, u1, v1.
+    bool hasInside = false;
+    float inside[4] = {0, 0, 0, 0};
   };
   // One DrawGeometry call.
   struct Draw {
@@ -93,19 +99,21 @@ class SdlGpuRenderBackend : public RenderBackend {
     bool clipped;
     PixelRect clip;
     std::uint64_t digest;
+    bool solidInside = false;  // opaque texels inside (Uploaded::inside) at full colour alpha
+    float inside[4] = {0, 0, 0, 0};
   };
 
   const Uploaded* Upload(const Texture& texture);
   // How much smaller than its pixels `texture` goes to the GPU this frame.
   int ShrinkOf(const Texture& texture) const;
   // A GPU texture of `texture`'s pixels, each side divided by `shrink`; null
-  // (after a log line) when none can be made. `opaque` tells whether every
-  // pixel is.
-  SDL_Texture* Create(const Texture& texture, int shrink, bool& opaque) const;
+  // (after a log line) when none can be made; `up` learns whether every
+  // pixel is opaque and where its opaque middle is.
+  SDL_Texture* Create(const Texture& texture, int shrink, Uploaded& up) const;
   // Writes `texture`'s pixels into `into` (premultiplied unless the renderer
   // has no such blending), `shrink` x `shrink` blocks averaged; true when
-  // every pixel is opaque.
-  bool Write(SDL_Texture* into, const Texture& texture, int shrink) const;
+  // every pixel is opaque. Notes the opaque middle in `up`.
+  bool Write(SDL_Texture* into, const Texture& texture, int shrink, Uploaded& up) const;
   // A whole-size GPU copy of `texels` (from the top-left) of `texture`,
   // premultiplied as uploads are; null (after a log line) when none can be made.
   SDL_Texture* CreatePart(const Texture& texture, const SDL_Rect& texels) const;
@@ -119,10 +127,16 @@ class SdlGpuRenderBackend : public RenderBackend {
   // draw that covers the area. With `whole`, textures uploaded smaller are
   // drawn from whole-size copies made (and freed) one at a time.
   void Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const;
-  // Where each draw can touch the output, with the logical screen at `fit`.
+  // Where each draw can touch the output, and what it covers with opaque
+  // pixels, with the logical screen at `fit`.
   void PlaceDraws(PixelRect fit);
+  // Where a textured upright quad `d` (its box x0, y0 to x1, y1) shows the
+  // opaque texels inside its texture; false when it shows none or is turned.
+  bool SolidPart(const Draw& d, float x0, float y0, float x1, float y1, float& c0x, float& c0y, float& c1x,
+                 float& c1y) const;
   // The areas that differ from the picture kept (false: draw it whole).
-  bool Damage(std::vector<SDL_Rect>& areas);
+  // With `whole`, all of the window, split where opaque draws cover it.
+  bool Damage(std::vector<SDL_Rect>& areas, bool whole);
   // The kept picture of the window's size; false when it cannot be made.
   bool PrepareFrameTarget(int width, int height);
   // Compares what the window holds now with the frame read back before it
@@ -165,6 +179,7 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Rect> lastBounds_;
   std::vector<bool> matchedOld_, matchedNew_;
   std::vector<std::uint8_t> tiles_;
+  std::vector<std::size_t> starts_;  // of each tile: the opaque draw it starts at (+ 1)
   std::uint64_t redrawnPixels_ = 0;
   bool drewWhole_ = false;
   mutable std::vector<std::uint8_t> scratch_;
@@ -173,6 +188,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   Color clear_;
   std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;
+  bool freedSinceTrim_ = false;  // textures freed since the heap's free pages were last handed back
+  std::uint64_t lastTrim_ = 0;
   bool inFrame_ = false;
   bool premultiplied_ = true;  // false where the renderer has no such blend mode
   int blend_ = 0;              // the premultiplied blend mode (an SDL_BlendMode)

@@ -254,6 +254,12 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
   panel.SetSizeDelta({300, 200});
   panel.Add<Image>().color = {0.5f, 0.2f, 0.7f, 1};
   panel.SetActive(false);
+  // A picture with soft edges and an opaque middle over them, hidden at first.
+  SceneObject& soft = e.CreateObject("Soft", &canvas);
+  soft.SetAnchoredPosition({-150, 600});
+  soft.SetSizeDelta({520, 520});
+  soft.Add<Image>().sprite = Sprite::Create(textures.disc);
+  soft.SetActive(false);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
   for (int i = 0; i < 40; ++i) render.Render(e);  // until the window's size has settled
@@ -263,6 +269,7 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
   struct Change {
     const char* what;
     std::function<void()> apply;
+    bool most = false;  // changes most of the window
   };
   const Change changes[] = {
       {"a sprite moves",
@@ -291,12 +298,28 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
        [&] {
          panel.SetAnchoredPosition({-150, 420});
        }},
+      {"a soft-edged picture covers sprites", [&] { soft.SetActive(true); }},
+      {"a sprite under its middle changes",
+       [&] {
+         big.Require<Image>().color = {0.9f, 0.9f, 0.1f, 1};
+       }},
+      {"a sprite under its edge changes",
+       [&] {
+         small.SetAnchoredPosition({-360, 420});
+       }},
+      {"the picture under everything changes",
+       [&] {
+         canvas.Child(0).Require<Image>().color = {0.8f, 0.9f, 1, 1};
+       },
+       true},
   };
   for (const Change& change : changes) {
     change.apply();
     render.Render(e);
-    EXPECT_FALSE(gpu.drewWhole()) << change.what;
-    EXPECT_LT(gpu.redrawnPixels(), static_cast<std::uint64_t>(w) * h / 4) << change.what;
+    EXPECT_EQ(gpu.drewWhole(), change.most) << change.what;
+    if (!change.most) {
+      EXPECT_LT(gpu.redrawnPixels(), static_cast<std::uint64_t>(w) * h / 4) << change.what;
+    }
     const std::vector<std::uint8_t> parts = WindowPixels(window->screen()->renderer);
     // The same scene through a new backend: drawn whole, straight to the window.
     RenderSystem whole(std::make_unique<SdlGpuRenderBackend>(window->screen()));
