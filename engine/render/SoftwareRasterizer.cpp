@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -166,6 +169,66 @@ class RowSse {
 };
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SNIP_RASTER_AVX2 1
+// Eight pixels at a time where the processor has AVX2 (looked up once), with
+// the arithmetic of RowSse in each half; a row that does not end on eight
+// ends with the last eight, as RowSse ends on four.
+#define SNIP_AVX2 __attribute__((target("avx2")))
+SNIP_AVX2 inline __m256i Div255x8(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+SNIP_AVX2 inline __m256i Over16x8(__m256i s, __m256i d) {
+  const __m256i sa =
+      _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm256_add_epi16(s, Div255x8(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa))));
+}
+template <Tint kTint, bool kStore>
+SNIP_AVX2 inline __m256i Eight(const std::uint8_t* from, const std::uint32_t* to, __m256i tints, bool tintOpaque) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i s8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+  bool cover = kStore;
+  if constexpr (!kStore) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s8, zero)) == -1) return d8;
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    cover = tintOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s8, alphas), alphas)) == -1;
+  }
+  // Unpacking and packing work within each 128-bit half: the order holds.
+  __m256i lo = _mm256_unpacklo_epi8(s8, zero), hi = _mm256_unpackhi_epi8(s8, zero);
+  if constexpr (kTint != Tint::None) {
+    lo = Div255x8(_mm256_mullo_epi16(lo, tints));
+    hi = Div255x8(_mm256_mullo_epi16(hi, tints));
+  }
+  if (!cover) {
+    lo = Over16x8(lo, _mm256_unpacklo_epi8(d8, zero));
+    hi = Over16x8(hi, _mm256_unpackhi_epi8(d8, zero));
+  }
+  return _mm256_packus_epi16(lo, hi);
+}
+// Pixels done: all of them but a row shorter than eight.
+template <Tint kTint, bool kStore>
+SNIP_AVX2 int RowAvx2(std::uint32_t* dst, const std::uint8_t* src, int n, std::uint32_t tintWord,
+                      std::uint32_t tintAlpha) {
+  if (n < 8) return 0;
+  const auto r = static_cast<short>(tintWord & 255), g = static_cast<short>((tintWord >> 8) & 255),
+             b = static_cast<short>((tintWord >> 16) & 255), a = static_cast<short>(tintWord >> 24);
+  const __m256i tints = kTint == Tint::Alpha ? _mm256_set1_epi16(static_cast<short>(tintAlpha))
+                                             : _mm256_setr_epi16(r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a);
+  const bool tintOpaque = kTint == Tint::None || (kTint == Tint::Full && (tintWord >> 24) == 255);
+  const bool ragged = n % 8 != 0;
+  const __m256i last =
+      ragged ? Eight<kTint, kStore>(src + (n - 8) * 4, dst + n - 8, tints, tintOpaque) : _mm256_setzero_si256();
+  for (int i = 0; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        Eight<kTint, kStore>(src + i * 4, dst + i, tints, tintOpaque));
+  if (ragged) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), last);
+  return n;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // Rows of texels tinted over (or, when the result is opaque, into) pixels.
 template <Tint kTint, bool kStore>
 class Rows {
@@ -180,8 +243,11 @@ class Rows {
   }
   void operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
     int i = 0;
+#if defined(SNIP_RASTER_AVX2)
+    if (kHasAvx2) i = RowAvx2<kTint, kStore>(dst, src, n, tint_.word, tint_.alpha);
+#endif
 #if defined(__SSE2__)
-    i = sse_(dst, src, n);
+    if (i == 0) i = sse_(dst, src, n);
 #endif
     for (; i < n; ++i) {
       const std::uint32_t s = tint_(Load(src + i * 4));

@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +25,11 @@ constexpr std::size_t kMaxTexts = 256;
 // Pixels premultiplied for an upload go up in bands of about this many bytes,
 // so that a large picture needs no second copy of its size.
 constexpr std::size_t kUploadBand = 256u << 10;
-// Pictures with both sides at least this long are uploaded smaller while the
-// window shows the screen at half its size or less.
-constexpr int kShrinkMinSide = 128;
+// Pictures of at least this many texels, with no side shorter than this, are
+// uploaded smaller while the window shows the screen at half its size or less
+// (a line of text is wide and short).
+constexpr long kShrinkMinTexels = 128 * 128;
+constexpr int kShrinkMinSide = 32;
 constexpr int kMaxShrink = 4;
 
 // The kept picture's damage is tracked on tiles of this many pixels, and
@@ -33,6 +38,9 @@ constexpr int kMaxShrink = 4;
 constexpr int kTile = 32;
 constexpr std::size_t kMaxAreas = 10;
 constexpr long kWholeShare = 60;
+// Freed textures leave free pages inside the C heap that the allocator keeps
+// resident; at most this often they are handed back.
+constexpr std::uint64_t kTrimFrames = 120;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
 // The first draws are kept as a picture when at least this many have stayed
@@ -134,6 +142,7 @@ void SdlGpuRenderBackend::DropTextures() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
+  const std::size_t held = textures_.size();
   for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
   for (std::uint64_t id : retiredSince_)
     if (auto up = textures_.find(id); up != textures_.end()) {
@@ -148,6 +157,17 @@ void SdlGpuRenderBackend::EvictUnused() {
     } else {
       ++it;
     }
+  }
+  // The driver frees a texture's storage once it has drawn what used it, so
+  // the pages go back a while after the textures did (in the game, a window
+  // run's peak is some 6 MB lower for it).
+  freedSinceTrim_ = freedSinceTrim_ || textures_.size() < held;
+  if (freedSinceTrim_ && frame_ >= lastTrim_ + kTrimFrames) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    freedSinceTrim_ = false;
+    lastTrim_ = frame_;
   }
   // A freed text's uploaded copy is keyed by the texture's id: it goes too.
   texts_->Evict(frame_, kIdleFrames, kMaxTexts, [this](std::uint64_t id) {
@@ -186,7 +206,7 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
 int SdlGpuRenderBackend::ShrinkOf(const Texture& texture) const {
   // Small pictures cost little, and those sampled texel by texel keep every texel.
   if (shrink_ == 1 || texture.filterMode == FilterMode::Point || texture.width() < kShrinkMinSide ||
-      texture.height() < kShrinkMinSide)
+      texture.height() < kShrinkMinSide || static_cast<long>(texture.width()) * texture.height() < kShrinkMinTexels)
     return 1;
   return shrink_;
 }

@@ -204,6 +204,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   Color clear_;
   std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;
+  bool freedSinceTrim_ = false;  // textures freed since the heap's free pages were last handed back
+  std::uint64_t lastTrim_ = 0;
   bool inFrame_ = false;
   bool premultiplied_ = true;  // false where the renderer has no such blend mode
   int blend_ = 0;              // the premultiplied blend mode (an SDL_BlendMode)

@@ -9,6 +9,7 @@
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CachedLayer.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/Text.h"
 
 namespace engine::test {
@@ -75,6 +76,39 @@ TEST(FastPaths, RectanglesMatchTheTrianglePath) {
     }
     EXPECT_LE(MaxDifference(frames[0], frames[1]), 2);
   }
+}
+
+// A row of a sprite is blended several pixels at a time: rows of every
+// length (whole groups, ragged ends, shorter than a group) and every kind of
+// tint leave what the pixels blended one by one (rectangles a pixel wide)
+// leave, over see-through pixels too.
+TEST(FastPaths, RowsOfAnyLengthBlendAsPixelByPixel) {
+  Texture texture = *Detailed(24, 4);
+  for (int x = 5; x < 24; x += 7) texture.SetPixel(x, 1, Color::Clear());  // clear texels here and there
+  RasterImage image;
+  image.Assign(texture);
+  const Rgba8 tints[] = {{255, 255, 255, 255}, {255, 255, 255, 128}, {128, 204, 255, 153}, {77, 230, 51, 255}};
+  std::vector<std::uint32_t> below(32 * 4);
+  for (std::size_t i = 0; i < below.size(); ++i) {
+    const auto a = static_cast<std::uint32_t>(i % 5 == 0 ? 90 : 255);
+    below[i] = (i * 37 % a) | (i * 11 % a) << 8 | (i * 3 % a) << 16 | a << 24;  // premultiplied
+  }
+  const auto rectangle = [](float x0, float x1, float u0, float u1, Rgba8 c, std::vector<RasterVertex>& out) {
+    const RasterVertex tl{x0, 0, u0, 0, c}, tr{x1, 0, u1, 0, c}, br{x1, 4, u1, 1, c}, bl{x0, 4, u0, 1, c};
+    for (const RasterVertex& v : {tl, tr, br, tl, br, bl}) out.push_back(v);
+  };
+  SoftwareRasterizer rasterizer;
+  for (const Rgba8 tint : tints)
+    for (int width = 1; width <= 20; ++width) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", alpha " << int(tint.a) << ", red " << int(tint.r));
+      std::vector<std::uint32_t> whole = below, columns = below;
+      std::vector<RasterVertex> one, many;
+      rectangle(3, 3.0f + width, 0, width / 24.0f, tint, one);
+      for (int k = 0; k < width; ++k) rectangle(3.0f + k, 4.0f + k, k / 24.0f, (k + 1) / 24.0f, tint, many);
+      rasterizer.Draw({whole.data(), 32, 4, 32}, &image, one, {0, 0, 32, 4});
+      rasterizer.Draw({columns.data(), 32, 4, 32}, &image, many, {0, 0, 32, 4});
+      EXPECT_EQ(whole, columns);
+    }
 }
 
 // A backend that draws rectangles as their triangles.
