@@ -420,6 +420,55 @@ SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logica
   return area;
 }
 
+// Cuts triangles down to where their texture coordinates lie within 0..1
+// (the renderer refuses any outside): a triangle reaching past a part copy's
+// texels keeps only what samples them, positions and colours interpolated
+// along with the coordinates.
+void CutToTexture(std::vector<SDL_Vertex>& triangles, std::vector<SDL_Vertex>& scratch) {
+  const auto inside = [](const SDL_Vertex& v) {
+    return v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 && v.tex_coord.y <= 1;
+  };
+  if (std::all_of(triangles.begin(), triangles.end(), inside)) return;
+  const auto mix = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    const auto byte = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    return SDL_Vertex{
+        {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+        {byte(a.color.r, b.color.r), byte(a.color.g, b.color.g), byte(a.color.b, b.color.b),
+         byte(a.color.a, b.color.a)},
+        {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t, a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
+  };
+  scratch.clear();
+  std::vector<SDL_Vertex> polygon, next;
+  for (std::size_t t = 0; t + 3 <= triangles.size(); t += 3) {
+    polygon.assign(triangles.begin() + static_cast<std::ptrdiff_t>(t),
+                   triangles.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    // One edge of the unit square at a time: u >= 0, u <= 1, v >= 0, v <= 1.
+    for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
+      const auto distance = [edge](const SDL_Vertex& v) {
+        const float c = edge < 2 ? v.tex_coord.x : v.tex_coord.y;
+        return edge % 2 == 0 ? c : 1 - c;
+      };
+      next.clear();
+      for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const SDL_Vertex& a = polygon[i];
+        const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
+        const float da = distance(a), db = distance(b);
+        if (da >= 0) next.push_back(a);
+        if ((da >= 0) != (db >= 0)) next.push_back(mix(a, b, da / (da - db)));
+      }
+      polygon.swap(next);
+    }
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
+      for (const SDL_Vertex* v : {&polygon[0], &polygon[i], &polygon[i + 1]}) {
+        SDL_Vertex c = *v;
+        // Rounding may leave a cut corner a hair outside.
+        c.tex_coord = {std::clamp(c.tex_coord.x, 0.0f, 1.0f), std::clamp(c.tex_coord.y, 0.0f, 1.0f)};
+        scratch.push_back(c);
+      }
+  }
+  triangles.swap(scratch);
+}
+
 // The texels of a w x h texture that triangles (output positions, texture
 // coordinates from the top-left) sample inside `area`, with one texel of
 // margin for filtering; empty when they sample none there.
@@ -556,6 +605,7 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
         for (SDL_Vertex& v : placed_)
           v.tex_coord = {(v.tex_coord.x * source->width() - texels.x) / texels.w,
                          (v.tex_coord.y * source->height() - texels.y) / texels.h};
+        CutToTexture(placed_, cut_);
       }
     }
     SDL_RenderSetClipRect(r, &clipped);
@@ -564,7 +614,12 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
       SDL_SetTextureBlendMode(drawn, mode);
     else
       SDL_SetRenderDrawBlendMode(r, mode);
-    SDL_RenderGeometry(r, drawn, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0);
+    if (!placed_.empty() &&
+        SDL_RenderGeometry(r, drawn, placed_.data(), static_cast<int>(placed_.size()), nullptr, 0) != 0 &&
+        !geometryRefused_) {
+      geometryRefused_ = true;  // said once: it would be said every frame
+      log::Error(std::string("render: the renderer refused a draw: ") + SDL_GetError());
+    }
     // One whole-size copy at a time: it goes as soon as its draws are made
     // (the driver frees it once it has drawn them: it is told to start).
     if (drawn != texture) {

@@ -164,6 +164,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Rect> bounds_;     // of each draw in the output (empty: it shows nowhere)
   std::vector<SDL_Rect> covers_;     // what each covers with opaque pixels (mostly empty)
   mutable std::vector<SDL_Vertex> placed_;
+  mutable std::vector<SDL_Vertex> cut_;  // placed_ cut down to a part copy's texels
+  mutable bool geometryRefused_ = false;
   // The picture kept between frames, and the draws it shows.
   SDL_Texture* frameTarget_ = nullptr;
   int targetWidth_ = 0, targetHeight_ = 0;

@@ -196,6 +196,35 @@ TEST_F(GpuDrawing, SamePictureAsSoftware) {
   }
 }
 
+// A capture of a square inside a screen-size picture, as the win panel's
+// photo is taken: the picture goes to a small window at half size, so the
+// capture draws it from a whole-size copy of just the texels it needs, and
+// the quad reaching far past them must still show them.
+TEST_F(GpuDrawing, ACaptureInsideALargePictureShowsItsPixels) {
+  Texture parts[2];
+  for (int gpu = 0; gpu < 2; ++gpu) {
+    Engine e;
+    RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+    if (gpu) render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    SceneObject& back = e.CreateObject("Background", &canvas);
+    back.SetSizeDelta({1080, 1920});
+    back.Add<Image>().sprite = Sprite::Create(Picture(1080, 1920));
+    render.Render(e);
+    if (gpu) {
+      ASSERT_EQ(static_cast<SdlGpuRenderBackend&>(render.backend()).textureShrink(), 2);
+    }
+    parts[gpu] = render.CaptureScreen({{160, 430}, {756, 756}});
+  }
+  EXPECT_LT(Compare(parts[0], parts[1]).mean, 1.0);
+  for (Vec2 p : {Vec2{5, 5}, Vec2{378, 378}, Vec2{750, 750}}) {
+    const Rgba8 s = parts[0].GetPixel32(int(p.x), int(p.y)), g = parts[1].GetPixel32(int(p.x), int(p.y));
+    EXPECT_NEAR(s.r, g.r, 3) << p.x << ", " << p.y;
+    EXPECT_NEAR(s.b, g.b, 3) << p.x << ", " << p.y;
+  }
+}
+
 // A window at half the screen's size or less gets large pictures at half
 // their size: it shows what a whole-size upload shows, within what sampling
 // at a smaller size changes, and captures still read them whole (above). A
