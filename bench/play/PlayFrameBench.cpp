@@ -9,7 +9,9 @@
 //                  step, cuts, particles, tweens, every component's tick
 //                  (a headless frame, which draws nothing)
 //   BM_PlayRender  the software render of each frame of the stroke's second
-//                  half, with its particles and markers in flight
+//                  half, with its particles and markers in flight; per frame,
+//                  how the customer's layer was drawn (direct, part, whole),
+//                  the 64-pixel squares drawn again and the scaled copies kept
 //   BM_PlayRedraw  the frame halfway through the stroke drawn again unchanged
 //
 // Each play figure is printed as a ratio to the clear of the same run.

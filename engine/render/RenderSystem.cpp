@@ -268,7 +268,7 @@ void RenderSystem::Render(Engine& engine) {
   // The camera of every object is found on the way down (the nearest canvas
   // above it, as CameraOf finds it), not looked up for each.
   const Affine2 view = ViewOf(&engine.mainCamera());
-  for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false, view);
+  for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false, view, nullptr);
   backend_->EndFrame();
   ++framesDrawn_;
 }
@@ -281,11 +281,12 @@ void RenderSystem::DrawAbove() {
   above_.clear();
 }
 
-void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view) {
+void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view,
+                             const Affine2* parentWorld) {
   if (!recorder_) recorder_ = std::make_unique<Recorder>(*backend_);
   Recorder& recorder = *recorder_;
   recorder.Reset();
-  DrawObject(recorder, object, clip, true, view);
+  DrawObject(recorder, object, clip, true, view, parentWorld);
   if (recorder.empty()) return;
   std::uint64_t previous = 0;
   PixelRect changed;
@@ -306,7 +307,7 @@ void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const
 }
 
 void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer,
-                              Affine2 view) {
+                              Affine2 view, const Affine2* parentWorld) {
   if (!object.activeInTree()) return;
   for (const auto& component : object.components())
     if (RoleOf(*component) == Role::Canvas) {
@@ -319,13 +320,17 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
         // What changes every frame goes above the layer's picture, so that
         // the picture itself can be kept.
         if (backend_->KeepsLayers())
-          DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip, view);
+          DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip, view, parentWorld);
         else
-          DrawObject(target, object, clip, true, view);
+          DrawObject(target, object, clip, true, view, parentWorld);
         DrawAbove();
         return;
       }
-  const Affine2 toScreen = view * object.LocalToWorld();
+  // The world transform as SceneObject::LocalToWorld makes it (the parent's
+  // times the local one), the parent's carried down rather than made again.
+  const Affine2 local = Affine2::TRS(object.localPosition().xy(), object.localRotation(), object.localScale().xy());
+  const Affine2 world = parentWorld ? *parentWorld * local : local;
+  const Affine2 toScreen = view * world;
   bool masked = false;
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
@@ -360,7 +365,7 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
     clip = &childClip;
   }
   // Children may not change during the walk: drawing runs no hooks.
-  for (const auto& child : object.children()) DrawObject(target, *child, clip, inLayer, view);
+  for (const auto& child : object.children()) DrawObject(target, *child, clip, inLayer, view, &world);
 }
 
 Texture RenderSystem::CaptureScreen(Rect screenRect, TextureFormat format) const {

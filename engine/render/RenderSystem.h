@@ -84,8 +84,11 @@ class RenderSystem : public System {
   };
   // `view`: world to screen for the object (its canvas's camera, or its
   // parent's view when it has no canvas).
-  void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer, Affine2 view);
-  void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view);
+  // `parentWorld`: the parent's world transform (null for a root).
+  void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer, Affine2 view,
+                  const Affine2* parentWorld);
+  void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view,
+                 const Affine2* parentWorld);
   void DrawAbove();
 
   // Loaded textures not drawn or read for this many frames (5 s) free their

@@ -43,6 +43,10 @@ constexpr long kWholeShare = 60;
 constexpr std::uint64_t kTrimFrames = 120;
 // Frames a new window size must hold before a picture of it is kept.
 constexpr int kSettleFrames = 30;
+// The first draws are kept as a picture when at least this many have stayed
+// the same for this many frames.
+constexpr std::size_t kMinPrefix = 2;
+constexpr int kPrefixFrames = 3;
 // Shown frames, each changed, whose picture the window must still hold after
 // it was shown before the window is trusted to keep its pictures.
 constexpr int kKeptChecks = 3;
@@ -127,6 +131,7 @@ SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
 
 SdlGpuRenderBackend::~SdlGpuRenderBackend() {
   DropTextures();
+  if (prefix_) SDL_DestroyTexture(prefix_);
   if (target_) SDL_DestroyTexture(target_);
   if (frameTarget_) SDL_DestroyTexture(frameTarget_);
 }
@@ -480,14 +485,16 @@ bool CoversItsBox(const SDL_Vertex* corners, std::size_t count, float x0, float 
 }
 }  // namespace
 
-void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const {
+void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole, std::size_t end,
+                                 bool prefix) const {
   SDL_Renderer* r = screen_->renderer;
   const SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
   const SDL_Rect region = area ? *area : screen;
+  end = std::min(end, draws_.size());
   // What lies under the last opaque draw that covers the region cannot show.
   std::size_t first = 0;
   bool covered = false;
-  for (std::size_t i = cull ? draws_.size() : 0; i-- > 0;) {
+  for (std::size_t i = cull ? end : 0; i-- > 0;) {
     SDL_Rect both{};
     if (SDL_IntersectRect(&covers_[i], &region, &both) && SDL_RectEquals(&both, &region)) {
       first = i;
@@ -503,14 +510,20 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
                          : !(fit == PixelRect{0, 0, ow, oh});
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_RenderSetClipRect(r, area);
-  if (bars) {
+  const bool copied = prefix && area && prefixUse_ > first;
+  if (copied) {
+    // The kept picture of the first draws (the clear colour and the bars
+    // with them) stands in for them.
+    SDL_RenderCopy(r, prefix_, area, area);
+    first = prefixUse_;
+  } else if (bars) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     if (area)
       SDL_RenderFillRect(r, area);
     else
       SDL_RenderClear(r);
   }
-  if (!covered) {
+  if (!covered && !copied) {
     const Rgba8 c = ToRgba8(clear_);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(r, &screen);
@@ -561,7 +574,7 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
     }
     placed_.clear();
   };
-  for (std::size_t i = first; i < draws_.size(); ++i) {
+  for (std::size_t i = first; i < end; ++i) {
     const Draw& d = draws_[i];
     const Texture* full = whole && d.source && !retiredSince_.contains(d.source->id()) ? d.source : nullptr;
     // Nothing spills onto the bars: every draw is clipped to the screen.
@@ -826,6 +839,47 @@ std::vector<std::uint8_t> SdlGpuRenderBackend::ReadWindow(int width, int height)
   return pixels;
 }
 
+void SdlGpuRenderBackend::KeepPrefix(PixelRect fit, bool unchanged) {
+  prefixUse_ = 0;
+  if (unchanged) return;
+  // The draws this frame shares with the last from the start: when they hold
+  // for a few frames while later ones change (a panel fading in over the
+  // salon, the customer's hair blinking over the head), their picture is
+  // kept and copied under the changed areas instead of drawn again.
+  std::size_t same = 0;
+  while (same < lastDigests_.size() && same < draws_.size() && lastDigests_[same] == draws_[same].digest) ++same;
+  sameFrames_ = same == lastSame_ ? sameFrames_ + 1 : 0;
+  lastSame_ = same;
+  const auto digestOf = [&](std::size_t count) {
+    std::uint64_t h = digest::kSeed;
+    for (std::size_t i = 0; i < count; ++i) h = digest::Mix(h, draws_[i].digest);
+    return h;
+  };
+  const bool valid = prefix_ && prefixCount_ <= draws_.size() && prefixFit_ == fit &&
+                     prefixResets_ == screen_->targetResets && digestOf(prefixCount_) == prefixDigest_;
+  if ((!valid || same > prefixCount_) && same >= kMinPrefix && sameFrames_ >= kPrefixFrames) {
+    SDL_Renderer* r = screen_->renderer;
+    if (!prefix_) {
+      prefix_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outputWidth_, outputHeight_);
+      if (!prefix_) return;
+      SDL_SetTextureBlendMode(prefix_, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(prefix_, SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderTarget(r, prefix_);
+    SDL_RenderSetViewport(r, nullptr);
+    Submit(fit, nullptr, true, false, same, false);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    prefixCount_ = same;
+    prefixDigest_ = digestOf(same);
+    prefixFit_ = fit;
+    prefixResets_ = screen_->targetResets;
+    prefixUse_ = same;
+    return;
+  }
+  if (valid) prefixUse_ = prefixCount_;
+}
+
 void SdlGpuRenderBackend::EndFrame() {
   if (!inFrame_) return;
   inFrame_ = false;
@@ -837,7 +891,11 @@ void SdlGpuRenderBackend::EndFrame() {
   PlaceDraws(fit);
   // While the window's size changes every frame is drawn whole, straight to
   // the window; the picture is kept again once the size has held a while.
-  if (ow != outputWidth_ || oh != outputHeight_) settled_ = 0;
+  if (ow != outputWidth_ || oh != outputHeight_) {
+    settled_ = 0;
+    if (prefix_) SDL_DestroyTexture(prefix_);
+    prefix_ = nullptr;
+  }
   outputWidth_ = ow;
   outputHeight_ = oh;
   const bool settled = ++settled_ > kSettleFrames;
@@ -862,8 +920,9 @@ void SdlGpuRenderBackend::EndFrame() {
     // A frame drawn whole goes in areas too, each from the opaque draw that covers it.
     drewWhole_ = !small || screen_->targetResets != shownResets_;
     if (drewWhole_) Damage(areas, true);
+    KeepPrefix(fit, areas.empty());
     for (const SDL_Rect& a : areas) {
-      Submit(fit, &a, true, false);
+      Submit(fit, &a, true, false, draws_.size(), true);
       redrawnPixels_ += static_cast<std::uint64_t>(a.w) * a.h;
     }
     shownResets_ = screen_->targetResets;

@@ -31,6 +31,7 @@
 // part asked for and reads that back, so reads give the logical frame, not
 // the window's pixels.
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,6 +76,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   int textureShrink() const { return shrink_; }
   /// Whether the window itself keeps the last frame (nothing is copied to it).
   bool keepsInWindow() const { return keeps_ == Keeps::Yes; }
+  /// How many of the last frame's first draws came from their kept picture (0: none).
+  std::size_t keptPrefixDraws() const { return prefixUse_; }
 
  private:
   struct Uploaded {
@@ -126,7 +129,13 @@ class SdlGpuRenderBackend : public RenderBackend {
   // (when `fit` is the one PlaceDraws saw), it starts at the last opaque
   // draw that covers the area. With `whole`, textures uploaded smaller are
   // drawn from whole-size copies made (and freed) one at a time.
-  void Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole) const;
+  // Only the draws before `end` are drawn; with `prefix`, the kept picture of
+  // the first ones (KeepPrefix) is copied in their place.
+  void Submit(PixelRect fit, const SDL_Rect* area, bool cull, bool whole, std::size_t end = SIZE_MAX,
+              bool prefix = false) const;
+  // Keeps (or drops) the picture of the draws that stay the same at the
+  // start of the frame, for Submit to copy.
+  void KeepPrefix(PixelRect fit, bool unchanged);
   // Where each draw can touch the output, and what it covers with opaque
   // pixels, with the logical screen at `fit`.
   void PlaceDraws(PixelRect fit);
@@ -171,6 +180,13 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<std::uint8_t> probe_;  // the last frame as drawn, while unknown
   int probeWidth_ = 0, probeHeight_ = 0;
   std::uint64_t probeResets_ = 0;
+  // The picture of the first draws, while they stay the same: how many, their digest, and the view.
+  SDL_Texture* prefix_ = nullptr;
+  std::size_t prefixCount_ = 0, prefixUse_ = 0;  // in use this frame (0: not)
+  std::uint64_t prefixDigest_ = 0, prefixResets_ = 0;
+  PixelRect prefixFit_;
+  std::size_t lastSame_ = 0;  // draws the last frame shared from the start with the one before
+  int sameFrames_ = 0;        // frames that number held
   // The last frame's view and draws, wherever it was drawn.
   bool lastValid_ = false;
   PixelRect lastFit_;

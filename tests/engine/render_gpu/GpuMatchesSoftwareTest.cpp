@@ -313,6 +313,17 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
        },
        true},
   };
+  // The window's pixels against the same scene through a new backend, drawn
+  // whole, straight to the window.
+  const auto differing = [&] {
+    const std::vector<std::uint8_t> parts = WindowPixels(window->screen()->renderer);
+    RenderSystem whole(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    whole.Render(e);
+    const std::vector<std::uint8_t> expected = WindowPixels(window->screen()->renderer);
+    std::size_t off = parts.empty() ? 1 : 0;
+    for (std::size_t i = 0; i < parts.size() && i < expected.size(); ++i) off += parts[i] != expected[i];
+    return off;
+  };
   for (const Change& change : changes) {
     change.apply();
     render.Render(e);
@@ -320,19 +331,26 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
     if (!change.most) {
       EXPECT_LT(gpu.redrawnPixels(), static_cast<std::uint64_t>(w) * h / 4) << change.what;
     }
-    const std::vector<std::uint8_t> parts = WindowPixels(window->screen()->renderer);
-    // The same scene through a new backend: drawn whole, straight to the window.
-    RenderSystem whole(std::make_unique<SdlGpuRenderBackend>(window->screen()));
-    whole.Render(e);
-    const std::vector<std::uint8_t> expected = WindowPixels(window->screen()->renderer);
-    ASSERT_FALSE(parts.empty());
-    std::size_t off = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) off += parts[i] != expected[i];
-    EXPECT_EQ(off, 0u) << change.what;
+    EXPECT_EQ(differing(), 0u) << change.what;
   }
   // The frames read back once drawn still show after the next: Mesa's window
   // keeps its picture, so later changes were drawn straight onto it.
   EXPECT_TRUE(gpu.keepsInWindow());
+  // A veil fading in over everything: after a few frames the draws under it
+  // are kept as one picture and copied under it; then one of them changes.
+  SceneObject& veil = e.CreateObject("Veil", &canvas);
+  veil.SetSizeDelta({1080, 1920});
+  Image& tint = veil.Add<Image>();
+  bool kept = false;
+  for (int i = 1; i <= 8; ++i) {
+    tint.color = {0.1f, 0.1f, 0.2f, 0.08f * i};
+    if (i == 7) veil.SetAnchoredPosition({0, -900});
+    if (i == 8) label.Require<Text>().text = "Snip!";
+    render.Render(e);
+    kept = kept || gpu.keptPrefixDraws() > 0;
+    EXPECT_EQ(differing(), 0u) << "veil frame " << i;
+  }
+  EXPECT_TRUE(kept) << "the draws under the veil were kept as a picture";
 }
 
 TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
