@@ -22,6 +22,8 @@ class TextPixels final : public PixelSource {
     return true;
   }
   bool Repeatable() const override { return true; }
+  // Lets the first rendering go: it is made again when first drawn.
+  void Forget() { first_.reset(); }
 
  private:
   FontLibrary& fonts_;  // outlives the cache's textures
@@ -34,12 +36,14 @@ const Texture* TextCache::Get(const TextRequest& request, std::uint64_t frame) {
   auto it = texts_.find(request);
   if (it == texts_.end()) {
     std::unique_ptr<Texture> texture;
+    TextPixels* source = nullptr;
     if (auto first = fonts_.Render(request)) {
       const int w = first->width(), h = first->height();
-      texture = std::make_unique<Texture>(w, h, TextureFormat::RGBA32,
-                                          std::make_unique<TextPixels>(fonts_, request, std::move(first)));
+      auto pixels = std::make_unique<TextPixels>(fonts_, request, std::move(first));
+      source = pixels.get();
+      texture = std::make_unique<Texture>(w, h, TextureFormat::RGBA32, std::move(pixels));
     }
-    it = texts_.emplace(request, Cached{std::move(texture), 0}).first;
+    it = texts_.emplace(request, Cached{std::move(texture), 0, source}).first;
   }
   it->second.lastFrame = frame;
   return it->second.texture.get();
@@ -55,6 +59,10 @@ void TextCache::Evict(std::uint64_t frame, std::uint64_t idleFrames, std::size_t
       if (it->second.texture && dropped) dropped(it->second.texture->id());
       it = texts_.erase(it);
     } else {
+      // A text asked for but not drawn since (hidden by a clip, off the
+      // screen) keeps no pixels. (Pixels not made means the source lives: a
+      // texture lets its source go only once made for good.)
+      if (it->second.source && !it->second.texture->made()) static_cast<TextPixels*>(it->second.source)->Forget();
       ++it;
     }
   }

@@ -29,6 +29,7 @@ class TextCache {
   struct Cached {
     std::unique_ptr<Texture> texture;
     std::uint64_t lastFrame = 0;
+    PixelSource* source = nullptr;  // the texture's, which holds its first rendering until drawn
   };
   FontLibrary fonts_;
   std::map<TextRequest, Cached> texts_;

@@ -112,6 +112,18 @@ TEST(Text, ACachedTextsPixelsFreedAreRenderedAgainTheSame) {
   EXPECT_TRUE(std::equal(again.begin(), again.end(), first.begin(), first.end()));
   EXPECT_EQ(text->version(), version);
   EXPECT_EQ(cache.Get({.text = "新手教程 88", .pixelSize = 60, .bold = true}, 2), text);
+
+  // One asked for but not drawn lets its first rendering go; drawn later, it
+  // is rendered again, the same.
+  const Texture* hidden = cache.Get({.text = "新手教程 88", .pixelSize = 60, .bold = false}, 2);
+  ASSERT_TRUE(hidden);
+  cache.Evict(3, 120, 256, nullptr);
+  ASSERT_EQ(cache.size(), 2u);
+  EXPECT_FALSE(hidden->made());
+  TextCache fresh;
+  const auto want = fresh.Get({.text = "新手教程 88", .pixelSize = 60, .bold = false}, 1)->pixels();
+  const auto got = hidden->pixels();
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()));
 }
 
 TEST(Fonts, FontconfigFindsThePreferredFamilyOrFallsBack) {
