@@ -226,7 +226,8 @@ SNIP_AVX2 int RowAvx2(std::uint32_t* dst, const std::uint8_t* src, int n, std::u
   if (ragged) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), last);
   return n;
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Read while static objects are made, so the processor is looked at first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // Rows of texels tinted over (or, when the result is opaque, into) pixels.

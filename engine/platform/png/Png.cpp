@@ -238,6 +238,23 @@ void Fail(png_structp png, png_const_charp message) {
 
 void Warn(png_structp, png_const_charp) {}
 
+// Every kind of PNG comes out as 8-bit RGBA: palettes and grey expanded, a
+// tRNS chunk turned into alpha, 16-bit channels cut to 8, opaque ones filled,
+// interlaced passes put together. A header that no longer says `facts` is a
+// fault (libpng leaves by longjmp to the caller's setjmp).
+void AsRgba8(png_structp png, png_infop info, const Facts& facts) {
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (static_cast<int>(png_get_image_width(png, info)) != facts.width ||
+      static_cast<int>(png_get_image_height(png, info)) != facts.height ||
+      png_get_rowbytes(png, info) != static_cast<std::size_t>(facts.width) * 4)
+    png_error(png, "the header changed while decoding");
+}
+
 // Decodes the PNG `bytes` of a `facts`-sized picture as RGBA8 rows from the
 // top straight into `out`. Only plain values live in this frame, as libpng
 // leaves it by longjmp on a fault.
@@ -257,18 +274,7 @@ bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::ui
   }
   png_set_read_fn(png, &reading, ReadBytes);
   png_read_info(png, info);
-  // Every kind of PNG becomes 8-bit RGBA: palettes and grey expanded, a tRNS
-  // chunk turned into alpha, 16-bit channels cut to 8, opaque ones filled.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (static_cast<int>(png_get_image_width(png, info)) != facts.width ||
-      static_cast<int>(png_get_image_height(png, info)) != facts.height ||
-      png_get_rowbytes(png, info) != static_cast<std::size_t>(facts.width) * 4)
-    png_error(png, "the header changed while decoding");
+  AsRgba8(png, info, facts);
   for (int y = 0; y < facts.height; ++y) rows[y] = out + static_cast<std::size_t>(y) * facts.width * 4;
   png_read_image(png, rows);
   png_read_end(png, nullptr);
@@ -302,15 +308,7 @@ bool DecodeRows(std::span<const std::uint8_t> bytes, const Facts& facts, std::ui
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  png_read_update_info(png, info);
-  if (static_cast<int>(png_get_image_width(png, info)) != facts.width ||
-      static_cast<int>(png_get_image_height(png, info)) != facts.height ||
-      png_get_rowbytes(png, info) != static_cast<std::size_t>(facts.width) * 4)
-    png_error(png, "the header changed while decoding");
+  AsRgba8(png, info, facts);
   const std::size_t bytesPerRow = static_cast<std::size_t>(facts.width) * 4;
   for (int y = 0; y < facts.height; ++y) {
     png_read_row(png, line, nullptr);
