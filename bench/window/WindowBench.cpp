@@ -1,7 +1,9 @@
 // Frames in a real window, drawn through the accelerated renderer against
 // the software backend: the game itself playing with autoplay (the start-up
-// screen, then customers cut through their hair), the demo scene, and the
-// synthetic play frame (a dot cut every frame). CPU time is the whole
+// screen, then customers cut through their hair), the heaviest play frame
+// (bench/HeavyPlay.h: the second half of a fast stroke through the densest
+// hair, ~38 dots cut and ~9,000 hair bits in flight a frame), the demo scene,
+// and the synthetic play frame (a dot cut every frame). CPU time is the whole
 // process's, the threads of the GL driver included (under Xvfb, Mesa draws
 // on the CPU), for both renderers: the software one shows its frames through
 // the same driver. Wall time per frame shows whether 60 frames a second can
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/HeavyPlay.h"
 #include "bench/PlayScene.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/Canvas.h"
@@ -46,6 +49,8 @@ constexpr std::uint64_t kGameSeed = 7;
 constexpr int kGameWarmFrames = 300;
 // Frames timed per benchmark: ten seconds of play, the same frames for both renderers.
 constexpr int kTimedFrames = 600;
+// Frames of the heavy stroke's second half timed per customer.
+constexpr int kStrokeFrames = 24;
 
 double ThreadSeconds() {
   timespec t{};
@@ -126,8 +131,36 @@ void Frames(benchmark::State& state, Scene scene, bool gpu) {
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
 }
 
+// The heaviest play frame: a new heavy customer and the first half of the
+// stroke untimed, then the frames of its second half, each drawn and shown.
+void Stroke(benchmark::State& state, bool gpu) {
+  bench::HeavyPlay play(false);
+  if (!play.ok()) return state.SkipWithError("no heavy customer could be placed");
+  SdlWindow* window =
+      runtime::OpenWindow(play.engine(), gpu ? runtime::Renderer::Gpu : runtime::Renderer::Software, "bench");
+  if (!window) return state.SkipWithError("no window: run under a display");
+  if (gpu && !window->accelerated()) return state.SkipWithError("no accelerated renderer");
+  play.Reset();
+  for (std::size_t i = 0; i < play.strokeFrames() / 2; ++i) play.StrokeFrame();
+  if (play.strokeFrames() - play.strokeFrames() / 2 < static_cast<std::size_t>(state.max_iterations))
+    return state.SkipWithError("the stroke is shorter than the frames to time");
+  const double thread = ThreadSeconds(), process = ProcessSeconds();
+  long particles = 0;
+  for (auto _ : state) {
+    play.StrokeFrame();
+    particles += play.Particles();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  const double main = ThreadSeconds() - thread;
+  state.counters["main_thread_ms"] = main * 1e3 / frames;
+  state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
+  state.counters["particles"] = static_cast<double>(particles) / frames;
+}
+
 void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }
 void BM_GameSoftware(benchmark::State& s) { Frames(s, Scene::Game, false); }
+void BM_StrokeGpu(benchmark::State& s) { Stroke(s, true); }
+void BM_StrokeSoftware(benchmark::State& s) { Stroke(s, false); }
 void BM_DemoGpu(benchmark::State& s) { Frames(s, Scene::Demo, true); }
 void BM_DemoSoftware(benchmark::State& s) { Frames(s, Scene::Demo, false); }
 void BM_PlayCutGpu(benchmark::State& s) { Frames(s, Scene::PlayCut, true); }
@@ -137,6 +170,17 @@ void BM_PlayCutSoftware(benchmark::State& s) { Frames(s, Scene::PlayCut, false);
   BENCHMARK(name)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(kTimedFrames)
 WINDOW_BENCHMARK(BM_GameGpu);
 WINDOW_BENCHMARK(BM_GameSoftware);
+// The stroke's second half is about 30 frames: each repetition is a new customer.
+#define STROKE_BENCHMARK(name)        \
+  BENCHMARK(name)                     \
+      ->Unit(benchmark::kMillisecond) \
+      ->MeasureProcessCPUTime()       \
+      ->UseRealTime()                 \
+      ->Iterations(kStrokeFrames)     \
+      ->Repetitions(5)                \
+      ->ReportAggregatesOnly(true)
+STROKE_BENCHMARK(BM_StrokeGpu);
+STROKE_BENCHMARK(BM_StrokeSoftware);
 WINDOW_BENCHMARK(BM_DemoGpu);
 WINDOW_BENCHMARK(BM_DemoSoftware);
 WINDOW_BENCHMARK(BM_PlayCutGpu);
@@ -152,6 +196,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&cpu);
   std::printf("\nProcess CPU time per window frame, gpu against software (the goal: at most 1/3):\n");
   cpu.PrintRatio("BM_GameGpu", "BM_GameSoftware", " (the game with autoplay)");
+  cpu.PrintRatio("BM_StrokeGpu", "BM_StrokeSoftware", " (the heaviest play frame)");
   cpu.PrintRatio("BM_DemoGpu", "BM_DemoSoftware", " (the demo)");
   cpu.PrintRatio("BM_PlayCutGpu", "BM_PlayCutSoftware", " (the synthetic play frame, a dot cut every frame)");
   std::printf("Wall time per frame is the Time column: 16.7 ms or less holds 60 frames a second.\n");
