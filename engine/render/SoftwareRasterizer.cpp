@@ -904,6 +904,21 @@ void SoftwareRasterizer::DrawBlit(RasterTarget target, const RasterBlit& blit, R
     WithRows(tint, opaque, each);
 }
 
+bool SoftwareRasterizer::KeepBlit(Fit fit, const RasterBlit& blit, std::vector<RasterBlit>& out, std::size_t start) {
+  switch (fit) {
+    case Fit::Blit:
+      out.push_back(blit);
+      return true;
+    case Fit::Nothing:
+      return true;
+    case Fit::None:
+    case Fit::Sampled:
+      break;
+  }
+  out.resize(start);
+  return false;
+}
+
 bool SoftwareRasterizer::Blits(const RasterImage* image, std::span<const RasterVertex> corners,
                                std::vector<RasterBlit>& out) {
   if (image && (image->width() <= 0 || image->height() <= 0)) return false;
@@ -911,17 +926,7 @@ bool SoftwareRasterizer::Blits(const RasterImage* image, std::span<const RasterV
   if (n == 0) return false;
   for (std::size_t i = 0; i < n; ++i) {
     RasterBlit blit;
-    switch (AsBlit(image, &corners[i * 6], blit, nullptr, nullptr)) {
-      case Fit::Blit:
-        out.push_back(blit);
-        break;
-      case Fit::Nothing:
-        break;
-      case Fit::None:
-      case Fit::Sampled:
-        out.resize(start);
-        return false;
-    }
+    if (!KeepBlit(AsBlit(image, &corners[i * 6], blit, nullptr, nullptr), blit, out, start)) return false;
   }
   return true;
 }
@@ -938,17 +943,7 @@ bool SoftwareRasterizer::RectangleBlits(const RasterImage* image, std::span<cons
       out.resize(start);
       return false;
     }
-    switch (FitRectangle(image, xs, ys, uv, r.color, blit, nullptr, nullptr)) {
-      case Fit::Blit:
-        out.push_back(blit);
-        break;
-      case Fit::Nothing:
-        break;
-      case Fit::None:
-      case Fit::Sampled:
-        out.resize(start);
-        return false;
-    }
+    if (!KeepBlit(FitRectangle(image, xs, ys, uv, r.color, blit, nullptr, nullptr), blit, out, start)) return false;
   }
   return true;
 }

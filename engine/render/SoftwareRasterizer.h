@@ -168,6 +168,9 @@ class SoftwareRasterizer {
   struct Sampling {
     float x0 = 0, y0 = 0, u0 = 0, v0 = 0, stepX = 0, stepY = 0;
   };
+  // Adds a fitted rectangle's blit to `out`; false, with what was added
+  // since `start` taken back, when the rectangle cannot be a blit.
+  static bool KeepBlit(Fit fit, const RasterBlit& blit, std::vector<RasterBlit>& out, std::size_t start);
   static bool AsRectangle(const RasterVertex* six, float xs[2], float ys[2], const RasterVertex* corner[4]);
   Fit AsBlit(const RasterImage* image, const RasterVertex* six, RasterBlit& blit, const RasterRect* clip,
              Sampling* sampling);
