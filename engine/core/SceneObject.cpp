@@ -176,8 +176,12 @@ void SceneObject::SetLocalPosition(Vec3 p) {
   localZ_ = p.z;
 }
 
+Affine2 SceneObject::LocalTransform() const {
+  return Affine2::TRS(AnchorReference() + anchoredPosition_, localRotation_, localScale_.xy());
+}
+
 Affine2 SceneObject::LocalToWorld() const {
-  Affine2 local = Affine2::TRS(AnchorReference() + anchoredPosition_, localRotation_, localScale_.xy());
+  const Affine2 local = LocalTransform();
   return parent_ ? parent_->LocalToWorld() * local : local;
 }
 

@@ -196,7 +196,9 @@ class SceneObject : public Tracked {
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) { localScale_ = s; }
 
-  /// Local-to-world transform of the x/y plane.
+  /// This object's own transform of the x/y plane, within its parent.
+  Affine2 LocalTransform() const;
+  /// Local-to-world transform of the x/y plane (the parent's times LocalTransform()).
   Affine2 LocalToWorld() const;
   Vec3 position() const;
   void SetPosition(Vec3 world);

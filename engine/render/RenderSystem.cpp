@@ -326,9 +326,9 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
         DrawAbove();
         return;
       }
-  // The world transform as SceneObject::LocalToWorld makes it (the parent's
-  // times the local one), the parent's carried down rather than made again.
-  const Affine2 local = Affine2::TRS(object.localPosition().xy(), object.localRotation(), object.localScale().xy());
+  // The world transform as SceneObject::LocalToWorld makes it, the parent's
+  // carried down rather than made again.
+  const Affine2 local = object.LocalTransform();
   const Affine2 world = parentWorld ? *parentWorld * local : local;
   const Affine2 toScreen = view * world;
   bool masked = false;
