@@ -330,6 +330,11 @@ Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
     // "--frames: 1 required N missing" and the like.
     std::string what = e.what();
     return fail(what.substr(0, what.find(':')) + " needs a value");
+  } catch (const CLI::ExtrasError&) {
+    // CLI11 lists them last first; the player typed them first first.
+    std::string extras;
+    for (const std::string& arg : app.remaining(true)) extras += (extras.empty() ? "" : " ") + arg;
+    return fail("The following arguments were not expected: " + extras);
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }

@@ -29,6 +29,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
@@ -146,15 +147,19 @@ void Stroke(benchmark::State& state, bool gpu) {
     return state.SkipWithError("the stroke is shorter than the frames to time");
   const double thread = ThreadSeconds(), process = ProcessSeconds();
   long particles = 0;
+  double redrawn = 0;
+  const auto* drawn = dynamic_cast<const SdlGpuRenderBackend*>(&play.render().backend());
   for (auto _ : state) {
     play.StrokeFrame();
     particles += play.Particles();
+    if (drawn) redrawn += static_cast<double>(drawn->redrawnPixels());
   }
   const double frames = static_cast<double>(state.iterations());
   const double main = ThreadSeconds() - thread;
   state.counters["main_thread_ms"] = main * 1e3 / frames;
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
   state.counters["particles"] = static_cast<double>(particles) / frames;
+  if (drawn) state.counters["redrawn_px"] = redrawn / frames;
 }
 
 void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }

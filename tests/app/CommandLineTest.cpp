@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"UnknownOption", {"--frobnicate"}, "--frobnicate"},
         BadLine{"UnknownCommand", {"frobnicate"}, "frobnicate"},
+        BadLine{"StrayWordsInTheirOrder", {"--headless", "one", "two", "three"}, "expected: one two three"},
+        BadLine{"ToolStrayWordsInTheirOrder", {"progress", "one", "two"}, "expected: one two"},
         BadLine{"FramesZero", {"--headless", "--frames", "0"}, "--frames needs a positive whole number"},
         BadLine{"FramesNegative", {"--frames", "-3"}, "--frames needs a positive whole number"},
         BadLine{"FramesMissing", {"--frames"}, "--frames"},

@@ -36,6 +36,9 @@ constexpr int kMaxShrink = 4;
 // drawn again in at most this many rectangles; above this share (percent) of
 // the window, the frame is drawn whole.
 constexpr int kTile = 32;
+// The corners of a quad's two triangles: a draw of several is placed (and
+// culled) quad by quad.
+constexpr std::size_t kQuadCorners = 6;
 constexpr std::size_t kMaxAreas = 10;
 constexpr long kWholeShare = 60;
 // Freed textures leave free pages inside the C heap that the allocator keeps
@@ -660,11 +663,24 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
       opaque = d.opaque;
       clipped = clip;
     }
-    for (std::size_t k = d.first; k < d.first + d.count; ++k) {
-      SDL_Vertex v = corners_[k];
-      v.position = {fit.x + v.position.x * sx, fit.y + v.position.y * sy};
-      placed_.push_back(v);
+    const auto place = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) {
+        SDL_Vertex v = corners_[k];
+        v.position = {fit.x + v.position.x * sx, fit.y + v.position.y * sy};
+        placed_.push_back(v);
+      }
+    };
+    // Of a draw of several quads in part of the output, only those that meet it.
+    const bool parts = area && cull && partStart_[i + 1] > partStart_[i];
+    if (!parts) {
+      place(d.first, d.first + d.count);
+      continue;
     }
+    for (std::size_t k = partStart_[i]; k < partStart_[i + 1]; ++k)
+      if (SDL_HasIntersection(&parts_[k], &clip)) {
+        const std::size_t from = d.first + (k - partStart_[i]) * kQuadCorners;
+        place(from, std::min(from + kQuadCorners, d.first + d.count));
+      }
   }
   flush();
   SDL_RenderSetClipRect(r, nullptr);
@@ -675,6 +691,19 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
   const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
   bounds_.resize(draws_.size());
   covers_.resize(draws_.size());
+  parts_.clear();
+  partStart_.assign(draws_.size() + 1, 0);
+  // Logical corners to output pixels, a pixel of margin added: whatever the
+  // rasterizer's rounding, the draw stays inside; within `area`.
+  const auto Box = [&](float x0, float y0, float x1, float y1, const SDL_Rect& area) {
+    const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))) - 1; };
+    const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))) + 1; };
+    const int bx0 = lo(fit.x + x0 * sx), by0 = lo(fit.y + y0 * sy);
+    const SDL_Rect box{bx0, by0, hi(fit.x + x1 * sx) - bx0, hi(fit.y + y1 * sy) - by0};
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&box, &area, &out)) out = {0, 0, 0, 0};
+    return out;
+  };
   for (std::size_t i = 0; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -695,13 +724,19 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
       const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
       if (!SDL_IntersectRect(&inner, &area, &covers_[i])) covers_[i] = {0, 0, 0, 0};
     }
-    // A pixel of margin: whatever the rasterizer's rounding, the draw stays inside.
-    const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))) - 1; };
-    const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))) + 1; };
-    const int bx0 = lo(fit.x + x0 * sx), by0 = lo(fit.y + y0 * sy);
-    SDL_Rect box{bx0, by0, hi(fit.x + x1 * sx) - bx0, hi(fit.y + y1 * sy) - by0};
     const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
-    if (!SDL_IntersectRect(&box, &area, &bounds_[i])) bounds_[i] = {0, 0, 0, 0};
+    bounds_[i] = Box(x0, y0, x1, y1, area);
+    if (d.count > kQuadCorners) {
+      for (std::size_t k = d.first; k < d.first + d.count; k += kQuadCorners) {
+        float q0x = 1e30f, q0y = 1e30f, q1x = -1e30f, q1y = -1e30f;
+        for (std::size_t c = k; c < std::min(k + kQuadCorners, d.first + d.count); ++c) {
+          const SDL_FPoint p = corners_[c].position;
+          q0x = std::min(q0x, p.x), q0y = std::min(q0y, p.y), q1x = std::max(q1x, p.x), q1y = std::max(q1y, p.y);
+        }
+        parts_.push_back(Box(q0x, q0y, q1x, q1y, area));
+      }
+    }
+    partStart_[i + 1] = parts_.size();
   }
 }
 
@@ -770,11 +805,17 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas, bool whole) {
     const int r0 = std::clamp(b.y / kTile, 0, rows - 1), r1 = std::clamp((b.y + b.h - 1) / kTile, 0, rows - 1);
     for (int y = r0; y <= r1; ++y) std::fill_n(tiles_.begin() + static_cast<long>(y) * cols + c0, c1 - c0 + 1, 1);
   };
+  // A draw of several quads marks each one's place.
+  const auto markDraw = [&](std::size_t i, const std::vector<SDL_Rect>& bounds, const std::vector<SDL_Rect>& parts,
+                            const std::vector<std::size_t>& starts) {
+    if (starts[i + 1] == starts[i]) return mark(bounds[i]);
+    for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) mark(parts[k]);
+  };
   if (whole) mark({0, 0, outputWidth_, outputHeight_});
   for (std::size_t i = 0; i < n && !whole; ++i)
-    if (!matchedOld_[i]) mark(lastBounds_[i]);
+    if (!matchedOld_[i]) markDraw(i, lastBounds_, lastParts_, lastPartStart_);
   for (std::size_t j = 0; j < m && !whole; ++j)
-    if (!matchedNew_[j]) mark(bounds_[j]);
+    if (!matchedNew_[j]) markDraw(j, bounds_, parts_, partStart_);
   if (!any) return true;
   // A tile inside what an opaque draw covers needs nothing under that draw:
   // each tile notes the last such draw (0: none, else its index + 1), and
@@ -1021,6 +1062,8 @@ void SdlGpuRenderBackend::EndFrame() {
   lastDigests_.resize(draws_.size());
   for (std::size_t i = 0; i < draws_.size(); ++i) lastDigests_[i] = draws_[i].digest;
   lastBounds_ = bounds_;
+  lastParts_ = parts_;
+  lastPartStart_ = partStart_;
 }
 
 PixelRect SdlGpuRenderBackend::frameRect() const {

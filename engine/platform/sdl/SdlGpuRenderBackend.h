@@ -163,6 +163,11 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
   std::vector<SDL_Rect> bounds_;     // of each draw in the output (empty: it shows nowhere)
   std::vector<SDL_Rect> covers_;     // what each covers with opaque pixels (mostly empty)
+  // Where each quad (six corners) of a draw of several shows, for the draws
+  // from partStart_[i] to partStart_[i + 1] (a burst's bits spread apart:
+  // the space between them is not its damage).
+  std::vector<SDL_Rect> parts_;
+  std::vector<std::size_t> partStart_;
   mutable std::vector<SDL_Vertex> placed_;
   mutable std::vector<SDL_Vertex> cut_;  // placed_ cut down to a part copy's texels
   mutable bool geometryRefused_ = false;
@@ -195,6 +200,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   Color lastClear_;
   std::vector<std::uint64_t> lastDigests_;
   std::vector<SDL_Rect> lastBounds_;
+  std::vector<SDL_Rect> lastParts_;
+  std::vector<std::size_t> lastPartStart_;
   std::vector<bool> matchedOld_, matchedNew_;
   std::vector<std::uint8_t> tiles_;
   std::vector<std::size_t> starts_;  // of each tile: the opaque draw it starts at (+ 1)
