@@ -766,6 +766,17 @@ void SoftwareRasterizer::Compose(RasterTarget target, const RasterImage& image, 
         none, image.opaque());
 }
 
+void SoftwareRasterizer::Stretch(RasterTarget target, RasterRect to, const RasterImage& source) {
+  const RasterRect r = Intersect(to, {0, 0, target.width, target.height});
+  if (r.empty() || source.width() <= 0 || source.height() <= 0) return;
+  Axis cols, rows;
+  cols.Build(r.x0, r.x1, static_cast<float>(to.x0), 0,
+             static_cast<float>(source.width()) / static_cast<float>(to.x1 - to.x0), source.width(), true);
+  rows.Build(r.y0, r.y1, static_cast<float>(to.y0), 0,
+             static_cast<float>(source.height()) / static_cast<float>(to.y1 - to.y0), source.height(), true);
+  ScaledRect(target, source, cols, rows, r.x0, r.y0, r, Tinter(Rgba8{255, 255, 255, 255}));
+}
+
 // Two triangles that tile an axis-aligned rectangle, with texture
 // coordinates that follow its axes and one colour: its edges and its corners
 // (bit 0 = right, bit 1 = bottom), or false.

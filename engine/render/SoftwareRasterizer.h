@@ -130,6 +130,10 @@ class SoftwareRasterizer {
   static void DrawBlits(RasterTarget target, std::span<const RasterBlit> blits, RasterRect clip);
   /// Draws `image` texel for pixel with its top-left corner at (x, y).
   static void Compose(RasterTarget target, const RasterImage& image, int x, int y, RasterRect clip);
+  /// Draws the opaque `source` scaled to fill `to` (the part of it inside
+  /// `target`), sampled as a GPU samples a texture drawn over a rectangle:
+  /// bilinear between the four nearest texel centres, clamped to the edge.
+  static void Stretch(RasterTarget target, RasterRect to, const RasterImage& source);
   /// Starts a frame, `drawn` or passed without a picture: scaled copies not
   /// drawn for a while are freed.
   void NextFrame(bool drawn = true);

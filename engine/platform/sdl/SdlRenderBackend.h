@@ -2,8 +2,8 @@
 // The software backend: the CPU rasterizer (engine/render/SoftwareRasterizer)
 // drawing into an SDL surface of the logical screen size. Headless runs,
 // tests and captures use it, and a window without an accelerated renderer
-// (or run with --renderer software), which uploads the finished surface and
-// shows it scaled (SdlWindow). It keeps layers (CachedLayer) between frames.
+// (or run with --renderer software), which scales the finished surface onto
+// its own pixels (SdlWindow). It keeps layers (CachedLayer) between frames.
 
 #include <memory>
 #include <unordered_map>

@@ -8,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 namespace engine {
 
@@ -27,6 +28,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
   // The first click on an unfocused window is a touch like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // A window surface is the window's own pixels, not a texture of a renderer
+  // made for it: showing software frames then loads no GL driver at all.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     log::Error(std::string("window: no display (") + SDL_GetError() + "); run with --headless");
     return nullptr;
@@ -63,12 +67,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
       screen.renderer = nullptr;
     }
   }
-  // Software drawing still shows its frames through any renderer that opens.
-  if (!screen.renderer) screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!screen.renderer) screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!screen.renderer) {
-    log::Error(std::string("window: no renderer (") + SDL_GetError() + ")");
-    return nullptr;  // the screen closes the window
+  // Software drawing shows its frames on the window's surface, scaled on the
+  // CPU; where the window has none, through any renderer that opens.
+  if (!screen.renderer && !SDL_GetWindowSurface(screen.window)) {
+    log::Warn(std::string("window: no window surface (") + SDL_GetError() + "); showing frames through a renderer");
+    screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!screen.renderer) screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!screen.renderer) {
+      log::Error(std::string("window: no renderer (") + SDL_GetError() + ")");
+      return nullptr;  // the screen closes the window
+    }
   }
   w->window_ = screen.window;
   w->renderer_ = screen.renderer;
@@ -77,6 +85,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
 
 SdlWindow::~SdlWindow() {
   if (frame_) SDL_DestroyTexture(frame_);
+  if (scaled_) SDL_FreeSurface(scaled_);
 }
 
 void SdlWindow::Run(Phase phase, Engine& engine) {
@@ -148,12 +157,17 @@ bool SdlWindow::PollEvents(Input& input) {
 
 void SdlWindow::Present() {
   if (!backend_) {  // the GPU backend has drawn the frame
+    if (!renderer_) return;
     SDL_RenderPresent(renderer_);
     NoteFirstFrame();
     return;
   }
   SDL_Surface* surface = backend_->surface();
-  if (!surface || !renderer_) return;
+  if (!surface) return;
+  if (!renderer_) {
+    if (ShowOnWindowSurface(surface)) NoteFirstFrame();
+    return;
+  }
   int tw = 0, th = 0;
   if (frame_) SDL_QueryTexture(frame_, nullptr, nullptr, &tw, &th);
   if (!frame_ || tw != surface->w || th != surface->h) {
@@ -175,6 +189,62 @@ void SdlWindow::Present() {
   SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
   NoteFirstFrame();
+}
+
+bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  if (!shown) {
+    if (!surfaceLost_) log::Error(std::string("window: the window surface is gone (") + SDL_GetError() + ")");
+    surfaceLost_ = true;
+    return false;
+  }
+  surfaceLost_ = false;
+  const PixelRect fit = FitRect({static_cast<float>(shown->w), static_cast<float>(shown->h)},
+                                {static_cast<float>(frame->w), static_cast<float>(frame->h)});
+  // The bars, then the picture: scaled straight into the window's pixels
+  // when they hold the frame's bytes (or the same with red and blue
+  // swapped), else into a surface of the frame's format that SDL converts.
+  const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
+  const SDL_Rect bars[4] = {{0, 0, shown->w, fit.y},
+                            {0, fit.y + fit.height, shown->w, shown->h - (fit.y + fit.height)},
+                            {0, fit.y, fit.x, fit.height},
+                            {fit.x + fit.width, fit.y, shown->w - (fit.x + fit.width), fit.height}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(shown, &bar, black);
+  const Uint32 format = shown->format->format;
+  const bool same = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888;
+  const bool swapped = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;
+  SDL_Surface* into = shown;
+  if (!same && !swapped) {
+    if (!scaled_ || scaled_->w != shown->w || scaled_->h != shown->h) {
+      if (scaled_) SDL_FreeSurface(scaled_);
+      scaled_ = SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, SDL_PIXELFORMAT_RGBA32);
+      if (!scaled_) return false;
+    }
+    into = scaled_;
+  } else if (scaled_) {
+    SDL_FreeSurface(scaled_);
+    scaled_ = nullptr;
+  }
+  if (SDL_LockSurface(into) != 0) return false;
+  RasterImage source;
+  source.View(static_cast<const std::uint32_t*>(frame->pixels), frame->w, frame->h, true);
+  const RasterTarget target{static_cast<std::uint32_t*>(into->pixels), into->w, into->h, into->pitch / 4};
+  SoftwareRasterizer::Stretch(target, {fit.x, fit.y, fit.x + fit.width, fit.y + fit.height}, source);
+  if (swapped)
+    for (int y = std::max(0, fit.y); y < std::min(into->h, fit.y + fit.height); ++y) {
+      std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.stride;
+      for (int x = std::max(0, fit.x); x < std::min(into->w, fit.x + fit.width); ++x) {
+        const std::uint32_t p = row[x];
+        row[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+      }
+    }
+  SDL_UnlockSurface(into);
+  if (into != shown) {
+    SDL_Rect area{fit.x, fit.y, fit.width, fit.height};
+    SDL_BlitSurface(scaled_, &area, shown, &area);
+  }
+  return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 void SdlWindow::NoteFirstFrame() {

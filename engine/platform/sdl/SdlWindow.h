@@ -2,7 +2,9 @@
 // The desktop window: shows the frames, scaled to fit and letterboxed, and
 // feeds the engine's input from SDL events. With an accelerated renderer the
 // GPU backend (SdlGpuRenderBackend) draws through the window's renderer;
-// otherwise the window uploads the software backend's surface and shows it.
+// otherwise the window scales the software backend's surface onto its own
+// window surface on the CPU (no renderer, so no GL driver in the process) and
+// shows it, or uploads it to a renderer where the window has no surface.
 //
 // As an engine system it polls events in the input phase (mouse and touch
 // become the primary pointer in logical screen pixels from the bottom-left;
@@ -18,6 +20,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -27,8 +30,8 @@ class SdlRenderBackend;
 /// closed together (the renderer first) when the last holder lets go.
 struct SdlScreen {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  bool accelerated = false;  // the renderer draws on the GPU (OpenGL, OpenGL ES)
+  SDL_Renderer* renderer = nullptr;  // none while software frames go to the window surface
+  bool accelerated = false;          // the renderer draws on the GPU (OpenGL, OpenGL ES)
   // Bumped when the renderer lost the contents of its render targets.
   std::uint64_t targetResets = 0;
   ~SdlScreen();
@@ -71,12 +74,16 @@ class SdlWindow : public System {
  private:
   SdlWindow() = default;
   void NoteFirstFrame();
+  // Scales `frame` onto the window's surface and shows it; false when it cannot.
+  bool ShowOnWindowSurface(SDL_Surface* frame);
 
   const SdlRenderBackend* backend_ = nullptr;
   std::shared_ptr<SdlScreen> screen_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;
+  SDL_Texture* frame_ = nullptr;   // the frame uploaded, when shown through a renderer
+  SDL_Surface* scaled_ = nullptr;  // the frame scaled, for a window surface of another format
+  bool surfaceLost_ = false;
   Vec2 logical_;
   std::int64_t finger_ = -1;  // the finger that is the primary pointer
   std::int64_t fingerTouch_ = 0;

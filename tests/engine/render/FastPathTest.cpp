@@ -111,6 +111,41 @@ TEST(FastPaths, RowsOfAnyLengthBlendAsPixelByPixel) {
     }
 }
 
+// Showing a frame in a window of another size samples it as a textured
+// rectangle over the same pixels samples its texture, down or up, with the
+// rectangle reaching past the target's edges; and, pinned by hand, two texels
+// stretched over four pixels clamp at the ends and mix a quarter and three
+// quarters between.
+TEST(Stretch, SamplesAsATexturedRectangle) {
+  Texture frame(27, 48);
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) frame.SetPixel(x, y, {x % 5 / 4.0f, y % 3 / 2.0f, (x * y) % 11 / 10.0f, 1});
+  RasterImage source;
+  source.Assign(frame);
+  SoftwareRasterizer rasterizer;
+  const RasterRect tos[] = {{0, 0, 13, 23}, {3, 2, 11, 20}, {0, 0, 27, 48}, {1, 0, 41, 70}, {-5, -7, 30, 50}};
+  for (const RasterRect& to : tos) {
+    SCOPED_TRACE(::testing::Message() << "into " << to.x0 << "," << to.y0 << " - " << to.x1 << "," << to.y1);
+    std::vector<std::uint32_t> stretched(24 * 40, 7), drawn(24 * 40, 7);
+    SoftwareRasterizer::Stretch({stretched.data(), 24, 40, 24}, to, source);
+    const auto x0 = float(to.x0), y0 = float(to.y0), x1 = float(to.x1), y1 = float(to.y1);
+    const Rgba8 white{255, 255, 255, 255};
+    const RasterVertex tl{x0, y0, 0, 0, white}, tr{x1, y0, 1, 0, white}, br{x1, y1, 1, 1, white},
+        bl{x0, y1, 0, 1, white};
+    const RasterVertex corners[] = {tl, tr, br, tl, br, bl};
+    rasterizer.Draw({drawn.data(), 24, 40, 24}, &source, corners, {0, 0, 24, 40});
+    EXPECT_EQ(stretched, drawn);
+  }
+  Texture two(2, 1);
+  two.SetPixel(0, 0, {0, 0, 0, 1});
+  two.SetPixel(1, 0, {1, 1, 1, 1});
+  source.Assign(two);
+  std::vector<std::uint32_t> row(4);
+  SoftwareRasterizer::Stretch({row.data(), 4, 1, 4}, {0, 0, 4, 1}, source);
+  const int want[] = {0, 64, 191, 255};
+  for (int x = 0; x < 4; ++x) EXPECT_NEAR(int(row[x] & 255), want[x], 1) << "pixel " << x;
+}
+
 // A backend that draws rectangles as their triangles.
 class QuadsAsTriangles : public SdlRenderBackend {
  public:

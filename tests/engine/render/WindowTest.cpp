@@ -1,6 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
@@ -56,12 +59,35 @@ class Window : public testing::Test {
   Input input;
 };
 
+// The frame shows on the window's own pixels the right way up, red as red
+// and blue as blue, whatever order the window keeps its channels in.
 TEST_F(Window, PortraitWindowAndItsFrame) {
   EXPECT_GT(size.y, size.x);
   EXPECT_NEAR(size.x / size.y, 1080.0f / 1920.0f, 0.01f);
-  backend.BeginFrame(1080, 1920, {1, 0, 0, 1});
+  backend.BeginFrame(1080, 1920, {0, 0, 1, 1});
+  const Vertex top[] = {{{0, 960}, {0, 0}, {255, 0, 0, 255}},
+                        {{1080, 960}, {0, 0}, {255, 0, 0, 255}},
+                        {{1080, 1920}, {0, 0}, {255, 0, 0, 255}},
+                        {{0, 1920}, {0, 0}, {255, 0, 0, 255}}};
+  const int indices[] = {0, 1, 2, 0, 2, 3};
+  backend.DrawGeometry(nullptr, top, indices, nullptr);
   backend.EndFrame();
-  window->Present();  // uploads and shows without complaint
+  window->Present();
+  SDL_Surface* shown = SDL_GetWindowSurface(window->screen()->window);
+  ASSERT_TRUE(shown);
+  const auto colour = [&](Vec2 screen) {
+    const Vec2 p = At(screen);
+    std::uint32_t word = 0;
+    std::memcpy(&word,
+                static_cast<const std::uint8_t*>(shown->pixels) + static_cast<int>(p.y) * shown->pitch +
+                    static_cast<int>(p.x) * 4,
+                4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(word, shown->format, &r, &g, &b);
+    return std::array<int, 3>{r, g, b};
+  };
+  EXPECT_EQ(colour({540, 1500}), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(colour({540, 400}), (std::array<int, 3>{0, 0, 255}));
 }
 
 TEST_F(Window, MouseBecomesThePointer) {
