@@ -7,7 +7,9 @@
 // process's, the threads of the GL driver included (under Xvfb, Mesa draws
 // on the CPU), for both renderers: the software one shows its frames through
 // the same driver. Wall time per frame shows whether 60 frames a second can
-// be held. Run under a display:
+// be held. BM_StrokeGpuBitsOnly draws only the heavy frame's hair bits
+// through the GPU: what the driver needs for them alone, whatever else the
+// frame costs. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/window/bench_window
 
 #include <benchmark/benchmark.h>
@@ -132,15 +134,48 @@ void Frames(benchmark::State& state, Scene scene, bool gpu) {
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
 }
 
+// Draws only the bursts of particles (the hair bits) of each frame through
+// the GPU backend: what the driver needs for just them, the same quads as
+// in the whole frame, over the clear colour.
+class BitsOnly : public RenderBackend {
+ public:
+  explicit BitsOnly(std::shared_ptr<SdlScreen> screen) : gpu_(std::move(screen)) {}
+  void BeginFrame(int width, int height, Color clear) override { gpu_.BeginFrame(width, height, clear); }
+  void DrawGeometry(const Texture*, std::span<const Vertex>, std::span<const int>, const PixelRect*) override {}
+  void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) override {
+    gpu_.DrawQuads(texture, quads, clip);
+  }
+  void EndFrame() override { gpu_.EndFrame(); }
+  bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override {
+    return gpu_.ReadPixels(source, dest, destX, destY);
+  }
+  PixelRect frameRect() const override { return gpu_.frameRect(); }
+  const Texture* RasterizeText(const TextRequest& request) override { return gpu_.RasterizeText(request); }
+  void SkipFrame() override { gpu_.SkipFrame(); }
+  const SdlGpuRenderBackend& gpu() const { return gpu_; }
+
+ private:
+  SdlGpuRenderBackend gpu_;
+};
+
+enum class Drawn { Software, Gpu, GpuBitsOnly };
+
 // The heaviest play frame: a new heavy customer and the first half of the
 // stroke untimed, then the frames of its second half, each drawn and shown.
-void Stroke(benchmark::State& state, bool gpu) {
+void Stroke(benchmark::State& state, Drawn drawn) {
+  const bool gpu = drawn != Drawn::Software;
   bench::HeavyPlay play(false);
   if (!play.ok()) return state.SkipWithError("no heavy customer could be placed");
   SdlWindow* window =
       runtime::OpenWindow(play.engine(), gpu ? runtime::Renderer::Gpu : runtime::Renderer::Software, "bench");
   if (!window) return state.SkipWithError("no window: run under a display");
   if (gpu && !window->accelerated()) return state.SkipWithError("no accelerated renderer");
+  const SdlGpuRenderBackend* backend = dynamic_cast<const SdlGpuRenderBackend*>(&play.render().backend());
+  if (drawn == Drawn::GpuBitsOnly) {
+    auto bits = std::make_unique<BitsOnly>(window->screen());
+    backend = &bits->gpu();
+    play.render().SetBackend(std::move(bits));
+  }
   play.Reset();
   for (std::size_t i = 0; i < play.strokeFrames() / 2; ++i) play.StrokeFrame();
   if (play.strokeFrames() - play.strokeFrames() / 2 < static_cast<std::size_t>(state.max_iterations))
@@ -148,24 +183,24 @@ void Stroke(benchmark::State& state, bool gpu) {
   const double thread = ThreadSeconds(), process = ProcessSeconds();
   long particles = 0;
   double redrawn = 0;
-  const auto* drawn = dynamic_cast<const SdlGpuRenderBackend*>(&play.render().backend());
   for (auto _ : state) {
     play.StrokeFrame();
     particles += play.Particles();
-    if (drawn) redrawn += static_cast<double>(drawn->redrawnPixels());
+    if (backend) redrawn += static_cast<double>(backend->redrawnPixels());
   }
   const double frames = static_cast<double>(state.iterations());
   const double main = ThreadSeconds() - thread;
   state.counters["main_thread_ms"] = main * 1e3 / frames;
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
   state.counters["particles"] = static_cast<double>(particles) / frames;
-  if (drawn) state.counters["redrawn_px"] = redrawn / frames;
+  if (backend) state.counters["redrawn_px"] = redrawn / frames;
 }
 
 void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }
 void BM_GameSoftware(benchmark::State& s) { Frames(s, Scene::Game, false); }
-void BM_StrokeGpu(benchmark::State& s) { Stroke(s, true); }
-void BM_StrokeSoftware(benchmark::State& s) { Stroke(s, false); }
+void BM_StrokeGpu(benchmark::State& s) { Stroke(s, Drawn::Gpu); }
+void BM_StrokeSoftware(benchmark::State& s) { Stroke(s, Drawn::Software); }
+void BM_StrokeGpuBitsOnly(benchmark::State& s) { Stroke(s, Drawn::GpuBitsOnly); }
 void BM_DemoGpu(benchmark::State& s) { Frames(s, Scene::Demo, true); }
 void BM_DemoSoftware(benchmark::State& s) { Frames(s, Scene::Demo, false); }
 void BM_PlayCutGpu(benchmark::State& s) { Frames(s, Scene::PlayCut, true); }
@@ -186,6 +221,7 @@ WINDOW_BENCHMARK(BM_GameSoftware);
       ->ReportAggregatesOnly(true)
 STROKE_BENCHMARK(BM_StrokeGpu);
 STROKE_BENCHMARK(BM_StrokeSoftware);
+STROKE_BENCHMARK(BM_StrokeGpuBitsOnly);
 WINDOW_BENCHMARK(BM_DemoGpu);
 WINDOW_BENCHMARK(BM_DemoSoftware);
 WINDOW_BENCHMARK(BM_PlayCutGpu);
@@ -202,6 +238,8 @@ int main(int argc, char** argv) {
   std::printf("\nProcess CPU time per window frame, gpu against software (the goal: at most 1/3):\n");
   cpu.PrintRatio("BM_GameGpu", "BM_GameSoftware", " (the game with autoplay)");
   cpu.PrintRatio("BM_StrokeGpu", "BM_StrokeSoftware", " (the heaviest play frame)");
+  cpu.PrintRatio("BM_StrokeGpuBitsOnly", "BM_StrokeSoftware",
+                 " (its hair bits alone through the GPU, against the whole frame in software: the floor)");
   cpu.PrintRatio("BM_DemoGpu", "BM_DemoSoftware", " (the demo)");
   cpu.PrintRatio("BM_PlayCutGpu", "BM_PlayCutSoftware", " (the synthetic play frame, a dot cut every frame)");
   std::printf("Wall time per frame is the Time column: 16.7 ms or less holds 60 frames a second.\n");

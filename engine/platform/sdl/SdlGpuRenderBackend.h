@@ -7,7 +7,9 @@
 // screen at half its size or less, large pictures are uploaded at half (a
 // quarter) of their size, 2 x 2 (4 x 4) texels averaged, and again whole when
 // the window grows; captures draw them from their own pixels all the same.
-// Draws wholly outside the screen upload nothing. The logical screen is drawn
+// Draws wholly outside the screen upload nothing. A quad of a texture with
+// clear margins is drawn only between them (fewer pixels for the GPU to fill,
+// the same picture). The logical screen is drawn
 // straight into the window, scaled to fit and letterboxed the way the pointer
 // is mapped back (Letterbox.h); clip rectangles clip. Colours are blended with
 // premultiplied alpha, as the software rasterizer does, so both draw the same
@@ -79,6 +81,15 @@ class SdlGpuRenderBackend : public RenderBackend {
   /// How many of the last frame's first draws came from their kept picture (0: none).
   std::size_t keptPrefixDraws() const { return prefixUse_; }
 
+  /// Where a texture's texels are not clear: the box of them, in texels from
+  /// the top-left, as half-planes a x + b y <= c (a turned quad is cut by the
+  /// same), widened by what filtering (and a smaller upload's averaged
+  /// blocks) reach from them.
+  struct Outline {
+    int planes = 0;
+    float a[4] = {}, b[4] = {}, c[4] = {};
+  };
+
  private:
   struct Uploaded {
     SDL_Texture* texture = nullptr;
@@ -92,6 +103,9 @@ class SdlGpuRenderBackend : public RenderBackend {
     // coordinates from the top-left: u0, v0, u1, v1.
     bool hasInside = false;
     float inside[4] = {0, 0, 0, 0};
+    // Set when the clear texels around the outline are worth not drawing.
+    bool hasOutline = false;
+    Outline outline;
   };
   // One DrawGeometry call.
   struct Draw {
@@ -104,6 +118,8 @@ class SdlGpuRenderBackend : public RenderBackend {
     std::uint64_t digest;
     bool solidInside = false;  // opaque texels inside (Uploaded::inside) at full colour alpha
     float inside[4] = {0, 0, 0, 0};
+    // Its pieces (a quad, or what of it shows, each): pieces_[pieceFirst] on.
+    std::size_t pieceFirst = 0, pieceCount = 0;
   };
 
   const Uploaded* Upload(const Texture& texture);
@@ -163,9 +179,12 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
   std::vector<SDL_Rect> bounds_;     // of each draw in the output (empty: it shows nowhere)
   std::vector<SDL_Rect> covers_;     // what each covers with opaque pixels (mostly empty)
-  // Where each quad (six corners) of a draw of several shows, for the draws
-  // from partStart_[i] to partStart_[i + 1] (a burst's bits spread apart:
-  // the space between them is not its damage).
+  // Where each draw's corners of one piece end (a quad, or the triangles of
+  // what shows of it; else six corners at a time).
+  std::vector<std::size_t> pieces_;
+  // Where each piece of a draw of several shows, for the draws from
+  // partStart_[i] to partStart_[i + 1] (a burst's bits spread apart: the
+  // space between them is not its damage).
   std::vector<SDL_Rect> parts_;
   std::vector<std::size_t> partStart_;
   mutable std::vector<SDL_Vertex> placed_;

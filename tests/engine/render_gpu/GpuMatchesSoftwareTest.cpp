@@ -53,6 +53,31 @@ std::shared_ptr<Texture> Checker() {
   return t;
 }
 
+// A strand of hair from corner to corner with clear margins all round,
+// opaque with a soft rim, its colour changing along both axes: a quad cut
+// short of its texels, or shifted, shows.
+std::shared_ptr<Texture> Strand(int size, FilterMode filter = FilterMode::Bilinear) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->filterMode = filter;
+  const int lo = size / 9, hi = size - 1 - size / 7;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int off = std::abs(x - (size - 1 - y));
+      const bool in = x >= lo && x <= hi && y >= lo + 1 && y <= hi && off <= size / 5;
+      const float a = !in ? 0 : off == size / 5 || x == lo || y == hi ? 0.5f : 1;
+      t->SetPixel(x, y, {static_cast<float>(x) / size, 1 - static_cast<float>(y) / size, 0.6f, a});
+    }
+  return t;
+}
+
+// A burst of bits: quads of one texture, in screen pixels, as one draw.
+class Bits : public Graphic {
+ public:
+  std::shared_ptr<Texture> texture;
+  std::vector<Quad> quads;
+  void Draw(DrawContext& context) const override { context.DrawScreenQuads(texture.get(), quads); }
+};
+
 struct Textures {
   std::shared_ptr<Texture> disc = Disc(64), picture = Picture(540, 960), checker = Checker();
 };
@@ -289,6 +314,11 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
   soft.SetSizeDelta({520, 520});
   soft.Add<Image>().sprite = Sprite::Create(textures.disc);
   soft.SetActive(false);
+  // Bits of a burst at opposite corners of the screen.
+  Bits& bits = e.CreateObject("Bits", &canvas).Add<Bits>();
+  bits.texture = Strand(28);
+  for (Vec2 at : {Vec2{60, 1800}, Vec2{1000, 80}, Vec2{990, 120}})
+    bits.quads.push_back({at, at + Vec2{18, 18}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
   for (int i = 0; i < 40; ++i) render.Render(e);  // until the window's size has settled
@@ -318,6 +348,15 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
          scrolled.SetAnchoredPosition({-330, 40});
        }},
       {"a hidden sprite shows again", [&] { turned.SetActive(true); }},
+      {"a bit of a burst moves: its old place and its new one change, not those between",
+       [&] {
+         bits.quads[1].min += Vec2{-30, 14}, bits.quads[1].max += Vec2{-30, 14};
+       }},
+      {"a burst loses a bit and gains one",
+       [&] {
+         bits.quads.erase(bits.quads.begin());
+         bits.quads.push_back({{500, 900}, {512, 912}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
+       }},
       {"an opaque panel covers sprites", [&] { panel.SetActive(true); }},
       {"a sprite under it changes",
        [&] {
@@ -380,6 +419,101 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
     EXPECT_EQ(differing(), 0u) << "veil frame " << i;
   }
   EXPECT_TRUE(kept) << "the draws under the veil were kept as a picture";
+}
+
+// Quads of textures with clear margins, smaller and larger than their
+// texels, at part pixels, turned, flipped, of part of a texture, filtered
+// and nearest, one at a time and as a burst: cut down to the texels that are
+// not clear, they draw what their two triangles drawn whole draw (the same
+// triangles in another order are not taken for a quad), in the window and
+// in a capture, and what the software backend draws.
+TEST_F(GpuDrawing, AQuadCutDownToItsTexelsThatAreNotClearDrawsWhatTheWholeQuadDraws) {
+  const std::shared_ptr<Texture> small = Strand(28), nearest = Strand(20, FilterMode::Point), large = Strand(256);
+  const auto background = Picture(540, 960);
+  struct Piece {
+    const Texture* texture;
+    Vertex corners[4];
+  };
+  std::vector<Piece> pieces;
+  const auto quad = [&](const Texture* t, Vec2 at, float side, float turn = 0, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) {
+    const float c = std::cos(turn), s = std::sin(turn);
+    const auto corner = [&](float x, float y, Vec2 uv) {
+      return Vertex{{at.x + (x * c - y * s) * side, at.y + (x * s + y * c) * side}, uv, {255, 230, 200, 220}};
+    };
+    pieces.push_back(
+        {t, {corner(0, 0, uv0), corner(1, 0, {uv1.x, uv0.y}), corner(1, 1, uv1), corner(0, 1, {uv0.x, uv1.y})}});
+  };
+  for (int i = 0; i < 6; ++i) {
+    const float side = 6.3f * static_cast<float>(1 << i);
+    quad(small.get(), {40.3f + 170 * i, 1500.6f}, side);
+    // Off the texels' edges: where a pixel's centre falls on one, either
+    // texel may be taken.
+    quad(nearest.get(), {40.618034f + 170 * i, 1100.271828f}, side);
+  }
+  quad(large.get(), {100.4f, 200.2f}, 600);
+  quad(small.get(), {800.5f, 300.5f}, 220, 0.5f);
+  quad(large.get(), {700.2f, 700.7f}, 300, 0, {0.15f, 0.2f}, {0.6f, 0.9f});
+  quad(small.get(), {300.2f, 800.7f}, 250, 0, {1, 1}, {0, 0});
+  std::vector<Quad> burst;
+  for (int i = 0; i < 40; ++i)
+    burst.push_back({{30.0f + 25 * i, 1800.0f - 7 * (i % 5)},
+                     {30.0f + 25 * i + 10 + i % 9, 1810.0f + i % 9 - 7 * (i % 5)},
+                     {0, 0},
+                     {1, 1},
+                     {250, 250, 240, 200}});
+  const auto draw = [&](RenderBackend& b, bool cut) {
+    b.BeginFrame(1080, 1920, {0.2f, 0.3f, 0.4f, 1});
+    const Vertex back[4] = {{{0, 0}, {0, 0}, {255, 255, 255, 255}},
+                            {{1080, 0}, {1, 0}, {255, 255, 255, 255}},
+                            {{1080, 1920}, {1, 1}, {255, 255, 255, 255}},
+                            {{0, 1920}, {0, 1}, {255, 255, 255, 255}}};
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3}, kTurned[6] = {0, 1, 2, 2, 3, 0};
+    b.DrawGeometry(background.get(), back, kQuad, nullptr);
+    for (const Piece& p : pieces) b.DrawGeometry(p.texture, p.corners, cut ? kQuad : kTurned, nullptr);
+    if (cut) {
+      b.DrawQuads(small.get(), burst, nullptr);
+    } else {
+      std::vector<Vertex> corners;
+      std::vector<int> indices;
+      for (const Quad& q : burst) {
+        for (int k : kTurned) indices.push_back(static_cast<int>(corners.size()) + k);
+        corners.push_back({q.min, q.uvMin, q.color});
+        corners.push_back({{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, q.color});
+        corners.push_back({q.max, q.uvMax, q.color});
+        corners.push_back({{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, q.color});
+      }
+      b.DrawGeometry(small.get(), corners, indices, nullptr);
+    }
+    b.EndFrame();
+  };
+  std::vector<std::uint8_t> shown[2];
+  Texture captured[3];
+  for (int cut = 0; cut < 2; ++cut) {
+    SdlGpuRenderBackend gpu(window->screen());
+    draw(gpu, cut);
+    ASSERT_EQ(gpu.textureShrink(), 2) << "the large strand goes to this window at half its size";
+    shown[cut] = WindowPixels(window->screen()->renderer);
+    captured[cut] = Texture(1080, 1920);
+    ASSERT_TRUE(gpu.ReadPixels({0, 0, 1080, 1920}, captured[cut], 0, 0));
+  }
+  SdlRenderBackend software;
+  draw(software, true);
+  captured[2] = Texture(1080, 1920);
+  ASSERT_TRUE(software.ReadPixels({0, 0, 1080, 1920}, captured[2], 0, 0));
+
+  ASSERT_EQ(shown[0].size(), shown[1].size());
+  ASSERT_FALSE(shown[0].empty());
+  const auto worst = [](std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (i % 4 != 3) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+  };
+  EXPECT_LE(worst(shown[0], shown[1]), 2) << "in the window";
+  EXPECT_LE(worst(captured[0].pixels(), captured[1].pixels()), 2) << "in a capture";
+  const Difference d = Compare(captured[1], captured[2]);
+  EXPECT_LT(d.mean, 1.0);
+  EXPECT_LT(d.far, 0.005);
 }
 
 TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
