@@ -2,7 +2,9 @@
 # Peak resident memory (VmHWM) of the game in a real window under Xvfb, against the 150 MB goal:
 # a plain run and an autoplayed one (its trace checked for a win panel, the shop, the collection
 # and the settings), through the accelerated renderer and the software one, with Mesa's llvmpipe
-# at its default thread count (one per core; the goal is judged on this) and at LP_NUM_THREADS=2.
+# at its default thread count (one per core; the goal is judged on this) and at LP_NUM_THREADS=2
+# (the software renderer shows its frames on the window's own surface and loads no GL driver, so
+# the thread count changes nothing there).
 #   bench/memory/window-memory.sh [--bin PATH] [--plain-frames N] [--auto-frames N]
 #                                 [--renderers "gpu software"] [--threads "default 2"]
 # The binary defaults to build/release/app/snip-salon (cmake --preset release).
@@ -53,7 +55,7 @@ measure() {
 }
 
 printf '%-9s %-8s %-10s %9s %9s %7s\n' renderer llvmpipe run "peak MB" "end MB" "/150"
-worst=0
+declare -A worst
 for r in $renderers; do
   for t in $threads; do
     for run in plain autoplay; do
@@ -74,8 +76,13 @@ for r in $renderers; do
       fi
       awk -v r="$r" -v t="$t" -v run="$run" -v h="$hwm" -v s="$rss" -v g="$goal_kb" -v n="$note" \
         'BEGIN { printf "%-9s %-8s %-10s %9.1f %9.1f %6.2fx%s\n", r, t, run, h / 1024, s / 1024, h / g, n }' 
-      if [ "$r" = gpu ] && [ "$t" = default ] && [ "$hwm" -gt "$worst" ]; then worst=$hwm; fi
+      if [ "$t" = default ] && [ "$hwm" -gt "${worst[$r]:-0}" ]; then worst[$r]=$hwm; fi
     done
   done
 done
-[ "$worst" -gt 0 ] && awk -v w="$worst" 'BEGIN { printf "goal (gpu, default llvmpipe threads): highest peak %.1f MB of 150 MB\n", w / 1024 }' 
+for r in $renderers; do
+  if [ "${worst[$r]:-0}" -gt 0 ]; then
+    awk -v r="$r" -v w="${worst[$r]}" \
+      'BEGIN { printf "goal (%s, default llvmpipe threads): highest peak %.1f MB of 150 MB\n", r, w / 1024 }'
+  fi
+done
