@@ -925,18 +925,25 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas, bool whole) {
   std::fill(matchedOld_.begin() + static_cast<long>(same), matchedOld_.end() - static_cast<long>(sameEnd), false);
   std::fill(matchedNew_.begin() + static_cast<long>(same), matchedNew_.end() - static_cast<long>(sameEnd), false);
   if (n - sameEnd > same) {
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> old;
-    for (std::size_t i = n - sameEnd; i-- > same;) old[lastDigests_[i]].push_back(i);  // last first: pop the first
+    // The old draws by digest, each digest's in order; the first of each
+    // run notes how many of the run are passed (no allocation a frame).
+    oldByDigest_.clear();
+    for (std::size_t i = same; i < n - sameEnd; ++i) oldByDigest_.push_back({lastDigests_[i], i});
+    std::sort(oldByDigest_.begin(), oldByDigest_.end());
+    passed_.assign(oldByDigest_.size(), 0);
     std::size_t after = same;  // old draws before this are passed
     for (std::size_t j = same; j < m - sameEnd; ++j) {
-      auto it = old.find(draws_[j].digest);
-      if (it == old.end()) continue;
-      auto& at = it->second;
-      while (!at.empty() && at.back() < after) at.pop_back();
-      if (at.empty()) continue;
-      matchedOld_[at.back()] = matchedNew_[j] = true;
-      after = at.back() + 1;
-      at.pop_back();
+      const std::uint64_t digest = draws_[j].digest;
+      const auto run = std::lower_bound(oldByDigest_.begin(), oldByDigest_.end(), std::pair{digest, std::size_t{0}});
+      if (run == oldByDigest_.end() || run->first != digest) continue;
+      const std::size_t first = static_cast<std::size_t>(run - oldByDigest_.begin());
+      std::size_t k = first + passed_[first];
+      while (k < oldByDigest_.size() && oldByDigest_[k].first == digest && oldByDigest_[k].second < after) ++k;
+      passed_[first] = k - first;
+      if (k == oldByDigest_.size() || oldByDigest_[k].first != digest) continue;
+      matchedOld_[oldByDigest_[k].second] = matchedNew_[j] = true;
+      after = oldByDigest_[k].second + 1;
+      ++passed_[first];
     }
   }
   // The unmatched draws' areas, on a grid of tiles.

@@ -37,6 +37,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -219,6 +220,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Rect> lastParts_;
   std::vector<std::size_t> lastPartStart_;
   std::vector<bool> matchedOld_, matchedNew_;
+  std::vector<std::pair<std::uint64_t, std::size_t>> oldByDigest_;  // Damage's, kept for their room
+  std::vector<std::size_t> passed_;
   std::vector<std::uint8_t> tiles_;
   std::vector<std::size_t> starts_;  // of each tile: the opaque draw it starts at (+ 1)
   std::uint64_t redrawnPixels_ = 0;
