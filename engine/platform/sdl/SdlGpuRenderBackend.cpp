@@ -554,6 +554,12 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
 }
 
 namespace {
+// Whether two rectangles share a pixel (inline: asked of a burst's every quad).
+bool Meet(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
 // Where a draw may touch the output: the screen, within its clip.
 SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logicalHeight, float sx, float sy) {
   SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
@@ -822,7 +828,7 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
       continue;
     }
     for (std::size_t k = partStart_[i]; k < partStart_[i + 1]; ++k)
-      if (SDL_HasIntersection(&parts_[k], &clip)) {
+      if (Meet(parts_[k], clip)) {
         const std::size_t from = d.first + (k - partStart_[i]) * kQuadCorners;
         place(from, std::min(from + kQuadCorners, d.first + d.count));
       }
@@ -843,11 +849,11 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
   const auto Box = [&](float x0, float y0, float x1, float y1, const SDL_Rect& area) {
     const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))) - 1; };
     const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))) + 1; };
-    const int bx0 = lo(fit.x + x0 * sx), by0 = lo(fit.y + y0 * sy);
-    const SDL_Rect box{bx0, by0, hi(fit.x + x1 * sx) - bx0, hi(fit.y + y1 * sy) - by0};
-    SDL_Rect out{};
-    if (!SDL_IntersectRect(&box, &area, &out)) out = {0, 0, 0, 0};
-    return out;
+    // Inline: a burst's every quad is placed.
+    const int bx0 = std::max(lo(fit.x + x0 * sx), area.x), by0 = std::max(lo(fit.y + y0 * sy), area.y);
+    const int bx1 = std::min(hi(fit.x + x1 * sx), area.x + area.w),
+              by1 = std::min(hi(fit.y + y1 * sy), area.y + area.h);
+    return bx1 > bx0 && by1 > by0 ? SDL_Rect{bx0, by0, bx1 - bx0, by1 - by0} : SDL_Rect{0, 0, 0, 0};
   };
   for (std::size_t i = 0; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
