@@ -21,8 +21,9 @@
 // is copied to the window each frame. A frame draws again only where it differs
 // from the one before: each draw has a digest (texture, its version, corners,
 // colours, clip); the draws of both frames are matched in order, and only the
-// areas of those left unmatched (gone, new or changed) are cleared and drawn
-// again, clipped to a few rectangles split where opaque draws cover them
+// areas of those left unmatched (gone, new or changed; a burst's, those of
+// its quads) are cleared and drawn again (a burst's quads that meet them),
+// clipped to a few rectangles split where opaque draws cover them
 // (an opaque draw, or the opaque middle of a picture with soft edges), each
 // starting at the last such draw that covers it. A frame where most of the
 // window changed, or its size, is drawn whole (in such rectangles where the
