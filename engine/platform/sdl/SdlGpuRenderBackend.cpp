@@ -129,26 +129,17 @@ class ClearMargins {
     while (in[static_cast<std::size_t>(r) * 4 + 3] == 0) --r;
     x0_ = std::min(x0_, l), x1_ = std::max(x1_, r), y0_ = std::min(y0_, y), y1_ = std::max(y1_, y);
   }
-  // The outline of a `width` x `height` picture, `margin` texels out from
-  // the texels that are not clear; false when it leaves too little out to be
-  // worth a cut.
-  bool Result(int width, int height, float margin, SdlGpuRenderBackend::Outline& out) const {
-    out.planes = 0;
-    const auto plane = [&](float a, float b, float c) {
-      out.a[out.planes] = a, out.b[out.planes] = b, out.c[out.planes] = c;
-      ++out.planes;
-    };
+  // The box of a `width` x `height` picture's texels that are not clear,
+  // `margin` texels wider, in texture coordinates (u0, v0, u1, v1); false
+  // when it leaves too little out to be worth a cut.
+  bool Result(int width, int height, float margin, float out[4]) const {
     if (x1_ < 0) {  // all clear: nothing shows
-      plane(1, 0, -1);
-      plane(-1, 0, -1);
+      out[0] = out[1] = 1, out[2] = out[3] = 0;
       return true;
     }
     const float x0 = std::max(0.0f, x0_ - margin), x1 = std::min(float(width), x1_ + 1 + margin);
     const float y0 = std::max(0.0f, y0_ - margin), y1 = std::min(float(height), y1_ + 1 + margin);
-    if (x0 > 0) plane(-1, 0, -x0);
-    if (x1 < width) plane(1, 0, x1);
-    if (y0 > 0) plane(0, -1, -y0);
-    if (y1 < height) plane(0, 1, y1);
+    out[0] = x0 / width, out[1] = y0 / height, out[2] = x1 / width, out[3] = y1 / height;
     return (x1 - x0) * (y1 - y0) < float(width) * float(height) * (1 - kMinCut);
   }
 
@@ -158,97 +149,19 @@ class ClearMargins {
   int x0_ = 1 << 30, x1_ = -1, y0_ = 1 << 30, y1_ = -1;
 };
 
-// What of quads shows where their texture is not clear: a quad (corners a,
-// b, c, d in turn, a parallelogram in position and in texture coordinates
-// from the top-left, all within the texture, one colour) cut down to the
-// texture's outline, positions and coordinates together. The cut is found
-// across the quad, from its texture coordinates alone, so quads that share
-// them (a burst's bits) share it.
-class OutlinedQuads {
- public:
-  // Into `out`, as a convex polygon: its corners (0: none shows), or -1 when
-  // the quad is not such a one.
-  int Cut(const SdlGpuRenderBackend::Outline& outline, int w, int h, const SDL_Vertex q[4], SDL_Vertex out[16]) {
-    const auto same = [](const SDL_Color& x, const SDL_Color& y) {
-      return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-    };
-    const auto near = [](float x, float y, float tolerance) { return std::abs(x - y) <= tolerance; };
-    const SDL_FPoint pa = q[0].position, pb = q[1].position, pc = q[2].position, pd = q[3].position;
-    const SDL_FPoint ta = q[0].tex_coord, tb = q[1].tex_coord, tc = q[2].tex_coord, td = q[3].tex_coord;
-    if (!same(q[1].color, q[0].color) || !same(q[2].color, q[0].color) || !same(q[3].color, q[0].color) ||
-        !near(pc.x, pb.x + pd.x - pa.x, 1e-3f) || !near(pc.y, pb.y + pd.y - pa.y, 1e-3f))
-      return -1;
-    const float key[8] = {ta.x, ta.y, tb.x, tb.y, tc.x, tc.y, td.x, td.y};
-    if (&outline != outline_ || w != w_ || h != h_ || !std::equal(key, key + 8, key_)) {
-      outline_ = &outline, w_ = w, h_ = h;
-      std::copy_n(key, 8, key_);
-      n_ = Across(outline, w, h, q);
-    }
-    if (n_ <= 0) return n_;
-    if (std::abs((double(pb.x) - pa.x) * (double(pd.y) - pa.y) - (double(pd.x) - pa.x) * (double(pb.y) - pa.y)) < 1e-9)
-      return -1;
-    for (int i = 0; i < n_; ++i) {
-      const double s = poly_[i].s, t = poly_[i].t;
-      out[i] = {{static_cast<float>(pa.x + s * (double(pb.x) - pa.x) + t * (double(pd.x) - pa.x)),
-                 static_cast<float>(pa.y + s * (double(pb.y) - pa.y) + t * (double(pd.y) - pa.y))},
-                q[0].color,
-                uv_[i]};
-    }
-    return n_;
-  }
-
- private:
-  struct St {
-    double s, t;
-  };
-  // The cut across the quad from a, (s, t) from 0 to 1 towards b and d.
-  int Across(const SdlGpuRenderBackend::Outline& outline, int w, int h, const SDL_Vertex q[4]) {
-    const SDL_FPoint ta = q[0].tex_coord, tb = q[1].tex_coord, tc = q[2].tex_coord, td = q[3].tex_coord;
-    for (int k = 0; k < 4; ++k) {
-      const SDL_FPoint t = q[k].tex_coord;
-      if (!(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1)) return -1;
-    }
-    if (std::abs(tc.x - (tb.x + td.x - ta.x)) > 1e-6f || std::abs(tc.y - (tb.y + td.y - ta.y)) > 1e-6f) return -1;
-    // Texels at (s, t): t0 + s ts + t tt.
-    const double t0x = ta.x * double(w), t0y = ta.y * double(h);
-    const double tsx = (tb.x - ta.x) * double(w), tsy = (tb.y - ta.y) * double(h);
-    const double ttx = (td.x - ta.x) * double(w), tty = (td.y - ta.y) * double(h);
-    St next[16];
-    poly_[0] = {0, 0}, poly_[1] = {1, 0}, poly_[2] = {1, 1}, poly_[3] = {0, 1};
-    int n = 4;
-    for (int p = 0; p < outline.planes && n > 0; ++p) {
-      const double a = outline.a[p], b = outline.b[p];
-      const double ka = a * tsx + b * tsy, kb = a * ttx + b * tty, kc = outline.c[p] - a * t0x - b * t0y;
-      int m = 0;
-      for (int i = 0; i < n && m < 15; ++i) {
-        const St u = poly_[i], v = poly_[(i + 1) % n];
-        const double fu = ka * u.s + kb * u.t - kc, fv = ka * v.s + kb * v.t - kc;
-        if (fu <= 0) next[m++] = u;
-        if ((fu <= 0) != (fv <= 0)) {
-          const double k = fu / (fu - fv);
-          next[m++] = {u.s + (v.s - u.s) * k, u.t + (v.t - u.t) * k};
-        }
-      }
-      std::copy_n(next, m, poly_);
-      n = m;
-    }
-    if (n < 3) return 0;
-    for (int i = 0; i < n; ++i) {
-      const double s = poly_[i].s, t = poly_[i].t;
-      uv_[i] = {
-          std::clamp(static_cast<float>(ta.x + s * (double(tb.x) - ta.x) + t * (double(td.x) - ta.x)), 0.0f, 1.0f),
-          std::clamp(static_cast<float>(ta.y + s * (double(tb.y) - ta.y) + t * (double(td.y) - ta.y)), 0.0f, 1.0f)};
-    }
-    return n;
-  }
-
-  const SdlGpuRenderBackend::Outline* outline_ = nullptr;
-  int w_ = 0, h_ = 0;
-  float key_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-  int n_ = -1;
-  St poly_[16];
-  SDL_FPoint uv_[16];
-};
+// One side of an upright quad, from p0 to p1 sampling t0 to t1, cut down to
+// where it samples from lo to hi; false when it samples nothing there. A
+// side that samples past the texture (its edge texels repeat) is not cut.
+bool CutSide(float lo, float hi, float& p0, float& p1, float& t0, float& t1) {
+  const float tMin = std::min(t0, t1), tMax = std::max(t0, t1);
+  if (tMin < 0 || tMax > 1 || (tMin >= lo && tMax <= hi)) return true;
+  if (tMax <= lo || tMin >= hi) return false;
+  const float n0 = std::clamp(t0, lo, hi), n1 = std::clamp(t1, lo, hi);
+  const float k = (p1 - p0) / (t1 - t0);
+  const float q0 = p0 + (n0 - t0) * k, q1 = p0 + (n1 - t0) * k;
+  p0 = q0, p1 = q1, t0 = n0, t1 = n1;
+  return true;
+}
 }  // namespace
 
 SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
@@ -326,7 +239,6 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
   clear_ = clear;
   draws_.clear();
   corners_.clear();
-  pieces_.clear();
   readBackValid_ = false;
   // Textures at the size the window shows them: halved (or quartered) while
   // the window is at most half (a quarter) of the logical size. The frame is
@@ -455,8 +367,8 @@ bool SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int s
   // Filtering reaches half a texel (of the upload) past a texel, a smaller
   // upload's block up to a block less one texel past its texels; a little
   // more for rounding.
-  up.hasOutline = !opaque && margins.Result(texture.width(), texture.height(),
-                                            1.5f * static_cast<float>(shrink) - 0.95f, up.outline);
+  up.hasShown =
+      !opaque && margins.Result(texture.width(), texture.height(), 1.5f * static_cast<float>(shrink) - 0.95f, up.shown);
   return opaque;
 }
 
@@ -493,70 +405,31 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
   return &up;
 }
 
-void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
-                                       std::span<const int> indices, const PixelRect* clip) {
-  if (!inFrame_ || vertices.empty() || indices.empty()) return;
-  if (clip && clip->empty()) return;
-  for (int index : indices)
-    if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) {
-      log::Error("render: a triangle index is out of range; the element is not drawn");
-      return;
-    }
+bool SdlGpuRenderBackend::BeginDraw(const Texture* texture, float x0, float y0, float x1, float y1,
+                                    const PixelRect* clip, Draw& d, const Uploaded*& up) {
   // A draw wholly outside the screen (a customer waiting beside it) or its
   // clip shows nothing: its texture need not be uploaded at all.
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (int index : indices) {
-    const Vec2 p = vertices[index].position;
-    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  }
   const PixelRect within = clip ? Intersect(*clip, {0, 0, width_, height_}) : PixelRect{0, 0, width_, height_};
-  if (!(x1 > within.x && x0 < within.x + within.width && y1 > within.y && y0 < within.y + within.height)) return;
-  const Uploaded* up = nullptr;
+  if (!(x1 > within.x && x0 < within.x + within.width && y1 > within.y && y0 < within.y + within.height)) return false;
+  up = nullptr;
   if (texture && !texture->empty()) {
     up = Upload(*texture);
-    if (!up) return;
+    if (!up) return false;
   }
-  Draw d{up ? up->texture : nullptr,
-         up && up->shrink > 1 ? texture : nullptr,
-         corners_.size(),
-         indices.size() / 3 * 3,
-         !up || up->opaque,
-         clip != nullptr,
-         clip ? *clip : PixelRect{},
-         digest::kSeed};
-  // Screen space has y up and uv from the bottom; SDL has both from the top.
-  const float h = static_cast<float>(height_);
-  const auto corner = [&](const Vertex& v) {
-    Rgba8 c = v.color;
-    if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
-    return SDL_Vertex{{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}};
-  };
-  bool solidColours = true;
-  for (std::size_t i = 0; i < d.count; ++i) solidColours = solidColours && vertices[indices[i]].color.a == 255;
-  // A quad (two triangles a b c, a c d) of a texture with clear margins is
-  // drawn only over what is not clear: the same pixels, fewer of them.
-  const Outline* outline = up && up->hasOutline ? &up->outline : nullptr;
-  const std::size_t count = d.count;
-  d.pieceFirst = pieces_.size();
-  OutlinedQuads outlined;
-  for (std::size_t t = 0; t < count; t += kQuadCorners) {
-    const std::size_t n = std::min(kQuadCorners, count - t);
-    int shown = -1;
-    if (outline && n == kQuadCorners && indices[t + 3] == indices[t] && indices[t + 4] == indices[t + 2]) {
-      const SDL_Vertex quad[4] = {corner(vertices[indices[t]]), corner(vertices[indices[t + 1]]),
-                                  corner(vertices[indices[t + 2]]), corner(vertices[indices[t + 5]])};
-      SDL_Vertex polygon[16];
-      shown = outlined.Cut(*outline, up->width, up->height, quad, polygon);
-      for (int k = 1; k + 1 < shown; ++k)
-        for (int c : {0, k, k + 1}) corners_.push_back(polygon[c]);
-    }
-    if (shown < 0)
-      for (std::size_t k = t; k < t + n; ++k) corners_.push_back(corner(vertices[indices[k]]));
-    if (corners_.size() > (pieces_.size() > d.pieceFirst ? pieces_.back() : d.first))
-      pieces_.push_back(corners_.size());
-  }
+  d = Draw{up ? up->texture : nullptr,
+           up && up->shrink > 1 ? texture : nullptr,
+           corners_.size(),
+           0,
+           !up || up->opaque,
+           clip != nullptr,
+           clip ? *clip : PixelRect{},
+           digest::kSeed};
+  return true;
+}
+
+void SdlGpuRenderBackend::EndDraw(Draw& d, const Uploaded* up, const Texture* texture, const PixelRect* clip,
+                                  bool solidColours) {
   d.count = corners_.size() - d.first;
-  d.pieceCount = pieces_.size() - d.pieceFirst;
   if (d.count == 0) return;  // nothing of it shows
   d.opaque = d.opaque && solidColours;
   if (up && up->hasInside && solidColours) {
@@ -571,6 +444,113 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
   if (clip) d.digest = digest::Mix(d.digest, clip, sizeof *clip);
   d.digest = digest::Mix(d.digest, corners_.data() + d.first, d.count * sizeof(SDL_Vertex));
   draws_.push_back(d);
+}
+
+namespace {
+// An upright quad (corners a, b, c, d in turn, b beside a, d above or below
+// it) cut down to where it samples `shown`; false when nothing of it shows.
+bool CutQuad(const float shown[4], SDL_Vertex q[4]) {
+  float x0 = q[0].position.x, x1 = q[1].position.x, u0 = q[0].tex_coord.x, u1 = q[1].tex_coord.x;
+  float y0 = q[0].position.y, y1 = q[3].position.y, v0 = q[0].tex_coord.y, v1 = q[3].tex_coord.y;
+  if (!CutSide(shown[0], shown[2], x0, x1, u0, u1) || !CutSide(shown[1], shown[3], y0, y1, v0, v1)) return false;
+  q[0].position = {x0, y0}, q[1].position = {x1, y0}, q[2].position = {x1, y1}, q[3].position = {x0, y1};
+  q[0].tex_coord = {u0, v0}, q[1].tex_coord = {u1, v0}, q[2].tex_coord = {u1, v1}, q[3].tex_coord = {u0, v1};
+  return true;
+}
+
+bool Upright(const SDL_Vertex q[4]) {
+  const auto same = [](const SDL_Color& x, const SDL_Color& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+  };
+  const SDL_Vertex &a = q[0], &b = q[1], &c = q[2], &d = q[3];
+  return a.position.y == b.position.y && c.position.y == d.position.y && a.position.x == d.position.x &&
+         b.position.x == c.position.x && a.tex_coord.y == b.tex_coord.y && c.tex_coord.y == d.tex_coord.y &&
+         a.tex_coord.x == d.tex_coord.x && b.tex_coord.x == c.tex_coord.x && same(a.color, b.color) &&
+         same(a.color, c.color) && same(a.color, d.color);
+}
+}  // namespace
+
+void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                                       std::span<const int> indices, const PixelRect* clip) {
+  if (!inFrame_ || vertices.empty() || indices.empty()) return;
+  if (clip && clip->empty()) return;
+  for (int index : indices)
+    if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) {
+      log::Error("render: a triangle index is out of range; the element is not drawn");
+      return;
+    }
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int index : indices) {
+    const Vec2 p = vertices[index].position;
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  Draw d;
+  const Uploaded* up = nullptr;
+  if (!BeginDraw(texture, x0, y0, x1, y1, clip, d, up)) return;
+  // Screen space has y up and uv from the bottom; SDL has both from the top.
+  const float h = static_cast<float>(height_);
+  const auto corner = [&](const Vertex& v) {
+    Rgba8 c = v.color;
+    if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
+    return SDL_Vertex{{v.position.x, h - v.position.y}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}};
+  };
+  const std::size_t count = indices.size() / 3 * 3;
+  bool solidColours = true;
+  for (std::size_t i = 0; i < count; ++i) solidColours = solidColours && vertices[indices[i]].color.a == 255;
+  // An upright quad (two triangles a b c, a c d) of a texture with clear
+  // margins is drawn only between them: the same pixels, fewer of them.
+  const float* shown = up && up->hasShown ? up->shown : nullptr;
+  for (std::size_t t = 0; t < count; t += kQuadCorners) {
+    const std::size_t n = std::min(kQuadCorners, count - t);
+    if (shown && n == kQuadCorners && indices[t + 3] == indices[t] && indices[t + 4] == indices[t + 2]) {
+      SDL_Vertex q[4] = {corner(vertices[indices[t]]), corner(vertices[indices[t + 1]]),
+                         corner(vertices[indices[t + 2]]), corner(vertices[indices[t + 5]])};
+      if (Upright(q)) {
+        if (CutQuad(shown, q))
+          for (int k : {0, 1, 2, 0, 2, 3}) corners_.push_back(q[k]);
+        continue;
+      }
+    }
+    for (std::size_t k = t; k < t + n; ++k) corners_.push_back(corner(vertices[indices[k]]));
+  }
+  EndDraw(d, up, texture, clip, solidColours);
+}
+
+void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) {
+  if (!inFrame_ || quads.empty() || (clip && clip->empty())) return;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Quad& q : quads) {
+    x0 = std::min({x0, q.min.x, q.max.x}), y0 = std::min({y0, q.min.y, q.max.y});
+    x1 = std::max({x1, q.min.x, q.max.x}), y1 = std::max({y1, q.min.y, q.max.y});
+  }
+  Draw d;
+  const Uploaded* up = nullptr;
+  if (!BeginDraw(texture, x0, y0, x1, y1, clip, d, up)) return;
+  // As DrawGeometry places each one's two triangles, cut down alike; a
+  // burst's quads share their colour, premultiplied once.
+  const float h = static_cast<float>(height_);
+  const float* shown = up && up->hasShown ? up->shown : nullptr;
+  bool solidColours = true;
+  Rgba8 from = quads[0].color;
+  from.a = static_cast<std::uint8_t>(~from.a);  // unlike the first
+  SDL_Color colour{};
+  corners_.reserve(corners_.size() + quads.size() * kQuadCorners);
+  for (const Quad& q : quads) {
+    if (!(q.color == from)) {
+      from = q.color;
+      solidColours = solidColours && from.a == 255;
+      const Rgba8 c =
+          premultiplied_ ? Rgba8{Mul8(from.r, from.a), Mul8(from.g, from.a), Mul8(from.b, from.a), from.a} : from;
+      colour = {c.r, c.g, c.b, c.a};
+    }
+    SDL_Vertex c[4] = {{{q.min.x, h - q.min.y}, colour, {q.uvMin.x, 1.0f - q.uvMin.y}},
+                       {{q.max.x, h - q.min.y}, colour, {q.uvMax.x, 1.0f - q.uvMin.y}},
+                       {{q.max.x, h - q.max.y}, colour, {q.uvMax.x, 1.0f - q.uvMax.y}},
+                       {{q.min.x, h - q.max.y}, colour, {q.uvMin.x, 1.0f - q.uvMax.y}}};
+    if (shown && !CutQuad(shown, c)) continue;
+    for (int k : {0, 1, 2, 0, 2, 3}) corners_.push_back(c[k]);
+  }
+  EndDraw(d, up, texture, clip, solidColours);
 }
 
 namespace {
@@ -843,8 +823,8 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
     }
     for (std::size_t k = partStart_[i]; k < partStart_[i + 1]; ++k)
       if (SDL_HasIntersection(&parts_[k], &clip)) {
-        const std::size_t p = d.pieceFirst + (k - partStart_[i]);
-        place(p == d.pieceFirst ? d.first : pieces_[p - 1], pieces_[p]);
+        const std::size_t from = d.first + (k - partStart_[i]) * kQuadCorners;
+        place(from, std::min(from + kQuadCorners, d.first + d.count));
       }
   }
   flush();
@@ -891,10 +871,10 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
     }
     const SDL_Rect area = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
     bounds_[i] = Box(x0, y0, x1, y1, area);
-    if (d.pieceCount > 1) {
-      for (std::size_t piece = d.pieceFirst; piece < d.pieceFirst + d.pieceCount; ++piece) {
+    if (d.count > kQuadCorners) {
+      for (std::size_t k = d.first; k < d.first + d.count; k += kQuadCorners) {
         float q0x = 1e30f, q0y = 1e30f, q1x = -1e30f, q1y = -1e30f;
-        for (std::size_t c = piece == d.pieceFirst ? d.first : pieces_[piece - 1]; c < pieces_[piece]; ++c) {
+        for (std::size_t c = k; c < std::min(k + kQuadCorners, d.first + d.count); ++c) {
           const SDL_FPoint p = corners_[c].position;
           q0x = std::min(q0x, p.x), q0y = std::min(q0y, p.y), q1x = std::max(q1x, p.x), q1y = std::max(q1y, p.y);
         }

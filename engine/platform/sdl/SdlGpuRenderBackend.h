@@ -61,6 +61,7 @@ class SdlGpuRenderBackend : public RenderBackend {
   void BeginFrame(int width, int height, Color clear) override;
   void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                     const PixelRect* clip) override;
+  void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) override;
   void EndFrame() override;
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override;
   PixelRect frameRect() const override;
@@ -81,15 +82,6 @@ class SdlGpuRenderBackend : public RenderBackend {
   /// How many of the last frame's first draws came from their kept picture (0: none).
   std::size_t keptPrefixDraws() const { return prefixUse_; }
 
-  /// Where a texture's texels are not clear: the box of them, in texels from
-  /// the top-left, as half-planes a x + b y <= c (a turned quad is cut by the
-  /// same), widened by what filtering (and a smaller upload's averaged
-  /// blocks) reach from them.
-  struct Outline {
-    int planes = 0;
-    float a[4] = {}, b[4] = {}, c[4] = {};
-  };
-
  private:
   struct Uploaded {
     SDL_Texture* texture = nullptr;
@@ -103,9 +95,12 @@ class SdlGpuRenderBackend : public RenderBackend {
     // coordinates from the top-left: u0, v0, u1, v1.
     bool hasInside = false;
     float inside[4] = {0, 0, 0, 0};
-    // Set when the clear texels around the outline are worth not drawing.
-    bool hasOutline = false;
-    Outline outline;
+    // The box of texels that are not clear, widened by what filtering (and
+    // the blocks a smaller upload averages) reach from them, in texture
+    // coordinates from the top-left: u0, v0, u1, v1. Set when the clear
+    // margins around it are worth not drawing.
+    bool hasShown = false;
+    float shown[4] = {0, 0, 1, 1};
   };
   // One DrawGeometry call.
   struct Draw {
@@ -118,11 +113,16 @@ class SdlGpuRenderBackend : public RenderBackend {
     std::uint64_t digest;
     bool solidInside = false;  // opaque texels inside (Uploaded::inside) at full colour alpha
     float inside[4] = {0, 0, 0, 0};
-    // Its pieces (a quad, or what of it shows, each): pieces_[pieceFirst] on.
-    std::size_t pieceFirst = 0, pieceCount = 0;
   };
 
   const Uploaded* Upload(const Texture& texture);
+  // Starts a draw of `texture` over the logical box x0, y0 to x1, y1 (from
+  // the bottom-left); false when it shows nothing (nothing is uploaded).
+  bool BeginDraw(const Texture* texture, float x0, float y0, float x1, float y1, const PixelRect* clip, Draw& d,
+                 const Uploaded*& up);
+  // Ends the draw begun with the corners added since: its digest, and
+  // whether its colours leave it opaque.
+  void EndDraw(Draw& d, const Uploaded* up, const Texture* texture, const PixelRect* clip, bool solidColours);
   // How much smaller than its pixels `texture` goes to the GPU this frame.
   int ShrinkOf(const Texture& texture) const;
   // A GPU texture of `texture`'s pixels, each side divided by `shrink`; null
@@ -179,12 +179,9 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Vertex> corners_;  // logical pixels from the top-left
   std::vector<SDL_Rect> bounds_;     // of each draw in the output (empty: it shows nowhere)
   std::vector<SDL_Rect> covers_;     // what each covers with opaque pixels (mostly empty)
-  // Where each draw's corners of one piece end (a quad, or the triangles of
-  // what shows of it; else six corners at a time).
-  std::vector<std::size_t> pieces_;
-  // Where each piece of a draw of several shows, for the draws from
-  // partStart_[i] to partStart_[i + 1] (a burst's bits spread apart: the
-  // space between them is not its damage).
+  // Where each quad (six corners) of a draw of several shows, for the draws
+  // from partStart_[i] to partStart_[i + 1] (a burst's bits spread apart:
+  // the space between them is not its damage).
   std::vector<SDL_Rect> parts_;
   std::vector<std::size_t> partStart_;
   mutable std::vector<SDL_Vertex> placed_;
