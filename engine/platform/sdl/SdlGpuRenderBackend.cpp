@@ -554,6 +554,12 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
 }
 
 namespace {
+// Whether two rectangles share a pixel (inline: asked of a burst's every quad).
+bool Meet(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
 // Where a draw may touch the output: the screen, within its clip.
 SDL_Rect DrawArea(bool clipped, const PixelRect& clip, PixelRect fit, int logicalHeight, float sx, float sy) {
   SDL_Rect screen{fit.x, fit.y, fit.width, fit.height};
@@ -822,7 +828,7 @@ void SdlGpuRenderBackend::Submit(PixelRect fit, const SDL_Rect* area, bool cull,
       continue;
     }
     for (std::size_t k = partStart_[i]; k < partStart_[i + 1]; ++k)
-      if (SDL_HasIntersection(&parts_[k], &clip)) {
+      if (Meet(parts_[k], clip)) {
         const std::size_t from = d.first + (k - partStart_[i]) * kQuadCorners;
         place(from, std::min(from + kQuadCorners, d.first + d.count));
       }
@@ -843,11 +849,11 @@ void SdlGpuRenderBackend::PlaceDraws(PixelRect fit) {
   const auto Box = [&](float x0, float y0, float x1, float y1, const SDL_Rect& area) {
     const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))) - 1; };
     const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))) + 1; };
-    const int bx0 = lo(fit.x + x0 * sx), by0 = lo(fit.y + y0 * sy);
-    const SDL_Rect box{bx0, by0, hi(fit.x + x1 * sx) - bx0, hi(fit.y + y1 * sy) - by0};
-    SDL_Rect out{};
-    if (!SDL_IntersectRect(&box, &area, &out)) out = {0, 0, 0, 0};
-    return out;
+    // Inline: a burst's every quad is placed.
+    const int bx0 = std::max(lo(fit.x + x0 * sx), area.x), by0 = std::max(lo(fit.y + y0 * sy), area.y);
+    const int bx1 = std::min(hi(fit.x + x1 * sx), area.x + area.w),
+              by1 = std::min(hi(fit.y + y1 * sy), area.y + area.h);
+    return bx1 > bx0 && by1 > by0 ? SDL_Rect{bx0, by0, bx1 - bx0, by1 - by0} : SDL_Rect{0, 0, 0, 0};
   };
   for (std::size_t i = 0; i < draws_.size(); ++i) {
     const Draw& d = draws_[i];
@@ -925,18 +931,25 @@ bool SdlGpuRenderBackend::Damage(std::vector<SDL_Rect>& areas, bool whole) {
   std::fill(matchedOld_.begin() + static_cast<long>(same), matchedOld_.end() - static_cast<long>(sameEnd), false);
   std::fill(matchedNew_.begin() + static_cast<long>(same), matchedNew_.end() - static_cast<long>(sameEnd), false);
   if (n - sameEnd > same) {
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> old;
-    for (std::size_t i = n - sameEnd; i-- > same;) old[lastDigests_[i]].push_back(i);  // last first: pop the first
+    // The old draws by digest, each digest's in order; the first of each
+    // run notes how many of the run are passed (no allocation a frame).
+    oldByDigest_.clear();
+    for (std::size_t i = same; i < n - sameEnd; ++i) oldByDigest_.push_back({lastDigests_[i], i});
+    std::sort(oldByDigest_.begin(), oldByDigest_.end());
+    passed_.assign(oldByDigest_.size(), 0);
     std::size_t after = same;  // old draws before this are passed
     for (std::size_t j = same; j < m - sameEnd; ++j) {
-      auto it = old.find(draws_[j].digest);
-      if (it == old.end()) continue;
-      auto& at = it->second;
-      while (!at.empty() && at.back() < after) at.pop_back();
-      if (at.empty()) continue;
-      matchedOld_[at.back()] = matchedNew_[j] = true;
-      after = at.back() + 1;
-      at.pop_back();
+      const std::uint64_t digest = draws_[j].digest;
+      const auto run = std::lower_bound(oldByDigest_.begin(), oldByDigest_.end(), std::pair{digest, std::size_t{0}});
+      if (run == oldByDigest_.end() || run->first != digest) continue;
+      const std::size_t first = static_cast<std::size_t>(run - oldByDigest_.begin());
+      std::size_t k = first + passed_[first];
+      while (k < oldByDigest_.size() && oldByDigest_[k].first == digest && oldByDigest_[k].second < after) ++k;
+      passed_[first] = k - first;
+      if (k == oldByDigest_.size() || oldByDigest_[k].first != digest) continue;
+      matchedOld_[oldByDigest_[k].second] = matchedNew_[j] = true;
+      after = oldByDigest_[k].second + 1;
+      ++passed_[first];
     }
   }
   // The unmatched draws' areas, on a grid of tiles.

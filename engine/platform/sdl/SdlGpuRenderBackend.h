@@ -21,8 +21,9 @@
 // is copied to the window each frame. A frame draws again only where it differs
 // from the one before: each draw has a digest (texture, its version, corners,
 // colours, clip); the draws of both frames are matched in order, and only the
-// areas of those left unmatched (gone, new or changed) are cleared and drawn
-// again, clipped to a few rectangles split where opaque draws cover them
+// areas of those left unmatched (gone, new or changed; a burst's, those of
+// its quads) are cleared and drawn again (a burst's quads that meet them),
+// clipped to a few rectangles split where opaque draws cover them
 // (an opaque draw, or the opaque middle of a picture with soft edges), each
 // starting at the last such draw that covers it. A frame where most of the
 // window changed, or its size, is drawn whole (in such rectangles where the
@@ -37,6 +38,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -219,6 +221,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::vector<SDL_Rect> lastParts_;
   std::vector<std::size_t> lastPartStart_;
   std::vector<bool> matchedOld_, matchedNew_;
+  std::vector<std::pair<std::uint64_t, std::size_t>> oldByDigest_;  // Damage's, kept for their room
+  std::vector<std::size_t> passed_;
   std::vector<std::uint8_t> tiles_;
   std::vector<std::size_t> starts_;  // of each tile: the opaque draw it starts at (+ 1)
   std::uint64_t redrawnPixels_ = 0;
