@@ -9,8 +9,7 @@
 // the same driver. Wall time per frame shows whether 60 frames a second can
 // be held. BM_StrokeGpuBitsOnly draws only the heavy frame's hair bits
 // through the GPU: what the driver needs for them alone, whatever else the
-// frame costs; BM_StrokeGpuNothing draws nothing (the game plays, the
-// window is shown). Run under a display:
+// frame costs. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/window/bench_window
 
 #include <benchmark/benchmark.h>
@@ -137,15 +136,14 @@ void Frames(benchmark::State& state, Scene scene, bool gpu) {
 
 // Draws only the bursts of particles (the hair bits) of each frame through
 // the GPU backend: what the driver needs for just them, the same quads as
-// in the whole frame, over the clear colour. Or nothing at all: what
-// playing and showing an unchanged frame cost.
+// in the whole frame, over the clear colour.
 class BitsOnly : public RenderBackend {
  public:
-  BitsOnly(std::shared_ptr<SdlScreen> screen, bool bits) : gpu_(std::move(screen)), bits_(bits) {}
+  explicit BitsOnly(std::shared_ptr<SdlScreen> screen) : gpu_(std::move(screen)) {}
   void BeginFrame(int width, int height, Color clear) override { gpu_.BeginFrame(width, height, clear); }
   void DrawGeometry(const Texture*, std::span<const Vertex>, std::span<const int>, const PixelRect*) override {}
   void DrawQuads(const Texture* texture, std::span<const Quad> quads, const PixelRect* clip) override {
-    if (bits_) gpu_.DrawQuads(texture, quads, clip);
+    gpu_.DrawQuads(texture, quads, clip);
   }
   void EndFrame() override { gpu_.EndFrame(); }
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override {
@@ -158,10 +156,9 @@ class BitsOnly : public RenderBackend {
 
  private:
   SdlGpuRenderBackend gpu_;
-  bool bits_;
 };
 
-enum class Drawn { Software, Gpu, GpuBitsOnly, GpuNothing };
+enum class Drawn { Software, Gpu, GpuBitsOnly };
 
 // The heaviest play frame: a new heavy customer and the first half of the
 // stroke untimed, then the frames of its second half, each drawn and shown.
@@ -174,8 +171,8 @@ void Stroke(benchmark::State& state, Drawn drawn) {
   if (!window) return state.SkipWithError("no window: run under a display");
   if (gpu && !window->accelerated()) return state.SkipWithError("no accelerated renderer");
   const SdlGpuRenderBackend* backend = dynamic_cast<const SdlGpuRenderBackend*>(&play.render().backend());
-  if (drawn == Drawn::GpuBitsOnly || drawn == Drawn::GpuNothing) {
-    auto bits = std::make_unique<BitsOnly>(window->screen(), drawn == Drawn::GpuBitsOnly);
+  if (drawn == Drawn::GpuBitsOnly) {
+    auto bits = std::make_unique<BitsOnly>(window->screen());
     backend = &bits->gpu();
     play.render().SetBackend(std::move(bits));
   }
@@ -204,7 +201,6 @@ void BM_GameSoftware(benchmark::State& s) { Frames(s, Scene::Game, false); }
 void BM_StrokeGpu(benchmark::State& s) { Stroke(s, Drawn::Gpu); }
 void BM_StrokeSoftware(benchmark::State& s) { Stroke(s, Drawn::Software); }
 void BM_StrokeGpuBitsOnly(benchmark::State& s) { Stroke(s, Drawn::GpuBitsOnly); }
-void BM_StrokeGpuNothing(benchmark::State& s) { Stroke(s, Drawn::GpuNothing); }
 void BM_DemoGpu(benchmark::State& s) { Frames(s, Scene::Demo, true); }
 void BM_DemoSoftware(benchmark::State& s) { Frames(s, Scene::Demo, false); }
 void BM_PlayCutGpu(benchmark::State& s) { Frames(s, Scene::PlayCut, true); }
@@ -226,7 +222,6 @@ WINDOW_BENCHMARK(BM_GameSoftware);
 STROKE_BENCHMARK(BM_StrokeGpu);
 STROKE_BENCHMARK(BM_StrokeSoftware);
 STROKE_BENCHMARK(BM_StrokeGpuBitsOnly);
-STROKE_BENCHMARK(BM_StrokeGpuNothing);
 WINDOW_BENCHMARK(BM_DemoGpu);
 WINDOW_BENCHMARK(BM_DemoSoftware);
 WINDOW_BENCHMARK(BM_PlayCutGpu);
@@ -245,8 +240,6 @@ int main(int argc, char** argv) {
   cpu.PrintRatio("BM_StrokeGpu", "BM_StrokeSoftware", " (the heaviest play frame)");
   cpu.PrintRatio("BM_StrokeGpuBitsOnly", "BM_StrokeSoftware",
                  " (its hair bits alone through the GPU, against the whole frame in software: the floor)");
-  cpu.PrintRatio("BM_StrokeGpuNothing", "BM_StrokeSoftware",
-                 " (nothing drawn through the GPU: playing and showing an unchanged frame)");
   cpu.PrintRatio("BM_DemoGpu", "BM_DemoSoftware", " (the demo)");
   cpu.PrintRatio("BM_PlayCutGpu", "BM_PlayCutSoftware", " (the synthetic play frame, a dot cut every frame)");
   std::printf("Wall time per frame is the Time column: 16.7 ms or less holds 60 frames a second.\n");
