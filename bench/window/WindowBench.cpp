@@ -5,11 +5,15 @@
 // hair, ~38 dots cut and ~9,000 hair bits in flight a frame), the demo scene,
 // and the synthetic play frame (a dot cut every frame). CPU time is the whole
 // process's, the threads of the GL driver included (under Xvfb, Mesa draws
-// on the CPU), for both renderers: the software one shows its frames through
-// the same driver. Wall time per frame shows whether 60 frames a second can
-// be held. BM_StrokeGpuBitsOnly draws only the heavy frame's hair bits
-// through the GPU: what the driver needs for them alone, whatever else the
-// frame costs. Run under a display:
+// on the CPU). The software renderer loads no GL driver: it scales its frames
+// onto the window's own surface on the CPU. What the X server spends putting
+// either on the screen is not counted (measured under Xvfb: about 0.3 ms a
+// frame for the software renderer, 0.5 ms for the GPU). Wall time per frame
+// shows whether 60 frames a second can be held (the benchmark's software
+// frames are not paced: the program's loop paces them, not the display).
+// BM_StrokeGpuBitsOnly draws only the heavy frame's hair bits through the
+// GPU: what the driver needs for them alone, whatever else the frame costs.
+// Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/window/bench_window
 
 #include <benchmark/benchmark.h>
