@@ -21,11 +21,7 @@ parallel=${JOBS:-1}
 "$root/scripts/install-deps.sh"
 source "$root/scripts/env.sh"
 build="$root/build/fuzz"
-cc=clang-14 cxx=clang++-14
-command -v "$cxx" >/dev/null 2>&1 || { cc=clang cxx=clang++; }
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DSNIP_FUZZ=ON -DSNIP_TESTS=OFF -DSNIP_WERROR=OFF \
-  -DSNIP_SANITIZE=address,undefined >/dev/null
+(cd "$root" && cmake --preset fuzz >/dev/null)
 cmake --build "$build" -j "$jobs" --target assets fuzz_save_seeds $(printf 'fuzz_%s ' "${targets[@]}")
 
 # Seeds: the real files each reader meets, and the kept cases.

@@ -38,5 +38,9 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq || true
+# A failed update is said, not hidden: the install below may still work from the
+# lists already there, and fails on its own when it cannot.
+if ! "${sudo_cmd[@]}" apt-get update -qq; then
+  echo "install-deps: apt-get update failed; installing from the package lists already here" >&2
+fi
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -42,10 +42,9 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$minutes" ] || minutes=$([ "$preset" = asan ] && echo 10 || echo 60)
 source scripts/env.sh
-jobs="${SNIP_JOBS:-4}"  # other builds share the machine
 bin="${SNIP_SOAK_BINARY:-}"  # a built binary to soak instead of building one
 if [ -z "$bin" ]; then
-  [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" >/dev/null
   cmake --build "build/$preset" --target snip-salon -j "$jobs" >/dev/null
   bin="build/$preset/app/snip-salon"
 fi

@@ -10,7 +10,8 @@ preset=debug
 if [ "${1:-}" = "--preset" ]; then preset="$2"; shift 2; fi
 scripts/install-deps.sh
 source scripts/env.sh
-[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+# Configured every time (quick with a cache), so an edited preset reaches an existing build folder.
+cmake --preset "$preset" >/dev/null
 cmake --build "build/$preset" -j "$jobs"
 extra=()
 case "$preset" in

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "game/levels/LevelManager.h"
 #include "game/play/CollisionManager.h"
+#include "game/play/ProgressManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/ShockSettingBtn.h"
@@ -19,6 +20,9 @@
 
 namespace game {
 namespace {
+
+// The meter's full width, in layout units of the bar.
+constexpr float kFull = ProgressManager::kFullWidth;
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -79,7 +83,7 @@ TEST_F(CollisionManagerTest, ACutBurstsVibratesSoundsMovesTheMeterAndFliesItsMar
     EXPECT_FALSE(object.Require<engine::Image>().enabled()) << "the dot vanishes at once";
     EXPECT_FALSE(object.Require<engine::CircleCollider2D>().enabled());
     const float score = kind == Hair::True ? h.trueScore : h.falseScore;
-    EXPECT_NEAR(s.Width(), width + score * 835, 1e-3);
+    EXPECT_NEAR(s.Width(), width + score * kFull, 1e-3);
     EXPECT_EQ(s.Width() > width, kind == Hair::True) << "true hair widens the meter, false hair narrows it";
     auto markers = Markers();
     ASSERT_EQ(markers.size(), 1u);
@@ -134,7 +138,7 @@ TEST_F(CollisionManagerTest, CutsWithinAFiftiethOfASecondScoreButFlyOneMarker) {
   const float width = s.Width();
   dots[0]->OnTriggerEnter(s.Clipper());
   dots[1]->OnTriggerEnter(s.Clipper());
-  EXPECT_NEAR(s.Width(), width + 2 * h.trueScore * 835, 1e-3);
+  EXPECT_NEAR(s.Width(), width + 2 * h.trueScore * kFull, 1e-3);
   EXPECT_EQ(Markers().size(), 1u);
   s.driver().Step();  // 1/60 s: still within 0.02 s of the marker
   dots[2]->OnTriggerEnter(s.Clipper());
@@ -146,7 +150,7 @@ TEST_F(CollisionManagerTest, CutsWithinAFiftiethOfASecondScoreButFlyOneMarker) {
   EXPECT_EQ(Markers().size(), 2u);
   s.driver().Step();
   EXPECT_TRUE(HudShown());
-  EXPECT_NEAR(s.Width(), width + 4 * h.trueScore * 835, 1e-3);
+  EXPECT_NEAR(s.Width(), width + 4 * h.trueScore * kFull, 1e-3);
 }
 
 TEST_F(CollisionManagerTest, TheTutorialsFirstCutTakesTheHintAway) {
@@ -191,7 +195,7 @@ TEST_F(CollisionManagerTest, TheWinsSweepCutsEveryUncutTrueDotInOneFrameQuietly)
   const int vibrations = vibrator.count;
   const std::size_t markers = Markers().size();
   h.DestoryAll();
-  EXPECT_NEAR(s.Width(), width + static_cast<float>(uncut.size()) * h.trueScore * 835, 0.05f);
+  EXPECT_NEAR(s.Width(), width + static_cast<float>(uncut.size()) * h.trueScore * kFull, 0.05f);
   EXPECT_TRUE(s.Dots(Hair::True).empty());
   EXPECT_EQ(s.Dots(Hair::False).size(), falseDots);
   EXPECT_EQ(h.OnDestroyByOther.Count(), 0u);

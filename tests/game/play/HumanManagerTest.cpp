@@ -14,12 +14,16 @@
 #include "game/levels/LevelManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/InitSprite.h"
+#include "game/play/ProgressManager.h"
 #include "game/state/Data.h"
 #include "game/state/GameManager.h"
 #include "tests/game/play/GameSceneFixture.h"
 
 namespace game {
 namespace {
+
+// The meter's full width, in layout units of the bar.
+constexpr float kFull = ProgressManager::kFullWidth;
 
 using engine::SceneObject;
 using testing::GameScene;
@@ -317,8 +321,8 @@ TEST_F(HumanManagerTest, TheExpressionStepFollowsTheReadingOnEveryFacePart) {
   h.eyelidSprites = gm.eyelidsTwo;
   SceneObject& face = *h.object().Child(0).FindChild("Face");
   const auto shine = SpriteOf(face.FindChild("Eyelids/EyeShineL"));
-  const std::pair<float, int> cases[] = {{1.0f / 835, 0}, {0.25f, 0}, {0.2501f, 1}, {0.5f, 1},
-                                         {0.5001f, 2},    {0.75f, 2}, {0.76f, 3},   {1, 3}};
+  const std::pair<float, int> cases[] = {{1.0f / kFull, 0}, {0.25f, 0}, {0.2501f, 1}, {0.5f, 1},
+                                         {0.5001f, 2},      {0.75f, 2}, {0.76f, 3},   {1, 3}};
   for (auto [progress, step] : cases) {
     SCOPED_TRACE(progress);
     h.ChangeSpriteByProgress(progress);

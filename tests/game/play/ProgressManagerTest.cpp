@@ -26,6 +26,9 @@
 namespace game {
 namespace {
 
+// The meter's full width, in layout units of the bar.
+constexpr float kFull = ProgressManager::kFullWidth;
+
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
@@ -108,10 +111,10 @@ TEST(ProgressManagerTest, SetProgressMovesTheBarByFractionsOfFullAndShowsTheLimi
   struct Case {
     float from, num, width, shown;
   } const cases[] = {
-      {417, 0.1f, 500.5f, 500.5f / 835},
-      {417, -0.25f, 208.25f, 208.25f / 835},
-      {800, 0.12f, 900.2f, 1},             // above full: the face shows 1
-      {10, -0.072f, -50.12f, 1.0f / 835},  // below empty: the face shows 1 / 835
+      {417, 0.1f, 500.5f, 500.5f / kFull},
+      {417, -0.25f, 208.25f, 208.25f / kFull},
+      {800, 0.12f, 900.2f, 1},               // above full: the face shows 1
+      {10, -0.072f, -50.12f, 1.0f / kFull},  // below empty: the face shows 1 / 835
   };
   for (const Case& c : cases) {
     MeterScene s;
@@ -122,13 +125,13 @@ TEST(ProgressManagerTest, SetProgressMovesTheBarByFractionsOfFullAndShowsTheLimi
     ASSERT_EQ(s.customer->shown.size(), 1u);
     EXPECT_NEAR(s.customer->shown[0], c.shown, 1e-6);
     s.manager->OnChangeNum(c.num);  // the same operation
-    EXPECT_NEAR(s.Width(), c.width + c.num * 835, 1e-3);
+    EXPECT_NEAR(s.Width(), c.width + c.num * kFull, 1e-3);
   }
 }
 
 TEST(ProgressManagerTest, GetProgressIsTheWidthOverFullLimitedToZeroToOne) {
   MeterScene s;
-  const std::pair<float, float> cases[] = {{900, 1}, {835, 1}, {417, 417.0f / 835}, {0, 0}, {-50, 0}};
+  const std::pair<float, float> cases[] = {{900, 1}, {kFull, 1}, {417, 417.0f / kFull}, {0, 0}, {-50, 0}};
   for (auto [width, reading] : cases) {
     s.SetWidth(width);
     EXPECT_FLOAT_EQ(ProgressManager::GetProgress(), reading) << width;
@@ -149,7 +152,7 @@ TEST(ProgressManagerTest, JudgesOnReleaseOnly) {
       {"below empty", -30, 40, false, false, Loss},
       {"exactly the win width", 845, 6, false, false, Win},
       {"one short of the win width", 844, 6, false, false, None},
-      {"full is not yet a win", 835, 40, false, false, None},
+      {"full is not yet a win", kFull, 40, false, false, None},
       {"five true hairs left", 100, 5, false, false, Win},
       {"no true hair left", 1, 0, false, false, Win},
       {"empty beats hair left", 0, 5, false, false, Loss},
@@ -187,7 +190,7 @@ TEST(ProgressManagerTest, EachCustomerGetsOneResult) {
   w.SetWidth(845);
   w.driver.Step(5);
   EXPECT_EQ(w.results, std::vector<bool>{true});
-  EXPECT_NEAR(w.Width(), 845 + 0.3f * 835, 1e-3);
+  EXPECT_NEAR(w.Width(), 845 + 0.3f * kFull, 1e-3);
 }
 
 TEST(ProgressManagerTest, AStrokeThatDipsBelowEmptyAndComesBackIsNoLoss) {
@@ -243,7 +246,7 @@ TEST_P(MeterAtScreen, MarkersFlyToTheBarsFillEnd) {
   // The bar's pivot in the meter: the holder's place.
   EXPECT_NEAR(s.manager->progressVector2.x, -151, 1e-2);
   EXPECT_NEAR(s.manager->progressVector2.y, 0, 1e-2);
-  for (float width : {417.0f, 0.0f, 835.0f, 1000.0f}) {
+  for (float width : {417.0f, 0.0f, kFull, 1000.0f}) {
     s.SetWidth(width);
     const Vec2 target = s.manager->GetProgressRightVector();
     EXPECT_NEAR(target.x, -151 + width * 0.36f, 1e-2);
@@ -268,8 +271,8 @@ TEST(ProgressAnimationTest, HalfCyclesShortenTowardsTheIconsOwnEnd) {
     Progress end;
     float halfCycle;  // seconds
   } const cases[] = {
-      {417.5f, Progress::Left, 10}, {417.5f, Progress::Right, 10},    {0, Progress::Left, 1 / 2.6f},
-      {0, Progress::Right, 10},     {835, Progress::Right, 1 / 2.6f}, {835 * 0.3f, Progress::Left, 1 / 1.1f},
+      {417.5f, Progress::Left, 10}, {417.5f, Progress::Right, 10},      {0, Progress::Left, 1 / 2.6f},
+      {0, Progress::Right, 10},     {kFull, Progress::Right, 1 / 2.6f}, {kFull * 0.3f, Progress::Left, 1 / 1.1f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + (c.end == Progress::Left ? " left" : " right"));

@@ -7,11 +7,15 @@
 
 #include "engine/io/Assets.h"
 #include "engine/io/Log.h"
+#include "game/play/ProgressManager.h"
 #include "game/scenes/LayoutData.h"
 #include "tests/game/scenes/TestFiles.h"
 
 namespace game {
 namespace {
+
+// The meter's full width, in layout units of the bar.
+constexpr float kFull = ProgressManager::kFullWidth;
 
 using engine::Vec2;
 using testing::ReadPngSize;
@@ -52,12 +56,12 @@ TEST(LayoutData, ReadsTheBuiltLayoutAndManifest) {
   EXPECT_EQ(photo->size, Vec2(756, 756));
 
   // The meter's numbers agree: a full bar spans what the layout promises on screen.
-  EXPECT_NEAR(835 * *d.Number("play", "meter/bar/holderScale") * d.Element("play", "meter/root")->scale,
+  EXPECT_NEAR(kFull * *d.Number("play", "meter/bar/holderScale") * d.Element("play", "meter/root")->scale,
               *d.Number("play", "meter/bar/fullWidthOnScreen"), 0.01);
 
   const SpriteInfo* bar = d.Sprite("play/meter_bar");
   ASSERT_TRUE(bar);
-  EXPECT_EQ(bar->size, Vec2(835, 140));
+  EXPECT_EQ(bar->size, Vec2(kFull, 140));
   EXPECT_EQ(bar->pivot, Vec2(0, 0.5f));
   EXPECT_EQ(bar->slice, (std::array<float, 4>{60, 0, 60, 0}));
   EXPECT_EQ(d.SpriteFile("play/meter_bar"), kAssets + "/art/play/meter_bar.png");

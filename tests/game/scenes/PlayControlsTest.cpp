@@ -20,6 +20,9 @@
 namespace game {
 namespace {
 
+// The meter's full width, in layout units of the bar.
+constexpr float kFull = ProgressManager::kFullWidth;
+
 using engine::SceneObject;
 using engine::Vec2;
 
@@ -116,7 +119,7 @@ TEST_P(PlayControlsAtScreen, TheBarHolderScaleMatchesTheMarkersTarget) {
   SceneObject& bar = *s.play.hud.bar;
   EXPECT_EQ(ProgressManager::progressImage.get(), &bar);
   EXPECT_EQ(&s.play.hud.meter->Child(2).Child(0), &bar);
-  for (float width : {0.0f, 417.0f, 835.0f}) {
+  for (float width : {0.0f, 417.0f, kFull}) {
     bar.SetSizeDelta({width, 140});
     SceneObject& marker = s.driver.engine().CreateObject("Marker", s.play.hud.meter);
     marker.SetAnchoredPosition(s.meter->GetProgressRightVector());
