@@ -1,5 +1,6 @@
 #include "game/state/SaveFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -119,6 +120,7 @@ void SetAsideOldPhotos() {
   if (ec)
     log::Error("cannot look for the photos of the progress this run could not load in " + old.folder + ": " +
                ec.message());
+  std::sort(photos.begin(), photos.end());
   std::string failure;
   for (const auto& [n, path] : photos) MoveOldPhoto(path, n, &failure);
 }
