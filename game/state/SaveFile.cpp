@@ -80,8 +80,8 @@ std::optional<std::int32_t> PhotoNumber(std::string_view name) {
 
 // Moves photo n at `path`, of the progress this run could not load, to
 // "<path>.bad-K" (the first free K from the save copy's). Nothing to move is
-// fine. Under oldProgressLock.
-bool MoveOldPhoto(const std::string& path, std::int32_t n, std::string* failure) {
+// fine; false, logged, when it cannot be moved. Under oldProgressLock.
+bool MoveOldPhoto(const std::string& path, std::int32_t n) {
   const OldProgress& old = Old();
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(path, ec);
@@ -94,9 +94,8 @@ bool MoveOldPhoto(const std::string& path, std::int32_t n, std::string* failure)
     if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
     std::filesystem::rename(path, aside, ec);
     if (ec) {
-      *failure = "cannot keep photo " + std::to_string(n) + " of the progress this run could not load as " + aside +
-                 ": " + ec.message();
-      log::Error(*failure);
+      log::Error("cannot keep photo " + std::to_string(n) + " of the progress this run could not load as " + aside +
+                 ": " + ec.message());
       return false;
     }
     log::Warn("kept photo " + std::to_string(n) + " of the progress this run could not load as " + aside);
@@ -121,8 +120,7 @@ void SetAsideOldPhotos() {
     log::Error("cannot look for the photos of the progress this run could not load in " + old.folder + ": " +
                ec.message());
   std::sort(photos.begin(), photos.end());
-  std::string failure;
-  for (const auto& [n, path] : photos) MoveOldPhoto(path, n, &failure);
+  for (const auto& [n, path] : photos) MoveOldPhoto(path, n);
 }
 
 // Where the save's copy goes: the number chosen when the load failed, which
@@ -261,8 +259,7 @@ FileStatus SetAsideOldPhoto(const std::string& path, std::int32_t n) {
   std::lock_guard lock(oldProgressLock);
   OldProgress& old = Old();
   if (old.folder.empty() || FolderOf(path) != old.folder || old.stored.contains(n)) return FileStatus::Ok;
-  std::string failure;
-  if (!MoveOldPhoto(path, n, &failure)) return FileStatus::Failed;
+  if (!MoveOldPhoto(path, n)) return FileStatus::Failed;
   // From here on photo n is this run's: storing it again replaces it.
   old.stored.insert(n);
   return FileStatus::Ok;
