@@ -277,6 +277,9 @@ void LevelManager::InitNext() {
   } else {
     ++leveldotNum;
   }
+  // Stored at once: the win's own save holds the position of the customer
+  // just won, and a restart from it would bring that customer back.
+  DataManager::SaveGameInfo();
   ApplyLevelLabel();
   LoadOtherHuman();
 }

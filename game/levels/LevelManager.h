@@ -28,10 +28,12 @@
 // the win panel `sceenshotPicObj`, plays the photo sound and sets the
 // panel's star count (ScreenshotManager::scoreNum). The panel saves, and
 // when the player leaves it calls `LevelManager::Instance->InitNext()`,
-// which advances the counters, lights the dot, applies the label and
-// exchanges the customer. InitNext does not save: the panel's save, before
-// it, stores the position of the customer just won. A scene without a win
-// panel (the level loop's own tests) saves and moves on at once instead.
+// which advances the counters, lights the dot, applies the label, saves and
+// exchanges the customer. The panel's save, before it, stores the stars
+// with the position of the customer just won; the save after the advance
+// keeps a restart from bringing that customer back to be won again. A scene
+// without a win panel (the level loop's own tests) saves and moves on at
+// once instead.
 //
 // Coins: a coin registers itself in `coninAnimation` before its first tick.
 // When a customer outside the tutorial has arrived, one time in kCoinChance

@@ -38,6 +38,15 @@ void ShowObject(const engine::Ref<T>& component, bool show) {
   if (component) component->object().SetActive(show);
 }
 
+// A button's look follows whether it takes presses: dimmed while it does
+// not. Only the alpha changes, so the colours the layout gives are kept.
+constexpr float kDimmedAlpha = 0.3f;
+void SetPressable(engine::Button& button, bool pressable) {
+  button.interactable = pressable;
+  for (engine::Graphic* g : button.object().GetInChildren<engine::Graphic>(true))
+    g->color.a = pressable ? 1.0f : kDimmedAlpha;
+}
+
 // The touch-pad indicator, which the offer covers.
 SceneObject* Touchpad() {
   if (!MouseManager::Instance) return nullptr;
@@ -192,7 +201,8 @@ void ScreenshotManager::GetSkinIcon() {
 void ScreenshotManager::CheckFirstADS() {
   if (Data::mouse.Count() > 0) {
     ShowObject(firstADSBtn, firstGetSkin);
-    if (nextADSBtn) nextADSBtn->interactable = true;
+    // Not while an advertisement asked for by an earlier offer waits for its answer.
+    if (nextADSBtn) SetPressable(*nextADSBtn, !adWaiting_);
     ShowObject(skinIcon, true);
     ShowObject(nextADSBtn, !firstGetSkin);
     engine::trace::Emit("offer", {{"skin", skinNum}, {"free", firstGetSkin}});
@@ -209,6 +219,16 @@ void ScreenshotManager::FirstGetSkin() {
 }
 
 void ScreenshotManager::WatchADS() {
+  // One advertisement at a time: the host's answers are matched by kind, so
+  // a second request would take the first one's answers (a failure of the
+  // first would end the second, whose completion then grants nothing). The
+  // button takes no press until one of these reports comes.
+  if (adWaiting_) {
+    engine::log::Info("win panel: the last advertisement asked for has not been answered; not asking again");
+    return;
+  }
+  adWaiting_ = true;
+  if (nextADSBtn) SetPressable(*nextADSBtn, false);
   // The reports belong to this showing of the panel and to the clipper on
   // offer now: one that comes after the panel moved on (the next button, or
   // the other report first) must not move a later win on or grant its offer.
@@ -218,9 +238,11 @@ void ScreenshotManager::WatchADS() {
   const std::int32_t skin = skinNum;
   auto failed = std::make_shared<bool>(false);
   auto closed = [this, showing] {
+    AdAnswered();
     if (showing == showing_) NextLevel();
   };
   auto complete = [this, showing, skin, failed] {
+    AdAnswered();
     if (*failed) {
       engine::log::Info("win panel: a completion after the advertisement failed; no clipper is granted");
     } else if (showing == showing_ && !movedOn_) {
@@ -235,6 +257,13 @@ void ScreenshotManager::WatchADS() {
                                                                                       *failed = true;
                                                                                       closed();
                                                                                     }});
+}
+
+void ScreenshotManager::AdAnswered() {
+  if (!adWaiting_) return;
+  adWaiting_ = false;
+  // An answer to an earlier showing's request frees this showing's button.
+  if (nextADSBtn && nextADSBtn->object().activeSelf() && !movedOn_) SetPressable(*nextADSBtn, true);
 }
 
 void ScreenshotManager::GetSkin() {

@@ -20,7 +20,9 @@
 // The offer (the first one free, later ones for a rewarded advertisement) is
 // granted by GetSkin, which saves at once; NextLevel closes the panel and
 // brings the next customer, once per win, whatever the order in which the
-// advertisement's reports and the next button come.
+// advertisement's reports and the next button come. The watch button asks
+// for one advertisement at a time: from its press until the first report
+// it is dimmed and takes no press.
 //
 // Scene contract (the game scene's builder wires it):
 // - the component is on the panel object, which starts inactive and carries
@@ -140,6 +142,9 @@ class ScreenshotManager : public engine::Component {
   void GetSkinIcon();
   void FirstGetSkin();
   void WatchADS();
+  // The first report of the watch button's advertisement: the button takes
+  // presses again where it is still on offer.
+  void AdAnswered();
   void GetSkin();
   /// The grant itself: unlocks clipper `skin` in the list and the shop, makes
   /// it the clipper in play and saves.
@@ -152,6 +157,9 @@ class ScreenshotManager : public engine::Component {
   // to, and whether that activation has moved on already.
   std::uint64_t showing_ = 0;
   bool movedOn_ = false;
+  // The watch button's advertisement has had no report yet; the button
+  // takes no press meanwhile, on this showing of the panel or a later one.
+  bool adWaiting_ = false;
   int heartsReleased_ = 0;
   // Where the hearts appear and how big they grow is decoration: it draws
   // from its own source, so the game's draws are the same however many fly.

@@ -46,6 +46,11 @@ FileStatus DataManager::Save(const engine::Texture& texture, std::int32_t n) {
     log::Error("cannot store photo " + path + ": the picture could not be encoded");
     return FileStatus::Failed;
   }
+  // A photo of a progress this run could not load is kept, not replaced.
+  if (SetAsideOldPhoto(path, n) != FileStatus::Ok) {
+    log::Error("cannot store photo " + path + ": the photo there could not be kept aside");
+    return FileStatus::Failed;
+  }
   std::error_code error;
   if (!files::WriteAtomic(path, png, error)) {
     log::Error("cannot store photo " + path + ": " + error.message());

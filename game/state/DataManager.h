@@ -28,7 +28,8 @@ class DataManager : public engine::Component {
   static FileStatus SaveGameInfo();
 
   /// Stores `texture` as photo number n (n.png in the data directory),
-  /// replacing an earlier photo n.
+  /// replacing an earlier photo n of this progress; one of a progress this
+  /// run could not load is set aside first (SetAsideOldPhoto).
   static FileStatus Save(const engine::Texture& texture, std::int32_t n);
 
   /// Photo number n as a sprite of (0.7 x screen width - 2) pixels square,

@@ -1,6 +1,10 @@
 #include "game/state/SaveFile.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -27,6 +31,111 @@ std::set<std::string>& UnloadedSaves() {
 StaticReset resetUnloaded{[] { UnloadedSaves().clear(); }};
 
 bool AllDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// The progress on disk that this run could not load. Its photos must not be
+// replaced by those of the progress played now: each one is set aside as
+// "N.png.bad-K" beside the save's own copy "playerInfo.bin.bad-K", the same
+// K, so that the two are restored together. Photos may be stored off the
+// main thread, hence the lock.
+struct OldProgress {
+  std::string folder;             // empty: this run's save was loaded (or made)
+  int copy = 0;                   // the K of the save's copy, chosen at the load
+  std::set<std::int32_t> stored;  // photos this run has stored: its own
+};
+std::mutex oldProgressLock;
+OldProgress& Old() {
+  static OldProgress old;
+  return old;
+}
+StaticReset resetOld{[] {
+  std::lock_guard lock(oldProgressLock);
+  Old() = {};
+}};
+
+std::string FolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+int NextBadCopyNumber(const std::string& path) {
+  for (int n = 1;; ++n) {
+    std::error_code ec;
+    // On an error the write of the copy reports it.
+    if (!std::filesystem::exists(path + ".bad-" + std::to_string(n), ec) || ec) return n;
+  }
+}
+
+// The photo number of a file name "N.png", if it is one.
+std::optional<std::int32_t> PhotoNumber(std::string_view name) {
+  constexpr std::string_view kPng = ".png";
+  if (!name.ends_with(kPng)) return std::nullopt;
+  name.remove_suffix(kPng.size());
+  const bool negative = name.starts_with('-');
+  if (negative) name.remove_prefix(1);
+  if (!AllDigits(name) || name.size() > 10) return std::nullopt;
+  const long long n = std::stoll(std::string(name)) * (negative ? -1 : 1);
+  if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(n);
+}
+
+// Moves photo n at `path`, of the progress this run could not load, to
+// "<path>.bad-K" (the first free K from the save copy's). Nothing to move is
+// fine; false, logged, when it cannot be moved. Under oldProgressLock.
+bool MoveOldPhoto(const std::string& path, std::int32_t n) {
+  const OldProgress& old = Old();
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return true;
+  // What is not a photo file (a folder, say) is left for the write to refuse.
+  if (status.type() != std::filesystem::file_type::regular && status.type() != std::filesystem::file_type::symlink)
+    return true;
+  for (int k = old.copy;; ++k) {
+    const std::string aside = path + ".bad-" + std::to_string(k);
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+      log::Error("cannot keep photo " + std::to_string(n) + " of the progress this run could not load as " + aside +
+                 ": " + ec.message());
+      return false;
+    }
+    log::Warn("kept photo " + std::to_string(n) + " of the progress this run could not load as " + aside);
+    return true;
+  }
+}
+
+// Sets aside every photo of the old progress in its folder that this run has
+// not stored over: once the save's copy is made, that progress is the
+// copy's, and a later run (which loads the new save) would not know them
+// from its own.
+void SetAsideOldPhotos() {
+  std::lock_guard lock(oldProgressLock);
+  const OldProgress& old = Old();
+  if (old.folder.empty()) return;
+  std::error_code ec;
+  std::vector<std::pair<std::int32_t, std::string>> photos;
+  for (const auto& entry : std::filesystem::directory_iterator(old.folder, ec))
+    if (auto n = PhotoNumber(entry.path().filename().string()); n && !old.stored.contains(*n))
+      photos.emplace_back(*n, entry.path().string());
+  if (ec)
+    log::Error("cannot look for the photos of the progress this run could not load in " + old.folder + ": " +
+               ec.message());
+  std::sort(photos.begin(), photos.end());
+  for (const auto& [n, path] : photos) MoveOldPhoto(path, n);
+}
+
+// Where the save's copy goes: the number chosen when the load failed, which
+// the photos set aside share, while it is free.
+std::string BadCopyPathOfThisRun(const std::string& path) {
+  {
+    std::lock_guard lock(oldProgressLock);
+    const OldProgress& old = Old();
+    std::error_code ec;
+    const std::string reserved = path + ".bad-" + std::to_string(old.copy);
+    if (!old.folder.empty() && old.folder == FolderOf(path) && !std::filesystem::exists(reserved, ec) && !ec)
+      return reserved;
+  }
+  return path + ".bad-" + std::to_string(NextBadCopyNumber(path));
+}
 
 }  // namespace
 
@@ -124,22 +233,36 @@ FileStatus LoadOrCreateSave(const std::string& path) {
   SaveInspection loaded = InspectSave(path);
   if (loaded.status != FileStatus::Ok) {
     UnloadedSaves().insert(path);
-    log::Warn(loaded.reason + "; this run keeps the current progress, and the next save first copies the file aside");
+    {
+      std::lock_guard lock(oldProgressLock);
+      Old() = {.folder = FolderOf(path), .copy = NextBadCopyNumber(path), .stored = {}};
+    }
+    log::Warn(loaded.reason + "; this run keeps the current progress, and the next save first copies the file aside" +
+              " (its photos go aside too, before this run stores one of its own)");
     return loaded.status;
   }
   UnloadedSaves().erase(path);
+  {
+    std::lock_guard lock(oldProgressLock);
+    if (Old().folder == FolderOf(path)) Old() = {};
+  }
   for (const auto& mend : loaded.mends) log::Warn("save file " + path + ": " + mend);
   ApplyPlayerData(std::move(loaded.data));
   return FileStatus::Ok;
 }
 
 std::string NextBadCopyPath(const std::string& path) {
-  for (int n = 1;; ++n) {
-    std::string candidate = path + ".bad-" + std::to_string(n);
-    std::error_code ec;
-    // On an error the write of the copy reports it.
-    if (!std::filesystem::exists(candidate, ec) || ec) return candidate;
-  }
+  return path + ".bad-" + std::to_string(NextBadCopyNumber(path));
+}
+
+FileStatus SetAsideOldPhoto(const std::string& path, std::int32_t n) {
+  std::lock_guard lock(oldProgressLock);
+  OldProgress& old = Old();
+  if (old.folder.empty() || FolderOf(path) != old.folder || old.stored.contains(n)) return FileStatus::Ok;
+  if (!MoveOldPhoto(path, n)) return FileStatus::Failed;
+  // From here on photo n is this run's: storing it again replaces it.
+  old.stored.insert(n);
+  return FileStatus::Ok;
 }
 
 FileStatus WriteSave(const std::string& path) {
@@ -159,7 +282,7 @@ FileStatus WriteSave(const std::string& path) {
   const bool unloaded = UnloadedSaves().contains(path);
   const bool unreadable = !DecodePlayerData(*old).data;
   if (unloaded || unreadable) {
-    std::string copy = NextBadCopyPath(path);
+    std::string copy = BadCopyPathOfThisRun(path);
     const std::string what = unreadable ? "the unreadable save file" : "the save file that this run could not load";
     if (!files::WriteAtomic(copy, *old, error)) {
       log::Error("cannot save: cannot keep " + what + " as " + copy + ": " + error.message());
@@ -167,6 +290,7 @@ FileStatus WriteSave(const std::string& path) {
     }
     log::Warn("kept " + what + " as " + copy);
     UnloadedSaves().erase(path);
+    SetAsideOldPhotos();
   }
   if (!files::WriteAtomic(path, EncodePlayerData(LivePlayerData()), error)) {
     log::Error("cannot save to " + path + ": " + error.message());

@@ -6,7 +6,10 @@
 // the folder), so a crash leaves the previous or the new progress, never a
 // torn file. A save file that cannot be read (or that this run failed to
 // load, for an I/O error) keeps its content until the next save, which first
-// copies it to "playerInfo.bin.bad-N" beside it.
+// copies it to "playerInfo.bin.bad-N" beside it. Its photos stay that
+// progress's: in such a run each one is moved to "K.png.bad-N" (the same N)
+// before this run stores a photo K of its own, and the save's copy takes the
+// rest of them aside with it.
 
 #include <cstdint>
 #include <string>
@@ -77,5 +80,13 @@ FileStatus WriteSave(const std::string& path);
 
 /// The first "<path>.bad-N" (N = 1, 2, ...) that does not exist yet.
 std::string NextBadCopyPath(const std::string& path);
+
+/// Called before photo n is stored at `path` (any thread). In a run whose
+/// save could not be loaded, the photo already there belongs to that
+/// progress: it is renamed to "<path>.bad-N", N the number of the save's
+/// copy (or the next free one), with a log line. Once photo n is this run's
+/// own, or in a run that loaded its save, nothing is moved. Failed (logged)
+/// when the photo could not be moved: it must not be written over then.
+FileStatus SetAsideOldPhoto(const std::string& path, std::int32_t n);
 
 }  // namespace game

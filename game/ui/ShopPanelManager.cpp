@@ -127,10 +127,10 @@ void ShopPanelManager::ChangeToEpicShop() {
 }
 
 void ShopPanelManager::CheckBuyBtn() {
-  const bool any = Data::mouse.Count() > 0;
-  buyBtn->interactable = any;
+  const bool takes = Data::mouse.Count() > 0 && !adWaiting_;
+  buyBtn->interactable = takes;
   const SceneObject& buy = buyBtn->object();
-  const float alpha = any ? 1.0f : 0.3f;
+  const float alpha = takes ? 1.0f : 0.3f;
   if (buy.childCount() > 0)
     if (auto* image = buy.Child(0).Get<engine::Image>()) image->color = {1, 1, 1, alpha};
   if (buy.childCount() > 1)
@@ -138,8 +138,16 @@ void ShopPanelManager::CheckBuyBtn() {
 }
 
 void ShopPanelManager::ADSShow() {
+  if (adWaiting_) {
+    engine::log::Info("ShopPanelManager: the last advertisement asked for has not been answered; not asking again");
+    return;
+  }
   adAsked_ = true;
+  adWaiting_ = true;
+  // Dimmed before the request: with no host the completion comes inside it.
+  CheckBuyBtn();
   AndroidControl::Callback complete(*this, [this] {
+    Answered();
     if (!adAsked_) {
       engine::log::Warn("ShopPanelManager: a completion with no advertisement of the shop waiting; nothing unlocked");
       return;
@@ -147,8 +155,18 @@ void ShopPanelManager::ADSShow() {
     adAsked_ = false;
     BuyMouse();
   });
-  AndroidControl::Callback fail(*this, [this] { adAsked_ = false; });
-  AdControl::Instance().ShowRwAd("skin_video", std::move(complete), nullptr, std::move(fail));
+  AndroidControl::Callback close(*this, [this] { Answered(); });
+  AndroidControl::Callback fail(*this, [this] {
+    adAsked_ = false;
+    Answered();
+  });
+  AdControl::Instance().ShowRwAd("skin_video", std::move(complete), std::move(close), std::move(fail));
+}
+
+void ShopPanelManager::Answered() {
+  if (!adWaiting_) return;
+  adWaiting_ = false;
+  CheckBuyBtn();
 }
 
 void ShopPanelManager::Init() {

@@ -29,6 +29,12 @@
 // the clipper in play). The clipper granted is drawn and removed from the
 // list at the first highlight, and saved there; at the end it is turned on,
 // given its unlocked look, the mask lifts and the buy button is refreshed.
+//
+// One advertisement at a time: the host's answers are matched by kind, not
+// by request, so a second request before the first is answered would take
+// the first one's answers. From a press until its advertisement completes,
+// closes or fails, the buy button takes no press and shows dimmed, also
+// across a closing and reopening of the shop.
 
 #include <cstdint>
 
@@ -92,9 +98,11 @@ class ShopPanelManager : public engine::Component {
   /// Page tabs.
   void ChangeToCommonShop();
   void ChangeToEpicShop();
-  /// The buy button takes presses only while some clipper is locked.
+  /// The buy button takes presses only while some clipper is locked and no
+  /// advertisement it asked for is waiting for its answer.
   void CheckBuyBtn();
-  /// Asks for the rewarded advertisement "skin_video"; its completion unlocks.
+  /// Asks for the rewarded advertisement "skin_video"; its completion
+  /// unlocks. Refused while the last one asked for has not been answered.
   void ADSShow();
   /// Starts an unlock.
   void BuyMouse();
@@ -107,6 +115,8 @@ class ShopPanelManager : public engine::Component {
   float target() const { return targethorizontal; }
   /// True from BuyMouse to the end of the unlock.
   bool unlocking() const { return unlocking_; }
+  /// True from a press of the buy button until its advertisement is answered.
+  bool adWaiting() const { return adWaiting_; }
   /// Highlights shown so far in the current (or last) unlock.
   std::int32_t highlights() const { return time; }
 
@@ -118,6 +128,8 @@ class ShopPanelManager : public engine::Component {
   // and how many are locked.
   void TraceShop(bool open) const;
   void SetCustomerAnimation(bool enabled);
+  // The buy button's advertisement has answered: the button takes presses again.
+  void Answered();
   engine::Routine Highlight(std::int32_t n);
   void FinishUnlock();
   engine::Routine SwitchOff(engine::Ref<engine::SceneObject> root);
@@ -128,10 +140,14 @@ class ShopPanelManager : public engine::Component {
   std::int32_t time = 0;
   std::int32_t lastNum = 0;
   bool unlocking_ = false;
-  // A rewarded advertisement asked for by the buy button whose answer has
-  // not come. A failure ends it: the bridge keeps the completion slot filled
-  // after one, and another advertisement's completion must not unlock.
+  // A rewarded advertisement asked for by the buy button whose completion
+  // may still come. A failure ends it: the bridge keeps the completion slot
+  // filled after one, and another advertisement's completion must not
+  // unlock. A close does not: its completion may follow it.
   bool adAsked_ = false;
+  // The buy button's advertisement has had no answer yet (completion, close
+  // or failure); the button waits for it.
+  bool adWaiting_ = false;
 };
 
 }  // namespace game

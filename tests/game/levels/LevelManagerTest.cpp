@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/io/Trace.h"
 #include "game/state/SaveFile.h"
@@ -36,6 +37,17 @@ std::vector<LevelLine> LevelLines(const std::filesystem::path& path) {
   return out;
 }
 
+// The "save" lines of a trace file, as (levelNum, leveldotNum).
+std::vector<std::pair<int, int>> SaveLines(const std::filesystem::path& path) {
+  std::vector<std::pair<int, int>> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line);
+    if (j["event"] == "save" && j.contains("levelNum")) out.emplace_back(j["levelNum"], j["leveldotNum"]);
+  }
+  return out;
+}
+
 struct TraceFile {
   std::filesystem::path path;
   TraceFile(const std::filesystem::path& dir, engine::Engine& e) : path(dir / "trace.jsonl") {
@@ -45,6 +57,10 @@ struct TraceFile {
   std::vector<LevelLine> Levels() {
     engine::trace::Close();
     return LevelLines(path);
+  }
+  std::vector<std::pair<int, int>> Saves() {
+    engine::trace::Close();
+    return SaveLines(path);
   }
 };
 
@@ -195,7 +211,7 @@ TEST(LevelManagerTest, ALossShowsTheMessageThenANewCustomerForTheSamePosition) {
   }
 }
 
-TEST(LevelManagerTest, TheWinPanelHandOffScoresTheReadingAndSavesThePositionWon) {
+TEST(LevelManagerTest, TheWinPanelHandOffScoresTheReadingAndSavesThePositionWonThenTheNext) {
   struct Case {
     int dot;
     float reading;
@@ -204,6 +220,7 @@ TEST(LevelManagerTest, TheWinPanelHandOffScoresTheReadingAndSavesThePositionWon)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dot) + " at " + std::to_string(c.reading));
     LevelScene s(2, c.dot);
+    TraceFile trace(s.data.path, s.engine);
     SceneObject& bar = s.engine.CreateObject("Bar", s.canvas);
     bar.SetSizeDelta({c.reading * ProgressManager::kFullWidth, 140});
     ProgressManager::progressImage = bar;
@@ -219,12 +236,16 @@ TEST(LevelManagerTest, TheWinPanelHandOffScoresTheReadingAndSavesThePositionWon)
     s.driver.Step(2);
     // The VIP's good-result sound gives way to the next level's label: no VIP sound there.
     EXPECT_EQ(goodResult(), c.fullScore);
-    // The position stored is the customer just won; the live one has moved on.
-    EXPECT_EQ(LevelManager::leveldotNum, c.dot == 4 ? 0 : c.dot + 1);
+    // The award's save stores the customer just won; the advance is saved
+    // too, so that a restart brings the next customer, not that one again.
+    const int level = c.dot == 4 ? 3 : 2, dot = c.dot == 4 ? 0 : c.dot + 1;
+    EXPECT_EQ(LevelManager::levelNum, level);
+    EXPECT_EQ(LevelManager::leveldotNum, dot);
     const SaveInspection saved = InspectSave(SaveFilePath());
     ASSERT_EQ(saved.status, FileStatus::Ok);
-    EXPECT_EQ(saved.data.levelNum, 2);
-    EXPECT_EQ(saved.data.leveldotNum, c.dot);
+    EXPECT_EQ(saved.data.levelNum, level);
+    EXPECT_EQ(saved.data.leveldotNum, dot);
+    EXPECT_EQ(trace.Saves(), (std::vector<std::pair<int, int>>{{2, c.dot}, {level, dot}}));
   }
 }
 

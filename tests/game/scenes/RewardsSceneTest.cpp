@@ -52,6 +52,9 @@ TEST_F(RewardsSceneTest, AWinOpensThePanelAndItsNextButtonBringsTheNextCustomer)
   EXPECT_EQ(MouseManager::Instance->mouseRect.get(), &s.parts().clippers->Child(panel.skinNum));
   s.driver().Tap(OnScreen(*w.nextLevelBtn));
   EXPECT_EQ(LevelManager::leveldotNum, 1);
+  const PlayerData stored = InspectSave(SaveFilePath()).data;
+  EXPECT_EQ(stored.leveldotNum, 1) << "the advance is on disk: a restart brings the next customer, not the one won";
+  EXPECT_EQ(stored.loveStar, Data::loveStar) << "and the win is not awarded twice";
   s.Seconds(0.6f);
   EXPECT_FALSE(w.root->activeSelf());
   ASSERT_TRUE(s.driver().StepUntil([] { return !ProgressManager::isOver; }, 120));

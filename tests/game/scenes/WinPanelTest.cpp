@@ -3,6 +3,7 @@
 // grants, and the way on, in every order of the advertisement's reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -354,7 +355,7 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
     const std::size_t locked = Data::mouse.Count();
     Press(win.nextADSBtn);
     ASSERT_EQ(host->calls.back(), (HostCall{"showRwAd", "skin_video"}));
-    EXPECT_TRUE(win.nextADSBtn->Require<engine::Button>().interactable) << "it stays usable while the ad is asked for";
+    EXPECT_FALSE(win.nextADSBtn->Require<engine::Button>().interactable) << "no second request while one is waiting";
     bool plate = false;
     for (Report r : k.reports) {
       if (r) {
@@ -389,6 +390,70 @@ TEST_F(WinPanelTest, RewardedAdvertisementOutcomesInEveryOrder) {
   driver.Step(2);
   EXPECT_EQ(levels->calls, 1);
   EXPECT_TRUE(Shown(win.nextLevelBtn)) << "the new win's panel stays up";
+}
+
+// The host matches answers by kind: with two requests open, the first one's
+// failure would move the panel on and the second one's completion would then
+// grant nothing. The watch button asks once and shows dimmed until the
+// first report, on this win's panel or the next one's.
+TEST_F(WinPanelTest, TheWatchButtonAsksForOneAdvertisementAtATime) {
+  auto host = std::make_shared<FakeHost>();
+  engine::SetCurrentHostActivity(host);
+  ScreenshotManager::firstGetSkin = false;
+  auto& watch = win.nextADSBtn->Require<engine::Button>();
+  auto requests = [&] {
+    return std::count(host->calls.begin(), host->calls.end(), HostCall{"showRwAd", "skin_video"});
+  };
+  // Every drawn part of the button at alpha `a`.
+  auto drawnAt = [&](float a) {
+    const auto graphics = win.nextADSBtn->GetInChildren<engine::Graphic>(true);
+    return !graphics.empty() &&
+           std::all_of(graphics.begin(), graphics.end(), [a](const engine::Graphic* g) { return g->color.a == a; });
+  };
+  auto dimmed = [&] { return drawnAt(0.3f); };
+  auto pressable = [&] { return watch.interactable && drawnAt(1); };
+  struct Case {
+    const char* answer;
+    bool granted;
+  } const cases[] = {{"failure", false}, {"completion and close", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    levels->calls = 0;
+    WinAndAward(6);
+    EXPECT_TRUE(pressable());
+    const std::int32_t skin = panel->skinNum;
+    const auto before = requests();
+    Press(win.nextADSBtn);
+    Press(win.nextADSBtn);
+    driver.Step(1);
+    EXPECT_EQ(requests(), before + 1) << "one request for two quick presses";
+    EXPECT_FALSE(watch.interactable);
+    EXPECT_TRUE(dimmed());
+    if (c.granted) {
+      AndroidControl::Instance().CompleteCallback();
+      AndroidControl::Instance().CloseCallback();
+    } else {
+      AndroidControl::Instance().ErrorCallback();
+    }
+    Seconds(0.6f);
+    EXPECT_EQ(levels->calls, 1);
+    EXPECT_EQ(!Data::mouse.Contains(skin), c.granted);
+  }
+  // Left waiting when the panel moved on: the next win's button waits for
+  // that report too, and is freed by it.
+  levels->calls = 0;
+  WinAndAward(6);
+  Press(win.nextADSBtn);
+  Press(win.nextLevelBtn);
+  Seconds(0.6f);
+  WinAndAward(6);
+  EXPECT_TRUE(Shown(win.nextADSBtn));
+  EXPECT_FALSE(watch.interactable);
+  EXPECT_TRUE(dimmed());
+  AndroidControl::Instance().CloseCallback();
+  driver.Step(1);
+  EXPECT_TRUE(pressable());
+  EXPECT_EQ(levels->calls, 1) << "the late report does not move the new win on";
 }
 
 TEST_F(WinPanelTest, FailedWritesAreLoggedAndThePanelGoesOn) {

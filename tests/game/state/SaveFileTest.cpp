@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/platform/png/Png.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
+#include "game/state/DataManager.h"
 #include "game/state/GameStatics.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SaveFormat.h"
@@ -177,6 +182,93 @@ TEST_F(SaveFileTest, AFailedReadAtLoadKeepsTheGoodFileAsideBeforeTheFirstSave) {
   ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"playerInfo.bin", "playerInfo.bin.bad-1"}));
   EXPECT_EQ(InspectSave(SavePath()).data.coin, 31);
+}
+
+// A run whose save could not be read plays from the defaults and stores its
+// photos 1, 2, ... as its love levels come: the photos of the progress it
+// could not load go aside with the save's copy, under the copy's number, and
+// only those. Each case: how the save is damaged, and whether an earlier
+// copy is there already (so that this run's copy is number 2).
+TEST_F(SaveFileTest, ARunWhoseSaveCouldNotBeReadKeepsTheOldPhotosBesideTheSaveCopy) {
+  struct Case {
+    const char* what;
+    std::function<void(const Bytes& good)> damage;
+    bool failReads;
+    bool earlierCopy;
+  };
+  const Case cases[] = {
+      {"cut short", [&](const Bytes& good) { WriteFile(SavePath(), Bytes(good.begin(), good.begin() + 100)); }, false,
+       false},
+      {"not a save",
+       [&](const Bytes&) {
+         WriteFile(SavePath(), {'h', 'i'});
+       },
+       false, true},
+      {"a failed read", [](const Bytes&) {}, true, false},
+  };
+  auto picture = [](std::uint8_t shade) {
+    engine::Texture t(8, 8, engine::TextureFormat::RGB24);
+    t.Fill(engine::Color{shade / 255.0f, 0.5f, 0.25f, 1});
+    return t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : dir.Names()) std::filesystem::remove(dir.path() + "/" + name);
+    engine::files::SetDataDir(dir.path());
+    const std::string photo = dir.path() + "/";
+    // An earlier run: three love levels, three photos, saved.
+    ResetGameStatics();
+    ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+    for (std::int32_t n = 1; n <= 3; ++n) ASSERT_EQ(DataManager::Save(picture(10 * n), n), FileStatus::Ok);
+    Data::loveStar = 180;
+    ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+    const Bytes good = ReadFile(SavePath());
+    const Bytes old[] = {{}, ReadFile(photo + "1.png"), ReadFile(photo + "2.png"), ReadFile(photo + "3.png")};
+    if (c.earlierCopy) WriteFile(SavePath() + ".bad-1", {7});
+    c.damage(good);
+    const Bytes damaged = ReadFile(SavePath());
+    const std::string k = c.earlierCopy ? "2" : "1";
+
+    // This run cannot read it, and reaches love level 1 before its first save.
+    ResetGameStatics();
+    {
+      FailingReads once(c.failReads ? 1 : 0);
+      ASSERT_NE(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+    }
+    ASSERT_EQ(DataManager::Save(picture(200), 1), FileStatus::Ok);
+    const Bytes mine = ReadFile(photo + "1.png");
+    EXPECT_NE(mine, old[1]);
+    EXPECT_EQ(ReadFile(photo + "1.png.bad-" + k), old[1]);
+    EXPECT_TRUE(
+        logLines.Contains("kept photo 1 of the progress this run could not load as " + photo + "1.png.bad-" + k));
+    // Its own photo is its own to replace.
+    ASSERT_EQ(DataManager::Save(picture(220), 1), FileStatus::Ok);
+    EXPECT_NE(ReadFile(photo + "1.png"), mine);
+    EXPECT_EQ(ReadFile(photo + "1.png.bad-" + k), old[1]);
+
+    // The first save keeps the save aside, and the rest of its photos with it.
+    Data::loveStar = 60;
+    ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
+    EXPECT_EQ(ReadFile(SavePath() + ".bad-" + k), damaged);
+    for (int n : {2, 3}) {
+      EXPECT_EQ(ReadFile(photo + std::to_string(n) + ".png.bad-" + k), old[n]) << n;
+      EXPECT_TRUE(logLines.Contains("as " + photo + std::to_string(n) + ".png.bad-" + k)) << n;
+    }
+
+    // A later run loads the new save; its photo 2 takes a free name.
+    ResetGameStatics();
+    ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
+    ASSERT_EQ(DataManager::Save(picture(240), 2), FileStatus::Ok);
+    std::vector<std::string> want = {
+        "1.png",          "1.png.bad-" + k,         "2.png", "2.png.bad-" + k, "3.png.bad-" + k,
+        "playerInfo.bin", "playerInfo.bin.bad-" + k};
+    if (c.earlierCopy) want.push_back("playerInfo.bin.bad-1");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(dir.Names(), want);
+    if (c.failReads) {
+      EXPECT_EQ(InspectSave(SavePath() + ".bad-" + k).data.loveStar, 180) << "the good save kept";
+    }
+  }
 }
 
 TEST_F(SaveFileTest, StartUpRemovesOnlyWhatOurInterruptedWritesLeft) {

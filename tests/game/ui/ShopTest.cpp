@@ -376,6 +376,88 @@ TEST_F(ShopTest, AClosedOrFailedAdvertisementChangesNothingAndALateOneStillGrant
   EXPECT_EQ(unlocked, 1);
 }
 
+// The host matches answers by kind: two requests open at once would share
+// them, and the first one's failure would take the second one's completion
+// with it. So the buy button asks once, and takes no press (and shows it)
+// until that advertisement is answered, even across a closing and reopening.
+TEST_F(ShopTest, UnlockAsksForOneAdvertisementAtATimeUntilItIsAnswered) {
+  auto host = std::make_shared<FakeHost>();
+  engine::SetCurrentHostActivity(host);
+  Open();
+  struct Case {
+    const char* answer;
+    void (AndroidControl::*report)();
+    std::size_t lockedAfter;
+  } const cases[] = {
+      {"failure", &AndroidControl::ErrorCallback, 15},
+      {"close", &AndroidControl::CloseCallback, 15},
+      {"completion", &AndroidControl::CompleteCallback, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::size_t before = host->calls.size();
+    driver.Tap(OnScreen(buyBtn->object()));
+    driver.Tap(OnScreen(buyBtn->object()));
+    driver.Step(1);
+    EXPECT_EQ(host->calls.size(), before + 1) << "one request for two quick presses";
+    EXPECT_FALSE(buyBtn->interactable);
+    EXPECT_FLOAT_EQ(buyImage->color.a, 0.3f);
+    EXPECT_FLOAT_EQ(buyText->color.a, 0.3f);
+    driver.Tap(OnScreen(closeBtn->object()));
+    Seconds(0.5f);
+    Open();
+    EXPECT_FALSE(buyBtn->interactable) << "still waiting after the shop reopened";
+    driver.Tap(OnScreen(buyBtn->object()));
+    driver.Step(1);
+    EXPECT_EQ(host->calls.size(), before + 1);
+
+    (AndroidControl::Instance().*c.report)();
+    Seconds(3);
+    EXPECT_FALSE(shop->unlocking());
+    EXPECT_EQ(Locked().size(), c.lockedAfter);
+    EXPECT_TRUE(buyBtn->interactable) << "answered: the button takes presses again";
+    EXPECT_FLOAT_EQ(buyImage->color.a, 1);
+  }
+}
+
+// A host that answers each rewarded request later, with the next outcome of
+// its list, as the Java test host does: every completion it sends is a
+// watched advertisement and must unlock one clipper, however quickly the
+// player presses.
+TEST_F(ShopTest, EveryWatchedAdvertisementUnlocksHoweverQuickTheTaps) {
+  struct LateHost : FakeHost {
+    std::vector<std::string> outcomes{"error", "completed_closed"};
+    std::size_t next = 0, answered = 0, completions = 0;
+    void AnswerAll() {
+      for (; answered < calls.size(); ++answered) {
+        if (calls[answered].method != "showRwAd") continue;
+        auto& bridge = AndroidControl::Instance();
+        if (outcomes[next++ % outcomes.size()] == "error") {
+          bridge.ErrorCallback();
+        } else {
+          ++completions;
+          bridge.CompleteCallback();
+          bridge.CloseCallback();
+        }
+      }
+    }
+  };
+  auto host = std::make_shared<LateHost>();
+  engine::SetCurrentHostActivity(host);
+  Open();
+  for (int round = 0; round < 4; ++round) {
+    driver.Tap(OnScreen(buyBtn->object()));
+    driver.Tap(OnScreen(buyBtn->object()));
+    driver.Step(5);
+    host->AnswerAll();
+    Seconds(3);
+  }
+  ASSERT_GT(host->completions, 0u);
+  EXPECT_EQ(15 - Locked().size(), host->completions);
+  EXPECT_EQ(StoredLocked(), Locked());
+  EXPECT_FALSE(log.Contains("a completion with no advertisement of the shop waiting"));
+}
+
 TEST_F(ShopTest, AFailedSaveIsLoggedAndTheUnlockStillEnds) {
   std::filesystem::remove(SaveFilePath());
   Open();
