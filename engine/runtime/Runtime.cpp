@@ -76,6 +76,9 @@ class StopSignals {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, &oldTerm_);
     ::sigaction(SIGINT, &action, &oldInt_);
+    // A signal the caller ignores (SIGINT in a shell's background job) stays ignored.
+    if (oldTerm_.sa_handler == SIG_IGN) ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    if (oldInt_.sa_handler == SIG_IGN) ::sigaction(SIGINT, &oldInt_, nullptr);
   }
   ~StopSignals() {
     if (!installed_) return;
