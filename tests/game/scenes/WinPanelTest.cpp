@@ -101,7 +101,7 @@ class WinPanelTest : public ::testing::Test {
     std::vector<ShopToggle*> entries;
     for (SceneObject* e : shop.entries) entries.push_back(e->Get<ShopToggle>());
     win = BuildWinPanel(c, canvas, {.offer = "none"});
-    panel = &AddWinPanelComponents(win, entries, clippers.container, fill);
+    panel = AddWinPanelComponents(win, entries, clippers.container, fill);
   }
   void TearDown() override {
     engine::trace::Close();
