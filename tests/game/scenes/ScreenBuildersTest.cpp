@@ -37,8 +37,8 @@ const std::string kAssets = SNIP_TEST_ASSET_DIR;
 // refuses to start on such a folder, but tools and tests build from it.
 TEST(ArtSheets, EveryBuilderBuildsFromAnEmptyAssetFolder) {
   TempDir empty("snip-no-art");
-  TempDir data("snip-no-art-data");
-  engine::files::SetDataDir(data.path());
+  TempDir saves("snip-no-art-data");
+  engine::files::SetDataDir(saves.path());
   engine::assets::SetRoot(empty.path().string());
   engine::log::SetStderr(false);
   engine::Engine e(engine::EngineConfig{.screenSize = {1080, 1920}, .headless = true});
