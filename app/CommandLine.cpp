@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -18,6 +19,19 @@ std::uint64_t WholeNumber(const std::string& v, std::uint64_t min, const std::st
   std::uint64_t n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || p != v.data() + v.size() || n < min) throw CLI::ValidationError(error);
+  return n;
+}
+
+// The value of `option`, a whole number of at least `min` (0 or 1); the error
+// names the rule and the value that broke it.
+std::uint64_t WholeNumber(const std::string& option, const std::string& v, std::uint64_t min) {
+  const std::string rule = option + (min == 0 ? " needs a whole number from 0 up" : " needs a positive whole number");
+  std::uint64_t n = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec == std::errc::result_out_of_range)
+    throw CLI::ValidationError(option + " needs a whole number no larger than " + std::to_string(UINT64_MAX) +
+                               ", not " + v);
+  if (ec != std::errc() || p != v.data() + v.size() || n < min) throw CLI::ValidationError(rule + ", not " + v);
   return n;
 }
 
@@ -145,12 +159,12 @@ class HelpFormatter : public CLI::FormatterBase {
 void AddScreenOptions(CLI::App& app, Options& o) {
   app.add_flag("--headless", o.headless, "no window: fixed steps of 1/60 s (600 unless --frames)");
   Value(app, "--frames", "N", "stop after N frames",
-        [&o](const std::string& v) { o.frames = WholeNumber(v, 1, "--frames needs a positive whole number"); });
+        [&o](const std::string& v) { o.frames = WholeNumber("--frames", v, 1); });
   Value(app, "--screen", "WxH", "logical screen size (default 1080x1920)", [&o](const std::string& v) {
     o.screen = ScreenSize(v, 16, 8192, "--screen needs WIDTHxHEIGHT from 16x16 to 8192x8192, e.g. 720x1280");
   });
   Value(app, "--seed", "N", "seed of the game's random source (replays a run)",
-        [&o](const std::string& v) { o.seed = WholeNumber(v, 0, "--seed needs a whole number"); });
+        [&o](const std::string& v) { o.seed = WholeNumber("--seed", v, 0); });
   PathValue(app, "--data-dir", "DIR", "a folder",
             "persistent data directory\n(default $XDG_DATA_HOME/snip-salon or ~/.local/share/snip-salon)", o.dataDir);
   PathValue(app, "--screenshot", "FILE", "a file", "write the last frame as a PNG", o.screenshot);
@@ -249,7 +263,7 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
   c.footer(
       "Runs the hair-layout generator headless at 1080x1920 on the hair pictures\n"
       "(built assets, hair/pictures/NAME.png; NAME e.g. Hair3, Moustache2, Tutorial0).\n"
-      "The generator also writes its capture to the file \"texture\" in the working directory.\n");
+      "The generator's capture of the screen goes to a temporary folder, removed after.\n");
   Value(c, "--picture", "NAME",
         "generate NAME's layout and print it (or write it to --out FILE);\n"
         "--screenshot FILE writes the tool's screen with the dots placed",
@@ -265,7 +279,7 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
   PathValue(c, "--screenshot", "FILE", "a file", "with --picture or --preview: write the tool's screen to FILE",
             h.screenshot);
   Value(c, "--seed", "N", "seed of the jitter (default 13)",
-        [&h](const std::string& v) { h.seed = WholeNumber(v, 0, "--seed needs a whole number"); });
+        [&h](const std::string& v) { h.seed = WholeNumber("--seed", v, 0); });
   PathValue(c, "--layouts", "DIR", "a folder", "the stored layouts (default: assets/hair/layouts of the source tree)",
             h.layouts);
   PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the build tree's)",
@@ -327,9 +341,12 @@ Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
     out << app.help();
     return result;
   } catch (const CLI::ArgumentMismatch& e) {
-    // "--frames: 1 required N missing" and the like.
+    // "--frames: 1 required N missing", or "--frames: At Most 1 required but
+    // received 2" for an option given twice.
     std::string what = e.what();
-    return fail(what.substr(0, what.find(':')) + " needs a value");
+    const std::string name = what.substr(0, what.find(':'));
+    if (what.find("received") != std::string::npos) return fail(name + " is given more than once; give it once");
+    return fail(name + " needs a value");
   } catch (const CLI::ExtrasError&) {
     // CLI11 lists them last first; the player typed them first first.
     std::string extras;

@@ -16,6 +16,7 @@
 #ifndef __EMSCRIPTEN__
 #include "game/platform/jvm/JvmAdHost.h"
 #endif
+#include "game/scenes/LayoutData.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SceneIndex.h"
@@ -26,9 +27,19 @@ namespace {
 
 // Plays from `scene`: the start-up scene for the game, or a developer test screen.
 int Play(const app::Options& options, int scene, const char* title) {
-  engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
-                                            : engine::files::DefaultDataDir(game::kDataFolderName));
+  // A run that could save nothing is not started (SetDataDir said why).
+  if (!engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
+                                                 : engine::files::DefaultDataDir(game::kDataFolderName)))
+    return 1;
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
+  // The game cannot play without its art: said once, before any scene is built.
+  if (scene == game::kStartupScene) {
+    if (std::string missing = game::CheckBuiltArt(); !missing.empty()) {
+      const char* named = std::getenv("SNIP_ASSETS");
+      engine::log::Error("cannot start: " + missing + (named && *named ? ", in the assets SNIP_ASSETS names" : ""));
+      return 1;
+    }
+  }
 
   std::uint64_t seed =
       options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -66,7 +77,8 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.windowTitle = title;
   run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
-  engine::trace::Close();
+  // A trace with lines missing is a failed run, though the game played on.
+  if (!engine::trace::Close() && code == 0) code = 1;
   if (autoplay && options.record) {
     std::string script = "# recorded by --autoplay --seed " + std::to_string(seed) + "\n" +
                          engine::FormatTouchScript(autoplay->recorded());

@@ -134,17 +134,21 @@ void TouchReplay::Run(Phase phase, Engine& engine) {
   if (phase != Phase::Input) return;
   std::uint64_t frame = engine.frameCount();
   Input& in = engine.input();
+  // A finger never leaves the screen: positions off it land on its edge, as
+  // the window's and the browser's pointers do.
+  const Vec2 screen = engine.screenSize();
+  auto onScreen = [screen](Vec2 p) { return Vec2{std::clamp(p.x, 0.0f, screen.x), std::clamp(p.y, 0.0f, screen.y)}; };
   while (next_ < events_.size() && events_[next_].frame <= frame) {
     const TouchEvent& e = events_[next_++];
     switch (e.kind) {
       case TouchEvent::Kind::Down:
-        in.PointerDown(e.position);
+        in.PointerDown(onScreen(e.position));
         break;
       case TouchEvent::Kind::Move:
-        in.PointerMove(e.position);
+        in.PointerMove(onScreen(e.position));
         break;
       case TouchEvent::Kind::Up:
-        in.PointerUp(e.position);
+        in.PointerUp(onScreen(e.position));
         break;
       case TouchEvent::Kind::Right:
         in.RightButtonDown();

@@ -41,7 +41,8 @@ std::optional<std::vector<TouchEvent>> LoadTouchScript(const std::string& path);
 /// Writes events in the script format.
 std::string FormatTouchScript(const std::vector<TouchEvent>& events);
 
-/// Feeds a touch script into the engine's input, frame by frame.
+/// Feeds a touch script into the engine's input, frame by frame; a position
+/// off the screen is fed at the nearest point of its edge.
 class TouchReplay : public System {
  public:
   explicit TouchReplay(std::vector<TouchEvent> events);

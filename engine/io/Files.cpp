@@ -137,13 +137,22 @@ std::filesystem::path DefaultDataDir(std::string_view appName) {
   return std::filesystem::current_path() / (std::string(appName) + "-data");
 }
 
-void SetDataDir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) log::Error("cannot create data directory " + dir.string() + ": " + ec.message());
+bool SetDataDir(const std::filesystem::path& dir) {
   std::string s = dir.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   DataDirStorage() = s;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    log::Error("cannot create data directory " + dir.string() + ": " + ec.message());
+    return false;
+  }
+  // Saves and photos are written as new files beside the old ones.
+  if (::access(s.c_str(), W_OK | X_OK) != 0) {
+    log::Error("cannot write to data directory " + dir.string() + ": " + LastError().message());
+    return false;
+  }
+  return true;
 }
 
 const std::string& DataDir() {

@@ -35,9 +35,9 @@ inline constexpr std::size_t kReadLimit = std::size_t{64} << 20;
 /// $XDG_DATA_HOME/appName, else ~/.local/share/appName.
 std::filesystem::path DefaultDataDir(std::string_view appName);
 
-/// Sets the persistent data directory (created when missing, with a log
-/// line when that fails).
-void SetDataDir(const std::filesystem::path& dir);
+/// Sets the persistent data directory (created when missing). False, with
+/// one error line, when it is not a folder this process can write to.
+bool SetDataDir(const std::filesystem::path& dir);
 
 /// The persistent data directory as a path string without a trailing
 /// separator, so that callers can append "/name" to it ("./data", with a

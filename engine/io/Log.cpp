@@ -15,16 +15,14 @@
 namespace engine::log {
 namespace {
 
-constexpr std::size_t kGather = 16 << 10;
-
 struct LogState {
   std::mutex mutex;
   bool toStderr = true;
   int fd = -1;
   std::string path;
   std::size_t limit = kFileLimit;
-  std::size_t size = 0;  // bytes in the file, written or gathered
-  std::string pending;   // lines not yet written
+  std::size_t size = 0;  // bytes in the file
+  std::string pending;   // the line being written
   std::map<int, Sink> sinks;
   int nextId = 1;
 };
@@ -117,8 +115,8 @@ void Write(Level level, std::string_view line) {
       if (s.fd >= 0) {
         s.pending.append(Prefix(level)).append(" ").append(line).append("\n");
         s.size += length;
-        // Errors reach the disk at once; the rest waits for company.
-        if (level == Level::Error || s.pending.size() >= kGather) WritePending(s);
+        // Written through at once: a kill must not take Info and Warn lines with it.
+        WritePending(s);
       }
     }
     for (auto& [id, sink] : s.sinks) sinks.push_back(sink);

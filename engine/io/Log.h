@@ -4,9 +4,10 @@
 //
 // The log file is size-capped: when it reaches its limit it moves to
 // "<file>.1" (replacing the one before) and a new file begins, so the two
-// never take more than twice the limit. Lines reach the file at every error
-// line, when 16 KB have gathered, at Flush, SetFile and exit; the stderr copy
-// is written at once.
+// never take more than twice the limit. Each line reaches the file (and
+// stderr) as it is written, so a process that is killed keeps every line it
+// logged: the volume is a few lines a minute, and a phone ends its apps by
+// killing them.
 
 #include <cstddef>
 #include <functional>
@@ -34,7 +35,8 @@ inline constexpr std::size_t kFileLimit = std::size_t{2} << 20;
 /// regular file is taken, never through a symlink; anything else is refused
 /// with a line on stderr. A file already at `limit` bytes moves aside first.
 void SetFile(const std::string& path, std::size_t limit = kFileLimit);
-/// Writes the lines gathered so far to the log file.
+/// Makes sure every line logged so far is in the file (each is already
+/// written as it is logged).
 void Flush();
 /// Turns the stderr copy on or off (tests keep their output quiet).
 void SetStderr(bool on);

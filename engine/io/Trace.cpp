@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
 namespace engine::trace {
@@ -17,8 +18,18 @@ namespace {
 
 struct State {
   std::FILE* file = nullptr;
+  std::string path;
   std::function<std::uint64_t()> frame;
+  bool failed = false;  // a line was lost; logged once
 };
+
+// Marks the trace as incomplete, with one error line for the first loss.
+void Fail(State& s, int error) {
+  if (!s.failed) log::Error("trace: cannot write " + s.path + ": " + std::strerror(error));
+  s.failed = true;
+}
+
+void CloseAtExit() { Close(); }
 
 State& state() {
   static State s;
@@ -29,10 +40,16 @@ State& state() {
 
 bool Open(const std::string& path, std::function<std::uint64_t()> frame) {
   Close();
-  // No links and no special files: the trace is a plain file we append to.
-  // O_NONBLOCK so that a FIFO with no reader is refused below instead of
-  // blocking the start.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // A plain file we append to, or a link to one (written through, as a
+  // screenshot or a recorded touch script is); no special files and no
+  // dangling links, which would create a file wherever they point.
+  if (std::error_code ec; !files::CanReplace(path, ec)) {
+    log::Error("trace: " + path + ": " + ec.message());
+    return false;
+  }
+  // O_NONBLOCK so that a FIFO put there since the check is refused below
+  // instead of blocking the start.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     log::Error("trace: cannot open " + path + ": " + std::strerror(errno));
     return false;
@@ -49,19 +66,25 @@ bool Open(const std::string& path, std::function<std::uint64_t()> frame) {
     log::Error("trace: cannot open " + path + ": " + std::strerror(errno));
     return false;
   }
-  state().file = file;
-  state().frame = std::move(frame);
-  static bool closeAtExit = (std::atexit(Close), true);
+  State& s = state();
+  s.file = file;
+  s.path = path;
+  s.frame = std::move(frame);
+  s.failed = false;
+  static bool closeAtExit = (std::atexit(CloseAtExit), true);
   (void)closeAtExit;
   return true;
 }
 
-void Close() {
+bool Close() {
   State& s = state();
-  if (!s.file) return;
-  std::fclose(s.file);
+  if (!s.file) return true;
+  // Buffered lines meet the disk here: a full one shows now if not before.
+  if (std::fflush(s.file) != 0) Fail(s, errno);
+  if (std::fclose(s.file) != 0) Fail(s, errno);
   s.file = nullptr;
   s.frame = nullptr;
+  return !s.failed;
 }
 
 bool Enabled() { return state().file != nullptr; }
@@ -75,7 +98,8 @@ void Emit(std::string_view event, const Fields& fields) {
   for (const auto& [key, value] : fields.items()) line[key] = value;
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   text += '\n';
-  std::fwrite(text.data(), 1, text.size(), s.file);
+  if (s.failed) return;  // the file is incomplete already; its error was logged
+  if (std::fwrite(text.data(), 1, text.size(), s.file) != text.size()) Fail(s, errno);
 }
 
 double Number(float value) {

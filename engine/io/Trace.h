@@ -16,9 +16,13 @@ using Fields = nlohmann::ordered_json;
 
 /// Starts appending to `path`; `frame` tells the current frame number. Returns
 /// false (and logs why) when the file cannot be opened; the trace stays off.
+/// A symlink to a regular file is written through, as the other files a run
+/// writes are; a link to anything else, or to nothing, is refused.
 bool Open(const std::string& path, std::function<std::uint64_t()> frame);
-/// Flushes and closes the trace (also done at exit).
-void Close();
+/// Flushes and closes the trace (also done at exit). False when some line
+/// could not be written (a full disk, a file that takes no writes): the first
+/// failed write logs an error line, and the trace is then incomplete.
+bool Close();
 /// True while a trace file is open.
 bool Enabled();
 /// Appends {"frame":F,"event":event, ...fields}. Does nothing while off.

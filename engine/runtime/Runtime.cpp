@@ -1,6 +1,10 @@
 #include "engine/runtime/Runtime.h"
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
+#include <string>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
@@ -53,6 +57,44 @@ bool WriteScreenshot(Engine& engine, const std::string& path) {
 
 namespace {
 
+// The signal that asked a headless run to stop (0: none yet).
+volatile std::sig_atomic_t stopSignal = 0;
+
+#ifndef __EMSCRIPTEN__
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+// While it lives, SIGTERM and SIGINT end a headless run after the frame in
+// progress, so that its trace, recording and screenshot are written as at
+// its last frame. A window run gets them from its window as a quit.
+class StopSignals {
+ public:
+  explicit StopSignals(bool install) : installed_(install) {
+    if (!installed_) return;
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, &oldTerm_);
+    ::sigaction(SIGINT, &action, &oldInt_);
+    // A signal the caller ignores (SIGINT in a shell's background job) stays ignored.
+    if (oldTerm_.sa_handler == SIG_IGN) ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    if (oldInt_.sa_handler == SIG_IGN) ::sigaction(SIGINT, &oldInt_, nullptr);
+  }
+  ~StopSignals() {
+    if (!installed_) return;
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  bool installed_;
+  struct sigaction oldTerm_ {};
+  struct sigaction oldInt_ {};
+};
+#endif
+
 // The frames of a run, one Step at a time, and its end.
 struct Loop {
   using Clock = std::chrono::steady_clock;
@@ -68,6 +110,11 @@ struct Loop {
   // One frame; false once the run is over.
   bool Step() {
     if (engine.quitRequested() || (window && window->quitRequested())) return false;
+    if (const int signal = stopSignal; signal != 0) {
+      log::Info(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": the run ends after frame " +
+                std::to_string(frame));
+      return false;
+    }
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     float dt = 1.0f / 60.0f;
     if (window) {
@@ -138,6 +185,7 @@ int Run(Engine& engine, const RunOptions& options) {
     return false;
   });
 #else
+  StopSignals signals(engine.headless());
   while (loop->Step()) {
     if (window) {
       // About 60 frames a second when the display does not pace presents itself.

@@ -41,8 +41,10 @@ struct RunOptions {
 SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& title);
 
 /// Runs frames until the engine asks to quit, the window closes or the frame
-/// limit is reached. Headless engines step by 1/60 s; a window measures its
-/// frames, capped at 0.1 s. Returns the process exit code.
+/// limit is reached; a headless run also ends, after the frame in progress,
+/// on SIGTERM or SIGINT, as a window run does when asked to close. Headless
+/// engines step by 1/60 s; a window measures its frames, capped at 0.1 s.
+/// Returns the process exit code.
 int Run(Engine& engine, const RunOptions& options);
 
 /// Writes the last drawn frame as a PNG file (atomically); false with a log line on failure.

@@ -1,7 +1,5 @@
 #include "game/scenes/CollectionBuilder.h"
 
-#include <cassert>
-
 #include "engine/io/HtmlColor.h"
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
@@ -104,9 +102,11 @@ CollectionParts BuildCollection(Composer& c, SceneObject& canvas, const Collecti
   return p;
 }
 
-ScheduleManager& AddCollectionComponents(Composer& c, const CollectionParts& p, SceneObject& openButton) {
-  assert(p.root && p.close && p.loveText && p.bar && p.column && !p.entries.empty() &&
-         "the layout lacks a part of the collection (a set-up fault)");
+ScheduleManager* AddCollectionComponents(Composer& c, const CollectionParts& p, SceneObject& openButton) {
+  if (!p.root || !p.close || !p.loveText || !p.bar || !p.column || p.entries.empty()) {
+    engine::log::Warn("layout: the collection lacks a part; it does not open");
+    return nullptr;
+  }
   p.root->SetActive(false);
   auto& schedule = p.root->Add<ScheduleManager>();
   schedule.progress = p.bar;
@@ -119,7 +119,7 @@ ScheduleManager& AddCollectionComponents(Composer& c, const CollectionParts& p, 
   p.close->Require<engine::Button>().onClick.AddListener([root] {
     if (root) root->SetActive(false);
   });
-  return schedule;
+  return &schedule;
 }
 
 }  // namespace game

@@ -64,8 +64,9 @@ CollectionParts BuildCollection(Composer& composer, engine::SceneObject& canvas,
 /// Adds ScheduleManager to the root (the bar, the love number, the layout's
 /// unlocked colour), binds `openButton` to open the screen and the close
 /// button to close it, and closes the screen. Call it inside the scene's
-/// build, on parts whose layout had every part (asserted).
-ScheduleManager& AddCollectionComponents(Composer& composer, const CollectionParts& parts,
+/// build. nullptr with a warning line, and nothing added, when the layout
+/// lacked a part of the screen.
+ScheduleManager* AddCollectionComponents(Composer& composer, const CollectionParts& parts,
                                          engine::SceneObject& openButton);
 
 }  // namespace game

@@ -34,7 +34,7 @@ void AppendDots(const engine::SceneObject* parent, std::vector<engine::Vec2>& ou
 
 }  // namespace
 
-void BuildHairLayoutScene(engine::Engine& e, std::shared_ptr<engine::Sprite> picture) {
+void BuildHairLayoutScene(engine::Engine& e, std::shared_ptr<engine::Sprite> picture, const std::string& captureFile) {
   engine::SceneObject& canvas = e.CreateObject("Canvas");
   canvas.Add<engine::Canvas>().mode = engine::Canvas::Mode::Overlay;
 
@@ -56,6 +56,7 @@ void BuildHairLayoutScene(engine::Engine& e, std::shared_ptr<engine::Sprite> pic
   tools.TrueHair = trueHair;
   tools.rectFasle = rectFasle;
   tools.rectTrue = rectTrue;
+  tools.captureFile = captureFile;
 }
 
 GeneratedHair CollectHairDots(const engine::Engine& e) {

@@ -11,6 +11,7 @@
 //     TrueHair        inactive template: a small Image of the true-hair dot
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -19,8 +20,11 @@
 namespace game {
 
 /// Builds the scene around `picture` (drawn with point sampling, so that a
-/// picture of the screen's size reaches the capture pixel for pixel).
-void BuildHairLayoutScene(engine::Engine& engine, std::shared_ptr<engine::Sprite> picture);
+/// picture of the screen's size reaches the capture pixel for pixel); the
+/// generator writes its capture to `captureFile` ("texture": the working
+/// directory's).
+void BuildHairLayoutScene(engine::Engine& engine, std::shared_ptr<engine::Sprite> picture,
+                          const std::string& captureFile = "texture");
 
 /// The dots placed so far, in screen pixels, in the order they were made.
 struct GeneratedHair {

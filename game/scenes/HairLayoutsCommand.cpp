@@ -1,5 +1,8 @@
 #include "game/scenes/HairLayoutsCommand.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -13,6 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
+#include "game/tools/HairSetTools.h"
 
 namespace game {
 
@@ -123,10 +127,38 @@ int Preview(std::string_view name, const std::string& layoutsDir, const std::str
   return engine::runtime::WriteScreenshot(e, screenshot) ? 0 : 1;
 }
 
+// A folder of its own under the system's temporary directory, removed with
+// what is in it when it goes.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string name = (fs::temp_directory_path() / "snip-hair-XXXXXX").string();
+    if (::mkdtemp(name.data())) path_ = name;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  /// Empty when no folder could be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 std::optional<GeneratedHair> RunHairLayoutTool(const std::string& picturePng, std::uint64_t seed, std::string& error,
                                                const std::string& screenshot) {
+  // The generator writes its capture as a file; none of it belongs beside the user's.
+  ScratchFolder scratch;
+  if (scratch.path().empty()) {
+    error = std::string("cannot make a temporary folder for the capture: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::string capture = scratch.path() + "/" + HairSetTools::kCaptureFile;
   engine::Engine e(engine::EngineConfig{.screenSize = kToolScreen, .seed = seed, .headless = true});
   engine::runtime::InstallStandardSystems(e);
   auto* render = e.Get<engine::RenderSystem>();
@@ -137,7 +169,7 @@ std::optional<GeneratedHair> RunHairLayoutTool(const std::string& picturePng, st
   }
   if (picture->texture()->width() != kToolScreen.x || picture->texture()->height() != kToolScreen.y)
     engine::log::Warn(picturePng + " is not 1080 x 1920: it is stretched over the screen");
-  e.RegisterScene(0, [&](engine::Engine& en) { BuildHairLayoutScene(en, picture); });
+  e.RegisterScene(0, [&](engine::Engine& en) { BuildHairLayoutScene(en, picture, capture); });
   e.LoadSceneNow(0);
   for (int frame = 0; frame < kMaxFrames && (e.frameCount() == 0 || e.RoutineCount() > 0); ++frame)
     e.Step(1.0f / 60.0f);

@@ -17,7 +17,8 @@ inline constexpr std::uint64_t kDefaultHairSeed = 13;
 
 /// Runs the generator's scene headless at 1080 x 1920 on the PNG picture
 /// with the given seed until its routine has ended, and returns the dots (in
-/// screen pixels). The capture file "texture" lands in the working directory.
+/// screen pixels). The generator's capture file goes to a temporary folder,
+/// removed before the call returns: nothing is left in the working directory.
 /// With `screenshot` set, also writes the frame after the dots are placed.
 /// nullopt with `error` set when the picture does not load or no dot was
 /// placed (a failed capture write, logged by the tool).

@@ -1,7 +1,5 @@
 #include "game/scenes/HudBuilder.h"
 
-#include <cassert>
-
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
@@ -93,7 +91,9 @@ void BuildButtons(Composer& c, SceneObject& parent, const HudLook& look, HudPart
       image.raycastTarget = false;
     }
   }
-  p.goldPanel = c.Element(root, "hud", "goldPanel", {0, 0}, 1, kBottomLeft);
+  // Beside the buttons' root, not in it: the HUD's fade would take its
+  // background and coin along while it peeks in for a coin.
+  p.goldPanel = c.Element(parent, "hud", "goldPanel", {0, 0}, 1, kBottomLeft);
   if (p.goldPanel) {
     // The coin and the count ride with the panel when it slides away.
     const Vec2 at = *c.data().Element("hud", "goldPanel")->pos;
@@ -123,23 +123,30 @@ HudParts BuildHud(Composer& c, SceneObject& canvas, const HudLook& look) {
 }
 
 HudComponents AddHudComponents(Composer& c, const HudParts& p) {
-  assert(p.buttons && p.btnSettings && p.vibrationBtn && p.soundBtn && p.goldPanel &&
-         "the layout lacks a HUD button (a set-up fault)");
   HudComponents h;
   // The icon shows the switch's state: the "off" picture (a line through it)
   // while vibration or sound is off, which is what the fold-out's field
   // for a false switch (shockOn, soundOn: press to turn it on) holds.
-  h.shockSettingBtn = &p.vibrationBtn->Add<ShockSettingBtn>();
-  h.shockSettingBtn->shockOn = c.Sprite("hud/vibration_off");
-  h.shockSettingBtn->shockOff = c.Sprite("hud/vibration_on");
-  h.soundSettingBtn = &p.soundBtn->Add<SoundSettingBtn>();
-  h.soundSettingBtn->soundOn = c.Sprite("hud/sound_off");
-  h.soundSettingBtn->soundOff = c.Sprite("hud/sound_on");
+  if (p.vibrationBtn) {
+    h.shockSettingBtn = &p.vibrationBtn->Add<ShockSettingBtn>();
+    h.shockSettingBtn->shockOn = c.Sprite("hud/vibration_off");
+    h.shockSettingBtn->shockOff = c.Sprite("hud/vibration_on");
+  }
+  if (p.soundBtn) {
+    h.soundSettingBtn = &p.soundBtn->Add<SoundSettingBtn>();
+    h.soundSettingBtn->soundOn = c.Sprite("hud/sound_off");
+    h.soundSettingBtn->soundOff = c.Sprite("hud/sound_on");
+  }
 
-  h.uiButtonMng = &p.buttons->Add<UIButtonMng>();
-  h.uiButtonMng->shockBtn = p.vibrationBtn->Get<engine::Button>();
-  h.uiButtonMng->soundBtn = p.soundBtn->Get<engine::Button>();
-  h.uiButtonMng->goldPanle = p.goldPanel;
+  if (!p.buttons || !p.vibrationBtn || !p.soundBtn || !p.goldPanel) {
+    engine::log::Warn("layout: the HUD lacks a fold-out or the gold panel; it neither hides nor shows");
+  } else {
+    h.uiButtonMng = &p.buttons->Add<UIButtonMng>();
+    h.uiButtonMng->shockBtn = p.vibrationBtn->Get<engine::Button>();
+    h.uiButtonMng->soundBtn = p.soundBtn->Get<engine::Button>();
+    h.uiButtonMng->goldPanle = p.goldPanel;
+  }
+  if (!p.btnSettings || !h.soundSettingBtn || !h.shockSettingBtn) return h;
 
   engine::Ref<SoundSettingBtn> sound(h.soundSettingBtn);
   engine::Ref<SceneObject> vibration(p.vibrationBtn), soundObj(p.soundBtn);

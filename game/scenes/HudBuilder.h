@@ -9,8 +9,10 @@
 //     touchpad        the touch-pad indicator, its dot (touchpad/dot) as its child 0
 //     coin            the coin pulse
 //     Buttons         what hides at a customer's first cut (UIButtonMng's root):
-//       btnSettings, vibrationBtn, soundBtn, btnShop, btnCollection > loveFill,
-//       goldPanel > coin, Text
+//       btnSettings, vibrationBtn, soundBtn, btnShop, btnCollection > loveFill
+//     goldPanel > coin, Text   slides away with the HUD rather than fading
+//                     with it, so that it shows whole when it peeks in for a
+//                     collected coin while the HUD is hidden
 //
 // The buttons carry Button widgets. A setting fold-out (vibrationBtn,
 // soundBtn) is a button without an image of its own whose child 0, "Icon",
@@ -78,9 +80,12 @@ struct HudComponents {
 
 /// Adds UIButtonMng to the buttons' root and the setting components to the
 /// fold-outs, with their icons, and binds the settings button to open and
-/// close both fold-outs. Call it inside the scene's build, on parts whose
-/// layout had every HUD button (asserted). The sound button reaches the
-/// scene's AudioManager when pressed.
+/// close both fold-outs. Call it inside the scene's build. A part the layout
+/// lacked gets nothing (with a warning line), and without the buttons' root,
+/// both fold-outs and the gold panel there is no UIButtonMng: the game checks
+/// its art before the first scene (CheckBuiltArt), so only tools and tests
+/// meet such a layout. The sound button reaches the scene's AudioManager when
+/// pressed.
 HudComponents AddHudComponents(Composer& composer, const HudParts& parts);
 
 }  // namespace game

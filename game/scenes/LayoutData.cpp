@@ -1,11 +1,13 @@
 #include "game/scenes/LayoutData.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/io/Assets.h"
+#include "engine/io/Files.h"
 #include "engine/io/HtmlColor.h"
 #include "engine/io/JsonNumber.h"
 #include "engine/io/Log.h"
@@ -252,6 +254,33 @@ std::vector<std::string> LayoutData::List(std::string_view field) const {
   for (const json& name : *it)
     if (name.is_string()) out.push_back(name.get<std::string>());
   return out;
+}
+
+std::string CheckBuiltArt() {
+  const std::string& root = engine::assets::Root();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return "the asset folder " + root + " is missing";
+  std::string texts[2];
+  const std::string paths[2] = {engine::assets::Path("art/layout.json"), engine::assets::Path("art/manifest.json")};
+  for (int i = 0; i < 2; ++i) {
+    auto bytes = engine::files::ReadAll(paths[i], ec);
+    if (!bytes) return paths[i] + (ec == std::errc::no_such_file_or_directory ? " is missing" : ": " + ec.message());
+    texts[i].assign(bytes->begin(), bytes->end());
+    const json doc = json::parse(texts[i], nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return paths[i] + " is damaged: not a whole JSON object";
+    if (i == 1) {
+      auto sprites = doc.find("sprites");
+      if (sprites == doc.end() || !sprites->is_object() || sprites->empty()) return paths[i] + " lists no sprites";
+    }
+  }
+  const LayoutData data = LayoutData::Parse(texts[0], texts[1], paths[0], paths[1]);
+  // The HUD's show and hide and its settings need every one of these.
+  for (const char* part : {"btnSettings", "vibrationBtn", "soundBtn", "goldPanel"}) {
+    auto el = data.Element("hud", part);
+    if (!el || !el->pos || !data.Sprite(el->sprite))
+      return paths[0] + " places no hud/" + part + " with a sprite of the manifest";
+  }
+  return "";
 }
 
 }  // namespace game

@@ -105,4 +105,10 @@ class LayoutData {
   std::vector<SpriteInfo> sprites_;
 };
 
+/// What keeps the built art (engine::assets) from making the game's screens:
+/// "" when nothing does, else one phrase naming the asset folder, the file
+/// (art/layout.json, art/manifest.json) or the HUD part that is missing or
+/// damaged. Writes no log line; the game says it once and does not start.
+std::string CheckBuiltArt();
+
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/scenes/ShopBuilder.h"
 
-#include <cassert>
 #include <memory>
 
 #include "engine/io/Log.h"
@@ -196,9 +195,11 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
   return p;
 }
 
-ShopPanelManager& AddShopComponents(Composer& c, const ShopParts& p, const std::vector<SceneObject*>& clippers) {
-  assert(p.viewport && p.content && p.buy && p.close && p.mask && p.tabEpic && p.tabCommon &&
-         "the layout lacks a part of the shop (a set-up fault)");
+ShopPanelManager* AddShopComponents(Composer& c, const ShopParts& p, const std::vector<SceneObject*>& clippers) {
+  if (!p.root || !p.viewport || !p.content || !p.buy || !p.close || !p.mask || !p.tabEpic || !p.tabCommon) {
+    engine::log::Warn("layout: the shop lacks a part; it does not work");
+    return nullptr;
+  }
   const LayoutData& d = c.data();
   auto& shop = p.viewport->Add<ShopPanelManager>();
   shop.scrollRect = p.viewport->Get<engine::ScrollRect>();
@@ -233,7 +234,7 @@ ShopPanelManager& AddShopComponents(Composer& c, const ShopParts& p, const std::
     *page = now;
     looks->Show(now);
   });
-  return shop;
+  return &shop;
 }
 
 }  // namespace game

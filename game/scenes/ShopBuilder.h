@@ -62,8 +62,9 @@ ShopParts BuildShop(Composer& composer, engine::SceneObject& canvas, const ShopL
 /// Adds ShopPanelManager to the scroll area and a ShopToggle to every entry
 /// (entry k stands for `clippers[k]`, its icon the layout's), binds the tabs
 /// and keeps the tabs and page dots showing the nearer page. Call it inside
-/// the scene's build, on parts whose layout had every shop part (asserted).
-ShopPanelManager& AddShopComponents(Composer& composer, const ShopParts& parts,
+/// the scene's build. nullptr with a warning line, and nothing added, when
+/// the layout lacked a part of the shop.
+ShopPanelManager* AddShopComponents(Composer& composer, const ShopParts& parts,
                                     const std::vector<engine::SceneObject*>& clippers);
 
 }  // namespace game

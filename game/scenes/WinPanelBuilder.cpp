@@ -1,7 +1,5 @@
 #include "game/scenes/WinPanelBuilder.h"
 
-#include <cassert>
-
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
@@ -107,11 +105,13 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
   return p;
 }
 
-ScreenshotManager& AddWinPanelComponents(const WinPanelParts& p, const std::vector<ShopToggle*>& shopEntries,
+ScreenshotManager* AddWinPanelComponents(const WinPanelParts& p, const std::vector<ShopToggle*>& shopEntries,
                                          SceneObject* clippers, engine::Image* loveFill) {
-  assert(p.root && p.mask && p.body && p.photo && p.starText && p.heartTarget && p.heart && p.skinIcon &&
-         p.firstADSBtn && p.nextADSBtn && p.nextLevelBtn && p.getSkinPanel &&
-         "the layout lacks a part of the win panel (a set-up fault)");
+  if (!p.root || !p.mask || !p.body || !p.photo || !p.starText || !p.heartTarget || !p.heart || !p.skinIcon ||
+      !p.firstADSBtn || !p.nextADSBtn || !p.nextLevelBtn || !p.getSkinPanel) {
+    engine::log::Warn("layout: the win panel lacks a part; it does not open");
+    return nullptr;
+  }
   auto& panel = p.root->Add<ScreenshotManager>();
   panel.photo = p.photo->Get<engine::RawImage>();
   panel.heartObj = p.heart;
@@ -129,7 +129,7 @@ ScreenshotManager& AddWinPanelComponents(const WinPanelParts& p, const std::vect
   for (SceneObject* o : {p.skinIcon, p.firstADSBtn, p.nextADSBtn, p.nextLevelBtn, p.getSkinPanel, p.mask})
     o->SetActive(false);
   p.root->SetActive(false);
-  return panel;
+  return &panel;
 }
 
 }  // namespace game

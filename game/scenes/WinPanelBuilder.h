@@ -72,8 +72,9 @@ WinPanelParts BuildWinPanel(Composer& composer, engine::SceneObject& canvas, con
 /// Adds ScreenshotManager to the panel and wires it: `shopEntries[k]` is the
 /// shop's entry of clipper k, `clippers` their container, `loveFill` the
 /// collection button's love fill. Leaves the panel inactive. Call it inside
-/// the scene's build, on parts whose layout had every part (asserted).
-ScreenshotManager& AddWinPanelComponents(const WinPanelParts& parts, const std::vector<ShopToggle*>& shopEntries,
+/// the scene's build. nullptr with a warning line, and nothing added, when
+/// the layout lacked a part of the panel.
+ScreenshotManager* AddWinPanelComponents(const WinPanelParts& parts, const std::vector<ShopToggle*>& shopEntries,
                                          engine::SceneObject* clippers, engine::Image* loveFill);
 
 }  // namespace game

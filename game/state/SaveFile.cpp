@@ -192,13 +192,15 @@ void ApplyPlayerData(PlayerData data) {
 SaveInspection InspectSave(const std::string& path) {
   SaveInspection result;
   result.data = DefaultPlayerData();
-  if (!files::Exists(path)) {
+  std::error_code error;
+  auto bytes = files::ReadAll(path, error);
+  // A folder, FIFO or device in the save's place is no missing save: it is
+  // named as play names it, "not a regular file".
+  if (!bytes && error == std::errc::no_such_file_or_directory) {
     result.status = FileStatus::NotFound;
     result.reason = "no save file at " + path;
     return result;
   }
-  std::error_code error;
-  auto bytes = files::ReadAll(path, error);
   if (!bytes) {
     result.status = FileStatus::Failed;
     result.reason = "cannot read " + path + ": " + error.message();

@@ -46,8 +46,8 @@ engine::Routine HairSetTools::Generate() {
 
   std::vector<std::uint8_t> png = engine::EncodePng(capture);
   std::error_code error;
-  if (png.empty() || !engine::files::WriteAtomic(kCaptureFile, png, error)) {
-    engine::log::Error(std::string("HairSetTools: cannot write ") + kCaptureFile + ": " +
+  if (png.empty() || !engine::files::WriteAtomic(captureFile, png, error)) {
+    engine::log::Error("HairSetTools: cannot write " + captureFile + ": " +
                        (error ? error.message() : std::string("PNG encoding failed")));
     co_return;
   }

@@ -3,8 +3,9 @@
 //
 // Before its first tick it starts one routine that waits for the end of the
 // first frame, captures the whole screen, writes the capture as a PNG file
-// named "texture" in the working directory, and then samples the capture
-// every 13 pixels (x outer, y inner, from the bottom-left). Light samples
+// (`captureFile`: "texture" in the working directory unless a tool names
+// another), and then samples the capture every 13 pixels (x outer, y inner,
+// from the bottom-left). Light samples
 // (all channels >= 0.5) become copies of `TrueHair` under `rectTrue`, dark
 // ones (red < 0.5, blue not exactly 1) copies of `FasleHair` under
 // `rectFasle`, each shifted right and up by the same random 0..4 pixels; the
@@ -14,6 +15,8 @@
 //
 // The scene it runs in uses an overlay canvas, so world positions are screen
 // pixels.
+
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -36,6 +39,8 @@ class HairSetTools : public engine::Copyable<HairSetTools> {
   static constexpr int kStep = 13;
   /// Name of the capture file written in the working directory.
   static constexpr const char* kCaptureFile = "texture";
+  /// Where the capture goes.
+  std::string captureFile = kCaptureFile;
 
   void Start() override;
   void RemapReferences(const engine::CopyMap& map) override;

@@ -6,8 +6,10 @@
 //
 // Shown: buttons interactable, images opaque, the gold panel at `vector2`.
 // Hidden: buttons unclickable, images transparent, the gold panel 0.8 screen
-// widths to the right, the setting fold-outs closed. Only images fade, not
-// text labels. Every change takes 0.5 s and starts from the current values.
+// widths to the right, the setting fold-outs closed. Only images under this
+// component's object fade, not text labels; the gold panel lies outside it
+// and slides instead, so that it peeks in whole. Every change takes 0.5 s and
+// starts from the current values.
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"

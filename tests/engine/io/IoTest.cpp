@@ -243,21 +243,25 @@ std::string ReadText(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-TEST_F(FilesTest, LogLinesReachTheFileAtErrorsAndFlushes) {
+// A phone ends an app by killing it: every line logged before the kill,
+// Info and Warn included, is in the file.
+TEST_F(FilesTest, LogLinesSurviveAKill) {
   fs::create_directories(dir);
   const fs::path file = dir / "snip-salon.log";
-  log::SetStderr(false);
-  log::SetFile(file.string());
-  log::Info("gathered");
-  log::Warn("gathered too");
-  EXPECT_EQ(ReadText(file), "") << "no write per line";
-  log::Error("failed");
-  EXPECT_EQ(ReadText(file), "I gathered\nW gathered too\nE failed\n");
-  log::Info("later");
-  log::Flush();
-  EXPECT_EQ(ReadText(file), "I gathered\nW gathered too\nE failed\nI later\n");
-  log::SetFile("");
-  log::SetStderr(true);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    log::SetStderr(false);
+    log::SetFile(file.string());
+    log::Info("kept");
+    log::Warn("kept too");
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(ReadText(file), "I kept\nW kept too\n");
 }
 
 TEST_F(FilesTest, LogFileIsCappedAndKeepsOnePreviousFile) {

@@ -162,6 +162,26 @@ TEST(ReplayTest, ReplayedDragMovesTheDemoFollowerAndTheFrameShowsIt) {
   EXPECT_NEAR(under.b, 90 / 255.f, 0.02);
 }
 
+// A script written for a larger screen, or by hand, may point off this one:
+// the finger lands on the nearest edge, as a window's or a browser's does.
+TEST(ReplayTest, PositionsOffTheScreenLandOnItsEdge) {
+  struct Case {
+    const char* line;
+    Vec2 fed;
+  };
+  const Case cases[] = {{"down -50 3000", {0, 1920}},     {"move 2000 -10", {1080, 0}}, {"move 540 -0.5", {540, 0}},
+                        {"move 1080 1920", {1080, 1920}}, {"move 300 700", {300, 700}}, {"up 99999 500", {1080, 500}}};
+  std::string script;
+  for (std::size_t i = 0; i < std::size(cases); ++i) script += std::to_string(i + 1) + " " + cases[i].line + "\n";
+  Engine engine;
+  engine.EmplaceSystem<TouchReplay>(ParseTouchScript(script));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(engine.input().pointerPosition(), c.fed);
+  }
+}
+
 TEST(DriverTest, InjectsPointerEventsAndFindsObjectsByPath) {
   TestDriver d;
   d.engine().RegisterScene(0, demo::BuildDemoScene);

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/io/Assets.h"
 #include "engine/render/Image.h"
+#include "engine/render/Text.h"
 #include "engine/testing/TestDriver.h"
 #include "game/play/HairLayouts.h"
 #include "game/scenes/HudBuilder.h"
@@ -133,11 +134,12 @@ TEST_F(HudBuilderTest, HidingTakesTheButtonsAndTheGoldPanelNotTheMeter) {
   const Vec2 text = hud.coinText->position().xy();
   parts.uiButtonMng->HideAllBtn();
   driver.Step(31);
-  for (SceneObject* o : {hud.btnShop, hud.btnCollection, hud.loveFill, hud.btnSettings, hud.goldPanel, hud.goldCoin}) {
+  for (SceneObject* o : {hud.btnShop, hud.btnCollection, hud.loveFill, hud.btnSettings}) {
     SCOPED_TRACE(o->name());
     EXPECT_EQ(Alpha(*o), 0);
   }
-  for (SceneObject* o : {hud.bar, hud.sadIcon, hud.levelLabel, hud.touchpad}) {
+  // The gold panel slides away whole instead of fading (it peeks in whole).
+  for (SceneObject* o : {hud.bar, hud.sadIcon, hud.levelLabel, hud.touchpad, hud.goldPanel, hud.goldCoin}) {
     SCOPED_TRACE(o->name());
     EXPECT_EQ(Alpha(*o), 1);
   }
@@ -145,6 +147,43 @@ TEST_F(HudBuilderTest, HidingTakesTheButtonsAndTheGoldPanelNotTheMeter) {
   EXPECT_GT(hud.coinText->position().x, text.x) << "the count rides with the panel";
   driver.Tap(At("btnSettings"));
   EXPECT_FALSE(hud.soundBtn->activeSelf()) << "a hidden settings button opens nothing";
+}
+
+// A coin collected while the HUD is hidden brings the gold panel in for a
+// moment: background, coin and count all show, where it rests when shown.
+TEST_F(HudBuilderTest, TheGoldPanelPeeksInWholeWhileTheHudIsHidden) {
+  parts.uiButtonMng->HideAllBtn();
+  driver.Step(31);
+  parts.uiButtonMng->ShowCoinPanel();
+  driver.Step(29);  // nearly in: the way out starts once it is
+  EXPECT_NEAR(hud.goldPanel->anchoredPosition().x, At("goldPanel").x, 2);
+  for (SceneObject* o : {hud.goldPanel, hud.goldCoin}) {
+    SCOPED_TRACE(o->name());
+    EXPECT_EQ(Alpha(*o), 1);
+  }
+  EXPECT_EQ(hud.coinText->Require<engine::Text>().color.a, 1);
+  EXPECT_EQ(Alpha(*hud.btnShop), 0) << "the rest of the HUD stays hidden";
+  driver.Step(40);
+  EXPECT_EQ(hud.goldPanel->anchoredPosition().x, At("goldPanel").x + 500) << "and it slides out again";
+}
+
+// Built from a layout that lacks every part (a wrong or damaged art folder in
+// a tool or a test), the HUD is an empty group with nothing dereferenced.
+TEST(HudWithoutLayout, BuildsAndWiresNothingItLacks) {
+  ResetGameStatics();
+  engine::TestDriver driver;
+  const LayoutData empty;
+  {
+    engine::Engine::BuildScope scope(driver.engine());
+    SceneObject& canvas = CreateCanvas(driver.engine(), engine::Canvas::Mode::Camera);
+    Composer c(driver.engine(), empty);
+    const HudParts hud = BuildHud(c, canvas, {});
+    EXPECT_TRUE(hud.root && !hud.btnSettings && !hud.goldPanel && !hud.vibrationBtn);
+    const HudComponents made = AddHudComponents(c, hud);
+    EXPECT_FALSE(made.uiButtonMng || made.shockSettingBtn || made.soundSettingBtn);
+  }
+  driver.Step(2);
+  ResetGameStatics();
 }
 
 }  // namespace

@@ -32,6 +32,34 @@ using testing::TempDir;
 
 const std::string kAssets = SNIP_TEST_ASSET_DIR;
 
+// With no art data at all (a wrong asset folder) every screen builder makes
+// what it can and dereferences no part the layout lacks: the game itself
+// refuses to start on such a folder, but tools and tests build from it.
+TEST(ArtSheets, EveryBuilderBuildsFromAnEmptyAssetFolder) {
+  TempDir empty("snip-no-art");
+  TempDir saves("snip-no-art-data");
+  engine::files::SetDataDir(saves.path());
+  engine::assets::SetRoot(empty.path().string());
+  engine::log::SetStderr(false);
+  engine::Engine e(engine::EngineConfig{.screenSize = {1080, 1920}, .headless = true});
+  engine::runtime::InstallStandardSystems(e);
+  {
+    engine::Engine::BuildScope scope(e);
+    const LayoutData data = LayoutData::LoadBuilt();
+    Composer c(e, data);
+    SceneObject& canvas = CreateCanvas(e, engine::Canvas::Mode::Camera);
+    BuildPlayScreen(c, canvas, {});
+    BuildWinPanel(c, canvas, {});
+    BuildShop(c, canvas, {});
+    BuildCollection(c, canvas, {});
+    BuildVip(c, canvas);
+  }
+  e.RegisterScene(1, [](engine::Engine& en) { BuildGameScene(en); });
+  e.LoadSceneNow(1);
+  engine::log::SetStderr(true);
+  engine::assets::SetRoot(kAssets);
+}
+
 // Lettering in SVG depends on the fonts of the machine that renders it, so
 // every title is an engine label and the art has none.
 TEST(ArtSheets, TheArtHasNoSvgText) {

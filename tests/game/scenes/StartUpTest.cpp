@@ -117,7 +117,7 @@ TEST_F(StartUpTest, FirstStartLoadsTheGameSceneAfterOneAndAHalfSecondsCreatesThe
 
   EXPECT_EQ(frames.back().splashes, 0u) << "no splash on the very first start";
   EXPECT_TRUE(frames[at].saveFile) << "the game scene creates the save file as it is created";
-  EXPECT_EQ(ReadFile(SaveFilePath()), testing::SaveBytes(testing::StoredValues{}));
+  EXPECT_EQ(ReadFile(SaveFilePath()), testing::DefaultSaveBytes());
   for (std::size_t i = at; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].scene, kGameScene) << "loaded once";
     EXPECT_FALSE(frames[i].startUpObject) << "frame " << i;

@@ -102,7 +102,7 @@ class WinPanelTest : public ::testing::Test {
     std::vector<ShopToggle*> entries;
     for (SceneObject* e : shop.entries) entries.push_back(e->Get<ShopToggle>());
     win = BuildWinPanel(c, canvas, {.offer = "none"});
-    panel = &AddWinPanelComponents(win, entries, clippers.container, fill);
+    panel = AddWinPanelComponents(win, entries, clippers.container, fill);
   }
   void TearDown() override {
     engine::trace::Close();
@@ -309,10 +309,15 @@ TEST_F(WinPanelTest, TheFreeSkinIsGrantedSavedAndTheNextButtonMovesOnOnce) {
   for (std::string line; std::getline(in, line);) {
     auto j = nlohmann::json::parse(line);
     std::string e = j["event"];
-    if (e == "stars") e += " " + std::to_string(j["stars"].get<int>()) + " " + std::to_string(j["loveStar"].get<int>());
+    // Appended piece by piece: GCC 12 at -O3 misreads "text" + std::string as an overlapping copy.
+    if (e == "stars")
+      e.append(" ")
+          .append(std::to_string(j["stars"].get<int>()))
+          .append(" ")
+          .append(std::to_string(j["loveStar"].get<int>()));
     if (e == "offer") e += std::string(" ") + (j["free"].get<bool>() ? "free" : "ad");
     if (e == "save") e += j["ok"].get<bool>() ? " ok" : " failed";
-    if (e == "ad") e += " " + j["kind"].get<std::string>() + " " + j["id"].get<std::string>();
+    if (e == "ad") e.append(" ").append(j["kind"].get<std::string>()).append(" ").append(j["id"].get<std::string>());
     events.push_back(e);
   }
   EXPECT_EQ(events, (std::vector<std::string>{"stars 8 8", "save ok", "offer free", "grant", "save ok",

@@ -17,6 +17,7 @@
 namespace game {
 namespace {
 
+using testing::DefaultSaveBytes;
 using testing::SaveBytes;
 using testing::StoredValues;
 using Bytes = std::vector<std::uint8_t>;
@@ -64,7 +65,7 @@ TEST_F(DataManagerTest, FirstStartOfTheGameSceneWritesTheDefaultFileBeforeAnySta
   engine.Step(1.0f / 60);
   EXPECT_TRUE(fileAtStart);
   Bytes file = ReadFile(SaveFilePath());
-  EXPECT_EQ(file, SaveBytes(StoredValues{}));
+  EXPECT_EQ(file, DefaultSaveBytes());
   EXPECT_EQ(file.size(), 512 + 1 + LibraryDisplayName().size());
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/io/Log.h"
 #include "game/state/ProgressCommand.h"
 #include "game/state/SaveFile.h"
 #include "tests/game/state/SaveBytes.h"
@@ -84,6 +88,30 @@ TEST(ProgressCommand, UnreadableFileGivesTheDefaultsAndWhy) {
   EXPECT_EQ(json["status"], "unreadable");
   EXPECT_NE(json["reason"].get<std::string>().find("\"Other\""), std::string::npos);
   EXPECT_EQ(json["coin"], 30);
+}
+
+// A folder, a FIFO or a link to a device where the save should be: progress
+// and play name it with the same words, and neither touches it.
+TEST(ProgressCommand, ASaveThatIsNotARegularFileIsCalledSoByProgressAndPlay) {
+  ScratchDir dir;
+  const std::string save = SaveFilePath(dir.path());
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"folder", [&] { std::filesystem::create_directory(save); }},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0); }},
+      {"link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", save); }}};
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(save);
+    make();
+    auto json = nlohmann::json::parse(RunCommand(dir.path()).out);
+    EXPECT_EQ(json["source"], "defaults");
+    EXPECT_EQ(json["status"], "failed");
+    EXPECT_NE(json["reason"].get<std::string>().find("not a regular file"), std::string::npos) << json["reason"];
+    engine::log::Capture capture;
+    EXPECT_NE(LoadOrCreateSave(save), FileStatus::Ok);
+    EXPECT_TRUE(capture.Contains("not a regular file"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(save)));
+  }
 }
 
 // A folder name is bytes; JSON text is UTF-8.

@@ -76,6 +76,14 @@ inline std::vector<std::uint8_t> SaveBytes(const StoredValues& v) {
   return w.b;
 }
 
+/// The record sequence of the default progress. (A named object rather than
+/// SaveBytes(StoredValues{}): GCC 12 at -O3 takes the temporary's list for
+/// one that may be used uninitialized.)
+inline std::vector<std::uint8_t> DefaultSaveBytes() {
+  const StoredValues defaults;
+  return SaveBytes(defaults);
+}
+
 /// A fresh empty folder under the system's temporary folder, removed with it.
 class ScratchDir {
  public:

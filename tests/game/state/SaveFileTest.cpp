@@ -25,6 +25,7 @@
 namespace game {
 namespace {
 
+using testing::DefaultSaveBytes;
 using testing::SaveBytes;
 using testing::ScratchDir;
 using testing::StoredValues;
@@ -78,7 +79,7 @@ class SaveFileTest : public ::testing::Test {
 
 TEST_F(SaveFileTest, FirstStartWritesTheDefaults) {
   EXPECT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
-  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(StoredValues{}));
+  EXPECT_EQ(ReadFile(SavePath()), DefaultSaveBytes());
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"playerInfo.bin"});
 }
 
@@ -114,7 +115,7 @@ TEST_F(SaveFileTest, RemovalsReachTheFileAtTheNextSave) {
   ASSERT_EQ(LoadOrCreateSave(SavePath()), FileStatus::Ok);
   EXPECT_FALSE(Data::mouse.Remove(40));
   ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
-  EXPECT_EQ(ReadFile(SavePath()), SaveBytes(StoredValues{}));
+  EXPECT_EQ(ReadFile(SavePath()), DefaultSaveBytes());
 
   Data::mouse.Remove(7);
   ASSERT_EQ(WriteSave(SavePath()), FileStatus::Ok);
@@ -318,7 +319,9 @@ TEST_F(SaveFileTest, SavingWithoutAFileWritesNothing) {
 }
 
 TEST_F(SaveFileTest, DamagedFilesLoadAsDefaultsAndStayUntouched) {
-  const Bytes good = SaveBytes(StoredValues{.coin = 77});
+  StoredValues stored;  // assigned, not designated: GCC 12 at -O3 warns on that
+  stored.coin = 77;
+  const Bytes good = SaveBytes(stored);
   std::vector<Bytes> damaged;
   for (std::size_t n = 0; n < good.size(); ++n) damaged.emplace_back(good.begin(), good.begin() + n);
   Bytes flipped = good;

@@ -11,6 +11,7 @@
 namespace game {
 namespace {
 
+using testing::DefaultSaveBytes;
 using testing::SaveBytes;
 using testing::StoredValues;
 using Bytes = std::vector<std::uint8_t>;
@@ -28,7 +29,7 @@ void SetI32(Bytes& b, std::size_t at, std::int32_t v) {
 
 TEST(SaveFormat, DefaultProgressIsTheDocumentedRecordSequence) {
   Bytes file = EncodePlayerData(DefaultPlayerData());
-  EXPECT_EQ(file, SaveBytes(StoredValues{}));
+  EXPECT_EQ(file, DefaultSaveBytes());
   EXPECT_EQ(file.size(), 512 + 1 + kLibraryNameLength);
   const Bytes first17 = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
                          0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
@@ -84,7 +85,7 @@ TEST(SaveFormat, ReadingStopsAtTheEndRecord) {
 }
 
 TEST(SaveFormat, EveryCutOfAGoodFileIsUnreadable) {
-  Bytes file = SaveBytes(StoredValues{});
+  Bytes file = DefaultSaveBytes();
   for (std::size_t n = 0; n < file.size(); ++n) {
     DecodedSave read = DecodePlayerData(std::span(file.data(), n));
     EXPECT_FALSE(read.data) << "cut at " << n;
@@ -218,7 +219,7 @@ TEST(SaveFormat, DamagedFilesAreUnreadableWithAReason) {
        "stream header"},
   };
   for (const Case& c : cases) {
-    Bytes file = SaveBytes(StoredValues{});
+    Bytes file = DefaultSaveBytes();
     c.damage(file);
     DecodedSave read = DecodePlayerData(file);
     EXPECT_FALSE(read.data) << c.name;

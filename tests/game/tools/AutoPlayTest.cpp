@@ -183,7 +183,8 @@ struct FakePanels : engine::Component {
     }
     if (!open || !in.pointerReleased()) return;
     const Vec2 at = in.pointerPosition();
-    const std::string n = " " + std::to_string(shown);
+    // Appended: GCC 12 at -O3 misreads "text" + std::string as an overlapping copy.
+    const std::string n = std::string(" ").append(std::to_string(shown));
     if (offer && engine::Distance(at, kOffer) < 1) {
       presses.push_back((shown == 1 ? "free" : "ad") + n);
       offer = false;  // granted at once, as with no advertisement host
