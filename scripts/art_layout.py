@@ -73,8 +73,12 @@ def build(sprites):
         "touchpad": el("play/touchpad", [540, 290], dot=el("play/touchpad_dot", [540, 290])),
         "touchpadZoneTop": 0.3 * H,
         "clipperStart": [0.2 * W, 0.8 * H],
-        "loseText": el("play/lose_panel", [540, 1330], text=[540, 1330], textSize=64,
-                       suggested="Oops! Try again"),
+        "loseText": el("play/lose_panel", [540, 590], text=[540, 598], textSize=112, outline=8,
+                       suggested="Oops! Try again",
+                       note="over the shirt, below the chin: no hair layout reaches it"),
+        "placeholder": el("play/welcome_sign", [520, 640], text=[520, 620], textSize=60, suggested="Welcome!",
+                          note="stands in for a customer until the first one comes; over the shirt, clear of the "
+                               "head where the first customer's hair and the hint finger show"),
         "coin": el("hud/coin_pulse", [905, 1290]),
         "customer": customer,
         "photoRect": photo,
@@ -87,6 +91,8 @@ def build(sprites):
                         "that anchor when stored.",
         "splash": el("play/splash", [540, 960], text=[540, 555], textSize=150, suggested="Snip Salon",
                      textFill=WHITE, outline=8),
+        "splashBar": el("play/splash_track", [540, 410], fill="play/splash_fill", snip="play/splash_snip",
+                        note="fills over the start-up wait; the scissors ride its end"),
     }
     # The HUD sits low, over the customer's shirt: every stored hair layout stays above y = 636 there, the
     # clipper's start (0.2 W, 0.8 H) is far above, and the open fold-outs keep clear of the touch pad.
@@ -101,22 +107,31 @@ def build(sprites):
                         note="rests at the right edge so that +500 and +0.8 W both take it off screen"),
         "note": "clear of every stored hair layout, of the clipper at its start and of the touch pad",
     }
+    # The card stays below the level row (y 1640 and up) so its ribbon leaves the label in view; the photo
+    # has nothing over it; the offer row sits below the band where the flying hearts are born (0.3 H up), so
+    # they never cross its button; the granted plate takes the offer row's place, over the spent button.
     win = {
         "root": {"pos": [540, 960]},
-        "mask": el("win/mask", [540, 960], size=[W, H]),
-        "body": el("win/panel_body", [540, 960]),
-        "ribbon": el("win/ribbon", [540, 1700], text=[540, 1710], textSize=58, suggested="Great cut!"),
-        "photoFrame": el("win/photo_frame", [540, 1290]),
-        "photo": {"pos": [540, 1310], "size": [600, 600]},
-        "starCounter": el("win/star_counter", [420, 850], text=[450, 850], textSize=54),
-        "heartTarget": el("win/heart_target", [700, 850]),
+        "mask": el("win/mask", [540, 960], size=[W, H],
+                   note="blocks the play screen while the panel is up; an invisible blocker, so the photo taken "
+                        "under it is not dimmed"),
+        "body": el("win/panel_body", [540, 810]),
+        "dim": el("win/mask", [540, 810], size=[3 * W, 3 * H],
+                  note="the body's own picture, centred on the card: dims the scene behind the card; it appears "
+                       "with the card, after the photo is taken"),
+        "ribbon": el("win/ribbon", [540, 1555], text=[540, 1565], textSize=58, suggested="Great cut!"),
+        "photoFrame": el("win/photo_frame", [540, 1130]),
+        "photo": {"pos": [540, 1150], "size": [600, 600]},
+        "starCounter": el("win/star_counter", [420, 700], text=[450, 700], textSize=54),
+        "heartTarget": el("win/heart_target", [700, 700]),
         "heart": el("win/heart", [540, 960], note="template, inactive"),
-        "skinIcon": el("win/skin_icon_frame", [290, 640], icon={"pos": [290, 640], "size": [150, 150]}),
-        "firstADSBtn": el("win/btn_free_skin", [650, 640], text=[685, 646], textSize=46, suggested="Free!"),
-        "nextADSBtn": el("win/btn_watch_ad", [650, 640], text=[685, 646], textSize=46, suggested="Get it"),
-        "nextLevelBtn": el("win/btn_next", [540, 390], text=[500, 396], textSize=50, suggested="Next"),
-        "getSkinPanel": el("win/get_skin_panel", [540, 1290], icon={"pos": [540, 1280], "size": [150, 150]},
-                           text=[540, 1200], textSize=44, suggested="New clipper!"),
+        "skinIcon": el("win/skin_icon_frame", [290, 440], icon={"pos": [290, 440], "size": [150, 150]}),
+        "firstADSBtn": el("win/btn_free_skin", [650, 440], text=[685, 446], textSize=46, suggested="Free!"),
+        "nextADSBtn": el("win/btn_watch_ad", [650, 440], text=[685, 446], textSize=46, suggested="Get it"),
+        "nextLevelBtn": el("win/btn_next", [540, 205], text=[500, 211], textSize=50, suggested="Next"),
+        "getSkinPanel": el("win/get_skin_panel", [540, 440], icon={"pos": [300, 440], "size": [150, 150]},
+                           text=[610, 440], textSize=50, suggested="New clipper!",
+                           note="covers the offer row once the clipper is granted"),
     }
 
     # Shop: the epic page is the left one (normalized position 0, where the shop first settles),
@@ -154,7 +169,8 @@ def build(sprites):
         "pageDots": [el("shop/page_dot_off", [510, 450], on="shop/page_dot_on"),
                      el("shop/page_dot_off", [570, 450], on="shop/page_dot_on")],
         "buy": el("shop/btn_buy", [540, 330], text=[580, 336], textSize=46, suggested="Unlock"),
-        "mask": el("win/mask", [540, 960], size=[W, H], note="covers the shop but not the close button"),
+        "mask": el("win/mask", [540, 960], size=[W, H],
+                   note="covers the whole shop, the close button included, while an unlock runs; an invisible blocker"),
     }
     coll_entries = [{"index": i, "pos": [590, round(160 + 117.5 + 235 * i, 1)]} for i in range(12)]
     collection = {

@@ -190,8 +190,16 @@ def draw_play():
     b += group(teeth + rect(-170, -60, 340, 80, 30, YELLOW, sw=10), "translate(700,1070) rotate(24)")
     for x, y, r in ((200, 520, 40), (880, 480, 30), (170, 1160, 26), (900, 1200, 44), (760, 380, 20)):
         b += path(sparkle_d(x, y, r), WHITE, stroke=None)
-    b += rect(300, 1500, 480, 28, 14, CREAM, stroke=None, extra='opacity="0.8"')
     S("play/splash", W, H, b, note="start-up screen; the title is the engine label at play.splash.text")
+    # the start-up wait as a bar that fills, with small scissors snipping along its end
+    S("play/splash_track", 520, 48, rect(4, 4, 512, 40, 20, "#1E8F8C", sw=6), note="filled over the wait")
+    S("play/splash_fill", 520, 48, rect(4, 4, 512, 40, 20, PINK, stroke=None) +
+      rect(24, 10, 472, 10, 5, WHITE, stroke=None, extra='opacity="0.45"') + rect(4, 4, 512, 40, 20, None, sw=6),
+      note="a horizontal fill over the track")
+    snip = (ellipse(-22, 30, 16, 20, PINK, sw=5) + ellipse(22, 30, 16, 20, PINK, sw=5) +
+            path("M -10,14 L 12,-44 L 18,-41 L 2,16 Z", WHITE, sw=5) +
+            path("M 10,14 L -12,-44 L -18,-41 L -2,16 Z", GREY_L, sw=5) + circle(0, 6, 6, YELLOW, sw=4))
+    S("play/splash_snip", 90, 110, group(snip, "translate(45,58)"), note="rides the bar's end while it fills")
 
     # satisfaction meter: frame with a dark track; the bar is stretched by width
     b = rect(6, 8, 708, 134, 67, CREAM, sw=8) + rect(56, 23, 608, 104, 52, "#6B5570", stroke=None)
@@ -246,14 +254,27 @@ def draw_play():
     b += rect(22, 12, 10, 26, 5, WHITE, stroke=None, extra='opacity="0.55"')
     S("play/hint_finger", 120, 170, b, pivot=(0.25, 0.965), note="tutorial hint: drawn with its fingertip at the pivot")
 
-    # loss message: a cloud-like bubble, text from the engine
-    puffs = ((170, 130, 95), (320, 105, 92), (500, 100, 92), (650, 125, 95), (410, 160, 80), (260, 165, 70),
-             (580, 168, 70))
-    b = "".join(circle(x, y, r, "#7EA6E8", sw=8) for x, y, r in puffs)
-    b += rect(150, 90, 520, 130, 65, "#7EA6E8", stroke=None)
-    b += "".join(circle(x, y, r - 4, "#7EA6E8", stroke=None) for x, y, r in puffs)
-    b += path("M 230,70 Q 290,34 360,40", stroke=WHITE, sw=14, extra='opacity="0.5"')
-    S("play/lose_panel", 820, 250, b, note="behind the loss text")
+    # the empty place before the first customer: a little hanging sign, text from the engine
+    b = path("M 70,80 L 200,16 L 330,80", stroke=OUT, sw=6)
+    b += circle(200, 16, 12, GOLD, sw=5)
+    b += rect(14, 70, 372, 150, 34, PINK_D, stroke=None)
+    b += rect(14, 64, 372, 144, 34, CREAM, stroke=None)
+    b += rect(34, 82, 332, 110, 22, None, stroke=PINK_L, sw=5, extra='stroke-dasharray="16 12"')
+    b += rect(14, 64, 372, 156, 34, None, sw=7)
+    S("play/welcome_sign", 400, 230, b, note="the placeholder customer: nobody in the chair yet")
+
+    # loss message: a dark banner with folded red tails and a white rim, so the engine's white lettering reads
+    # over any shirt
+    b = ""
+    for x0, sx in ((0, 1), (900, -1)):
+        b += poly([(x0, 70), (x0 + sx * 120, 70), (x0 + sx * 120, 230), (x0, 230), (x0 + sx * 40, 150)],
+                  RED, sw=8)
+    b += rect(70, 30, 760, 196, 40, "#24142B", stroke=None)
+    b += rect(70, 24, 760, 186, 40, "#3D2645", stroke=None)
+    b += rect(110, 40, 680, 26, 13, WHITE, stroke=None, extra='opacity="0.18"')
+    b += rect(70, 24, 760, 196, 40, None, sw=8)
+    b += rect(84, 38, 732, 168, 30, None, stroke=WHITE, sw=5)
+    S("play/lose_panel", 1040, 289, b, viewbox=(0, 0, 900, 250), note="behind the loss text")
 
     # hair dots (white so that colour tints them), markers and the hair-bit particle
     b = circle(20, 20, 16, WHITE, stroke="#9A93A6", sw=3) + circle(15, 14, 5, WHITE, stroke=None)
@@ -322,11 +343,16 @@ def draw_win():
         b += circle(130 + 104 * math.cos(a), 130 + 104 * math.sin(a), 22, YELLOW, sw=5)
     b += circle(130, 130, 108, YELLOW, stroke=None) + circle(130, 130, 92, WHITE, sw=6)
     S("win/skin_icon_frame", 260, 260, b, note="child 1 shows the offered clipper icon at its centre")
-    b = poly([(20, 120), (120, 120), (90, 185), (120, 250), (20, 250)], PURPLE_D, sw=7)
-    b += poly([(700, 120), (600, 120), (630, 185), (600, 250), (700, 250)], PURPLE_D, sw=7)
-    b += rect(80, 60, 560, 230, 40, PURPLE, sw=8) + rect(110, 76, 500, 30, 15, WHITE, stroke=None, extra='opacity="0.3"')
-    b += circle(360, 60, 58, YELLOW, sw=7) + icon_star(360, 60, 36, WHITE, sw=4)
-    S("win/get_skin_panel", 720, 320, b, note="child 1 shows the granted clipper icon")
+    # The granted plate: a bright gold pill over the spent offer row (its round left end covers the offer's
+    # frame), the clipper on a white disc at its left with a green tick, dark text on the gold at its right
+    # (the text is the engine's).
+    b = rect(6, 16, 808, 258, 129, GOLD_D, stroke=None)
+    b += rect(6, 6, 808, 250, 125, YELLOW, stroke=None)
+    b += rect(150, 24, 560, 36, 18, WHITE, stroke=None, extra='opacity="0.4"')
+    b += rect(6, 6, 808, 262, 131, None, sw=8)
+    b += circle(170, 137, 104, WHITE, sw=7)
+    b += circle(252, 62, 36, GREEN, sw=6) + path("M 235,62 L 248,76 L 271,50", stroke=WHITE, sw=9)
+    S("win/get_skin_panel", 820, 280, b, note="child 1 shows the granted clipper icon on the disc")
     S("win/mask", 64, 64, rect(0, 0, 64, 64, 0, "#3A2540", stroke=None, extra='opacity="0.6"'),
       note="stretched over the whole screen")
     b = poly([(20, 40), (130, 40), (100, 95), (130, 150), (20, 150)], PINK_D, sw=7)

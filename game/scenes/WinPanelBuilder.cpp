@@ -50,11 +50,15 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
   }
   SceneObject& root = c.Panel(canvas, "WinPanel");
   p.root = &root;
-  p.body = c.Element(root, "winPanel", "body", {0, 0}, 1, kBottomLeft);
+  // The body's own picture is the shade over the scene behind the card, so it
+  // draws first; it appears (and fades) with the card, after the photo is taken.
+  p.body = c.Element(root, "winPanel", "dim", {0, 0}, 1, kBottomLeft);
   if (!p.body) return p;
   SceneObject& body = *p.body;
   body.SetName("Body");
-  const Vec2 at = d.Element("winPanel", "body")->pos.value_or(Vec2{540, 960});
+  body.Require<engine::Image>().raycastTarget = false;
+  const Vec2 at = d.Element("winPanel", "dim")->pos.value_or(Vec2{540, 960});
+  if (SceneObject* card = c.Element(body, "winPanel", "body", at)) card->SetName("Card");
 
   p.ribbon = c.Element(body, "winPanel", "ribbon", at);
   if (auto ribbon = d.Element("winPanel", "ribbon"); ribbon && ribbon->text)
