@@ -136,8 +136,11 @@ def build(sprites):
 
     # Shop: the epic page is the left one (normalized position 0, where the shop first settles),
     # the common page the right one (1). Clipper k is child k of layoutOne; 0-7 common, 8-15 epic.
-    page_w, cols = 900, [127.5, 342.5, 557.5, 772.5]
-    rows = [1070, 770]
+    # The cells are scaled by entryParts/scale (the icon keeps its 100 x 100 layout size), and the page area
+    # is the grid's size; the panel reaches both screen edges and below the shop button, so no HUD button
+    # shows at its edge.
+    page_w, cols = 960, [120, 360, 600, 840]
+    rows = [1158, 842]
     entries = []
     for k in range(16):
         page = 1 if k < 8 else 0
@@ -146,29 +149,31 @@ def build(sprites):
         entries.append({
             "clipper": k, "page": "common" if page == 1 else "epic",
             "contentX": round(page * page_w + x_in_page, 1),
-            "posWhenShown": [round(90 + x_in_page, 1), rows[i // 4]],
+            "posWhenShown": [round(60 + x_in_page, 1), rows[i // 4]],
             "bg": "shop/entry_bg" if page == 1 else "shop/entry_bg_epic",
             "icon": f"shop/icon{k}",
+            "locked": f"shop/icon{k}_locked",
         })
     shop = {
-        "panel": el("shop/panel", [540, 960]),
-        "title": {"text": [540, 1626], "textSize": 52, "suggested": "Clippers"},
+        "panel": el("shop/panel", [540, 955]),
+        "title": {"text": [540, 1556], "textSize": 52, "suggested": "Clippers"},
         # clear of the level row's crown dot, which stays in view above the panel
-        "close": el("common/btn_close", [1000, 1628]),
-        "tabEpic": el("shop/tab_off", [370, 1470], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1474]),
-                      text=[400, 1474], suggested="Epic", calls="ChangeToEpicShop"),
-        "tabCommon": el("shop/tab_off", [710, 1470], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1474]),
-                        text=[745, 1474], suggested="Common", calls="ChangeToCommonShop"),
-        "viewport": {"pos": [540, 920], "size": [900, 1000], "content": [1800, 1000]},
+        "close": el("common/btn_close", [1000, 1545]),
+        "tabEpic": el("shop/tab_off", [370, 1425], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1429]),
+                      text=[400, 1429], suggested="Epic", calls="ChangeToEpicShop"),
+        "tabCommon": el("shop/tab_off", [710, 1425], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1429]),
+                        text=[745, 1429], suggested="Common", calls="ChangeToCommonShop"),
+        "viewport": {"pos": [540, 1000], "size": [960, 660], "content": [1920, 660]},
         "entries": entries,
         "entryParts": {
-            "icon": {"localPos": [0, 15], "size": [100, 100], "locked": "shop/entry_locked"},
+            "scale": 1.3,
+            "icon": {"localPos": [0, 0], "size": [100, 100], "locked": "shop/entry_locked"},
             "highlight": el("shop/highlight", [0, 0]),
-            "check": el("shop/entry_check", [70, 80]),
+            "check": el("shop/entry_check", [62, 86]),
         },
-        "pageDots": [el("shop/page_dot_off", [510, 450], on="shop/page_dot_on"),
-                     el("shop/page_dot_off", [570, 450], on="shop/page_dot_on")],
-        "buy": el("shop/btn_buy", [540, 330], text=[580, 336], textSize=46, suggested="Unlock"),
+        "pageDots": [el("shop/page_dot_off", [510, 625], on="shop/page_dot_on"),
+                     el("shop/page_dot_off", [570, 625], on="shop/page_dot_on")],
+        "buy": el("shop/btn_buy", [540, 460], text=[580, 466], textSize=46, suggested="Unlock"),
         "mask": el("win/mask", [540, 960], size=[W, H],
                    note="covers the whole shop, the close button included, while an unlock runs; an invisible blocker"),
     }

@@ -466,32 +466,41 @@ def draw_clippers():
                             (80 + 78 * math.cos(a), 80 + 78 * math.sin(a)),
                             (80 + 56 * math.cos(a + 0.2), 80 + 56 * math.sin(a + 0.2))], GOLD_L, stroke=None)
         S(f"shop/icon{i}", 160, 160, bg + inner, note="shop icon (mouseIcon), laid out at 100 x 100 in the shop")
+        # locked: the same clipper in the dark (its own pattern just showing), a small padlock on its corner
+        dark_inner = group(clipper_body(look, i + 200), "translate(80,84) rotate(32) scale(0.5) translate(-75,-150)")
+        sil = ('<defs><filter id="sil" x="-10%" y="-10%" width="120%" height="120%" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" '
+               'values="0.25 0 0 0 0.05 0 0.22 0 0 0.03 0 0 0.28 0 0.07 0 0 0 1 0"/></filter></defs>'
+               f'<g filter="url(#sil)">{dark_inner}</g>')
+        sil += circle(122, 126, 28, WHITE, sw=5) + icon_padlock(122, 128, 22)
+        S(f"shop/icon{i}_locked", 160, 160, sil, note="what a locked entry shows until it is unlocked")
 
 
 # --- shop ------------------------------------------------------------------------
 
 def draw_shop():
-    b = rect(10, 80, 960, 1330, 60, CREAM, sw=10) + rect(40, 250, 900, 1000, 36, "#F6E6EE", stroke=None)
-    b += path("M 180,80 L 800,80 L 760,10 L 220,10 Z", PINK, sw=8)
-    S("shop/panel", 980, 1420, b, note="page area: the lighter inset, 900 x 1000, 250 px below the top edge")
+    # wide enough to hide the HUD buttons behind it, its page area just the grid's size
+    b = rect(10, 80, 1040, 1200, 60, CREAM, sw=10) + rect(50, 270, 960, 660, 36, "#F6E6EE", stroke=None)
+    b += path("M 230,80 L 830,80 L 790,10 L 270,10 Z", PINK, sw=8)
+    S("shop/panel", 1060, 1290, b, note="page area: the lighter inset, 960 x 660, 270 px below the top edge")
     S("shop/tab_off", 300, 110, rect(6, 6, 288, 98, 30, GREY_L, sw=6))
-    S("shop/tab_on", 300, 110, button(300, 110, YELLOW, YELLOW_D, r=30))
+    S("shop/tab_on", 300, 110, button(300, 110, PINK, PINK_D, r=30), note="white lettering on it")
     S("shop/tab_icon_common", 64, 64, icon_star(32, 34, 26, YELLOW, sw=4))
     S("shop/tab_icon_epic", 64, 64, icon_crown(32, 36, 26))
-    S("shop/btn_buy", 440, 140, button(440, 140, GREEN, GREEN_D) + icon_play(80, 62, 40),
-      note="image child 0 of the buy button; its text label is child 1")
+    S("shop/btn_buy", 440, 140, button(440, 140, YELLOW, YELLOW_D) + icon_play(80, 62, 40),
+      note="image child 0 of the buy button; its text label (child 1) is dark, so the button is gold")
     b = round_button(110, RED, RED_D) + path("M 38,36 L 72,70 M 72,36 L 38,70", stroke=WHITE, sw=12)
     S("common/btn_close", 110, 110, b)
-    S("shop/entry_bg", 200, 220, rect(8, 8, 184, 204, 30, WHITE, sw=6) + rect(8, 160, 184, 52, 26, GREY_L, stroke=None)
-      + rect(8, 8, 184, 204, 30, None, sw=6))
-    S("shop/entry_bg_epic", 200, 220, rect(8, 8, 184, 204, 30, "#FFF4D0", sw=6) + rect(8, 160, 184, 52, 26, GOLD_L, stroke=None)
-      + rect(8, 8, 184, 204, 30, None, stroke=GOLD_D, sw=7))
+    # cells: the icon in the middle, nothing below it
+    b = rect(8, 8, 156, 200, 30, WHITE, sw=6) + ellipse(86, 102, 58, 58, "#F3EEF7", stroke=None)
+    S("shop/entry_bg", 172, 216, b + rect(8, 8, 156, 200, 30, None, sw=6))
+    b = rect(8, 8, 156, 200, 30, "#FFF4D0", stroke=None) + ellipse(86, 102, 62, 62, GOLD_L, stroke=None)
+    S("shop/entry_bg_epic", 172, 216, b + rect(8, 8, 156, 200, 30, None, stroke=GOLD_D, sw=7))
     S("shop/entry_locked", 100, 100, icon_padlock(50, 54, 40),
-      note="what child 0 of a locked entry shows until it is unlocked")
-    b = rect(8, 8, 214, 234, 36, None, stroke=YELLOW, sw=14) + rect(8, 8, 214, 234, 36, None, stroke=WHITE, sw=5)
-    for x, y in ((20, 20), (210, 30), (200, 230)):
-        b += path(sparkle_d(x, y, 16), WHITE, stroke=OUT, sw=3)
-    S("shop/highlight", 230, 250, b, note="marks the entry whose toggle is on")
+      note="a padlock, for a clipper without a locked picture of its own")
+    b = rect(8, 8, 184, 228, 36, None, stroke=YELLOW, sw=16) + rect(8, 8, 184, 228, 36, None, stroke=WHITE, sw=5)
+    for x, y, r in ((16, 18, 20), (186, 26, 16), (178, 226, 20), (22, 222, 12)):
+        b += path(sparkle_d(x, y, r), WHITE, stroke=OUT, sw=3)
+    S("shop/highlight", 200, 244, b, note="marks the entry whose toggle is on")
     S("shop/entry_check", 64, 64, circle(32, 32, 26, GREEN, sw=5) + path("M 20,33 L 29,42 L 45,24", stroke=WHITE, sw=7))
     S("shop/page_dot_off", 32, 32, circle(16, 16, 11, GREY, sw=4))
     S("shop/page_dot_on", 32, 32, circle(16, 16, 12, PINK, sw=4))
