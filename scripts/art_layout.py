@@ -184,6 +184,8 @@ def build(sprites):
         "close": el("common/btn_close", [990, 1770]),
         "loveNum": el("collection/love_badge", [540, 1620], text=[570, 1620], textSize=50),
         "viewport": {"pos": [540, 850], "size": [960, 1380], "content": [960, 235 * 12 + 40]},
+        "fadeTop": el("collection/view_fade", [540, 1505]),
+        "fadeBottom": el("collection/view_fade", [540, 195], rotation=180),
         "progress": {"track": el("collection/progress_track", [110, 160], size=[64, 235 * 12 + 20]),
                      "bar": el("collection/progress_fill", [110, 160], size=[40, 35]),
                      "nodes": [el("collection/progress_node", [110, 160 + 235 * k]) for k in range(1, 13)]},
@@ -191,12 +193,12 @@ def build(sprites):
         "entryParts": {
             "bg": el("collection/entry_bg", [0, 0], lockedColor="#D9D3E0", unLockColor="#FFE3EE"),
             "frame": el("collection/entry_frame", [0, 0], child=0),
-            "photo": el("collection/photo_placeholder", [-271, 0], child="0/0", size=[170, 170]),
-            "photoLocks": [el("collection/lock_question", [0, 8]), el("collection/lock_padlock", [52, -50]),
-                           el("collection/lock_stars", [0, 66])],
-            "name": {"localPos": [90, 13.5], "child": "0/1", "textSize": 44,
-                     "note": "anchored at (90, 13.5) of the frame; unlocking sets its anchored position to (0, -50), onto the frame's "
-                             "name plate at (90, -36.5)"},
+            "photo": el("collection/photo_placeholder", [-261, 0], child="0/0", size=[190, 190]),
+            "photoLocks": [el("collection/lock_question", [0, 8]), el("collection/lock_padlock", [60, -58]),
+                           el("collection/lock_stars", [0, 74])],
+            "name": {"localPos": [100, 50], "child": "0/1", "textSize": 44,
+                     "note": "anchored at (100, 50) of the frame; unlocking sets its anchored position to (0, -50), onto the frame's "
+                             "name plate at (100, 0), where the name's lock sits too"},
             "nameLock": el("collection/name_lock", [0, -50], note="child of the name"),
         },
         "note": "entry i sits 235 i + 117.5 above the column's bottom, so the bar (pivot at its bottom, "

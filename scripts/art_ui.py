@@ -306,9 +306,12 @@ def draw_hud():
     b = rect(40, 18, 272, 76, 38, "#6B5570", sw=6) + rect(70, 26, 220, 14, 7, WHITE, stroke=None, extra='opacity="0.2"')
     S("hud/gold_panel", 320, 110, b, note="the coin icon sits at its left end, the count on the dark plate")
     S("hud/coin", 90, 90, icon_coin(45, 43, 38))
-    b = circle(65, 65, 60, GOLD_L, stroke=None, extra='opacity="0.55"') + icon_coin(65, 63, 44)
-    for x, y in ((20, 22), (112, 30), (108, 108)):
-        b += path(sparkle_d(x, y, 14), WHITE, stroke=None)
+    # the collectible coin: a big coin on a white badge ringed in gold, so it reads on any hair or shirt
+    # at the screen's edge; the same 130 x 130 as before, so what the finger must touch is unchanged
+    b = circle(65, 65, 61, WHITE, stroke=OUT, sw=4) + circle(65, 65, 55, None, stroke=GOLD, sw=7)
+    b += icon_coin(65, 63, 44)
+    for x, y, r in ((18, 20, 15), (114, 26, 12), (112, 110, 15)):
+        b += path(sparkle_d(x, y, r), GOLD_L, stroke=OUT, sw=2.5)
     S("hud/coin_pulse", 130, 130, b, note="the collectible coin on the play area")
     b = icon_coin(320, 320, 240)
     for i in range(8):
@@ -519,18 +522,19 @@ def draw_collection():
       poly([(630, 40), (530, 40), (560, 85), (530, 130), (630, 130)], PINK_D, sw=7) +
       rect(70, 14, 500, 100, 30, PINK, sw=8) + path(heart_d(120, 64, 24), WHITE, stroke=None) +
       path(heart_d(520, 64, 24), WHITE, stroke=None))
-    S("collection/entry_bg", 780, 215, rect(6, 6, 768, 203, 40, "#FFFFFF", stroke="#C9C2D3", sw=6),
+    S("collection/entry_bg", 780, 225, rect(6, 6, 768, 213, 40, "#FFFFFF", stroke="#C9C2D3", sw=6),
       note="white so the scene's colours tint it: a grey locked look, unLockColor once unlocked")
-    b = rect(12, 12, 736, 171, 30, None, stroke=OUT_SOFT, sw=6)
-    b += rect(24, 14, 170, 167, 16, None, stroke=OUT, sw=6)
-    b += rect(230, 98, 480, 72, 36, None, stroke=OUT_SOFT, sw=5, extra='stroke-dasharray="14 10"')
+    # photo window at the left, the name plate in the middle of the rest, both centred on the row's height
+    b = rect(12, 12, 736, 183, 30, None, stroke=OUT_SOFT, sw=6)
+    b += rect(22, 8, 194, 191, 16, None, stroke=OUT, sw=6)
+    b += rect(240, 67.5, 480, 72, 36, None, stroke=OUT_SOFT, sw=5, extra='stroke-dasharray="14 10"')
     # The name plate is part of the frame, so that it lies under the name and the name's lock.
-    b += rect(304, 100, 332, 68, 34, PINK_L, sw=5)
-    S("collection/entry_frame", 760, 195, b,
-      note="photo window at its left (170 x 167), name plate at the right (340 x 76 about (90, -36.5))")
-    b = rect(0, 0, 170, 170, 14, GREY_L, stroke=None) + ellipse(85, 78, 42, 50, GREY, stroke=None)
-    b += path("M 20,170 Q 30,118 85,118 Q 140,118 150,170 Z", GREY, stroke=None)
-    S("collection/photo_placeholder", 170, 170, b, note="the photo image's look before a photo is loaded")
+    b += rect(314, 69.5, 332, 68, 34, PINK_L, sw=5)
+    S("collection/entry_frame", 760, 207, b,
+      note="photo window at its left (190 x 187), name plate at the right (340 x 76 about (100, 0))")
+    b = rect(0, 0, 190, 190, 14, GREY_L, stroke=None) + ellipse(95, 87, 47, 56, GREY, stroke=None)
+    b += path("M 22,190 Q 34,132 95,132 Q 156,132 168,190 Z", GREY, stroke=None)
+    S("collection/photo_placeholder", 190, 190, b, note="the photo image's look before a photo is loaded")
     S("collection/lock_padlock", 64, 72, icon_padlock(32, 40, 26, GOLD_L))
     S("collection/lock_question", 56, 80, icon_question(28, 40, 30, PINK_L))
     b = "".join(path(sparkle_d(x, 25, r), YELLOW, stroke=OUT, sw=3) for x, r in ((25, 18), (75, 22), (125, 18)))
@@ -543,6 +547,10 @@ def draw_collection():
     b = rect(2, 2, 36, 396, 18, PINK, stroke=None) + rect(8, 16, 10, 368, 5, WHITE, stroke=None, extra='opacity="0.45"')
     S("collection/progress_fill", 40, 400, b, pivot=(0.5, 0), note="laid out 40 wide; its height follows the love stars")
     SLICES["collection/progress_fill"] = [0, 20, 0, 20]
+    grad = ('<defs><linearGradient id="vf" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="' + CREAM +
+            '" stop-opacity="1"/><stop offset="1" stop-color="' + CREAM + '" stop-opacity="0"/></linearGradient></defs>')
+    S("collection/view_fade", 960, 70, grad + rect(0, 0, 960, 70, 0, "url(#vf)", stroke=None),
+      note="over the column's top edge (and, turned, its bottom): rows fade out there instead of being cut")
     S("collection/progress_node", 72, 66, icon_heart(36, 34, 30, PINK, sw=5), note="marks a threshold every 235 units")
     b = rect(40, 14, 250, 90, 45, "#6B5570", sw=6) + icon_heart(58, 60, 46, PINK, sw=6)
     S("collection/love_badge", 300, 120, b, note="heart at the left, the love-star total on the plate")

@@ -24,14 +24,15 @@ jobs="${SNIP_JOBS:-4}"
 
 # screen name, then its frames (the autoplayed run with seed 7: the tutorial's first customer at
 # 91, its win panel from 230 and its clipper grant at 400, the shop from 541 with an unlock at
-# 728, the collection from 1458, a coin from 3881, a loss at 5087).
+# 728, the collection from 1458, a coin from 3941 collected at 3966, a loss at 5087; at 540 x 960
+# the clipper at its resting place and the shop).
 sheets=(
   "splash 5 45 85"
   "start 92 100 115 135 160"
   "win 232 260 330 402 420"
   "shop 545 600 700 732 745 770"
   "collection 1475 1560 1640"
-  "coin 3890 3930 3966 3980"
+  "coin 3945 3952 3960 3970"
   "loss 5090 5105 5125 5150 5185"
 )
 
@@ -50,7 +51,7 @@ for sheet in "${sheets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
   done
 done
-capture small 200 --screen 540x960 &
+capture small 95 --screen 540x960 &
 capture small 545 --screen 540x960 &
 (data="$(mktemp -d)"; "$bin" file-test --headless --frames 30 --data-dir "$data/d" \
   --screenshot "$out/frames/filetest-30.png" >/dev/null 2>&1; rm -rf "$data") &
@@ -61,7 +62,7 @@ capture small 545 --screen 540x960 &
 wait
 
 # One row per screen, frames in order, each scaled to a quarter, 8 px apart.
-for sheet in "${sheets[@]}" "small 200 545" "filetest 30" "linetest 90"; do
+for sheet in "${sheets[@]}" "small 95 545" "filetest 30" "linetest 90"; do
   read -r name frames <<<"$sheet"
   parts=()
   for f in $frames; do
