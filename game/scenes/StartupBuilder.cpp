@@ -31,8 +31,8 @@ void AddWaitBar(engine::Engine& e, engine::SceneObject& canvas, const LayoutData
   image.fillMethod = engine::Image::FillMethod::Horizontal;
   image.fillOrigin = 0;
   image.fillAmount = 0;
-  engine::SceneObject& snip = c.Image(*track, layout.String("play", "splashBar/snip"), {-size.x / 2, 0}, kCentre,
-                                      std::nullopt, "Snip");
+  engine::SceneObject& snip =
+      c.Image(*track, layout.String("play", "splashBar/snip"), {-size.x / 2, 0}, kCentre, std::nullopt, "Snip");
   engine::Ref<engine::SceneObject> snipRef(snip);
   engine::tween::Value(image, 0, 1, SplashScene::kShowSeconds, [&image, snipRef, size](float f) {
     image.fillAmount = f;
