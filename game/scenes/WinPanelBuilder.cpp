@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
+#include "game/ui/CueOnShow.h"
 #include "game/ui/ShopToggle.h"
 
 namespace game {
@@ -129,6 +130,7 @@ ScreenshotManager& AddWinPanelComponents(const WinPanelParts& p, const std::vect
   panel.nextLevelBtn = p.nextLevelBtn->Get<engine::Button>();
   panel.skinIcon = p.skinIcon;
   panel.getSkinPanel = p.getSkinPanel;
+  p.getSkinPanel->Add<CueOnShow>();
   panel.mouse = clippers;
   for (SceneObject* o : {p.skinIcon, p.firstADSBtn, p.nextADSBtn, p.nextLevelBtn, p.getSkinPanel, p.mask})
     o->SetActive(false);
