@@ -2,7 +2,7 @@
 # Frames of the screens around the haircut, captured headless with autoplay from a fresh data
 # folder (seed 7), and one contact sheet per screen: the frames side by side at a quarter size.
 #   scripts/screens.sh [--bin GAME] [--assets DIR] OUT_DIR
-# Two builds captured into two folders give before/after sheets of the same frames.
+# Two builds captured into two folders give before/after sheets of the same moments.
 # Needs netpbm (pngtopnm, pamscale, pnmcat, pnmtopng).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,18 +22,36 @@ out="$(realpath "$out")"
 [ -n "$assets" ] && export SNIP_ASSETS="$(realpath "$assets")"
 jobs="${SNIP_JOBS:-4}"
 
-# screen name, then its frames (the autoplayed run with seed 7: the tutorial's first customer at
-# 91, its win panel from 230 and its clipper grant at 400, the shop from 541 with an unlock at
-# 728, the collection from 1458, a coin from 3941 collected at 3966, a loss at 5087; at 540 x 960
-# the clipper at its resting place and the shop).
-sheets=(
-  "splash 5 45 85"
-  "start 92 100 115 135 160"
-  "win 232 260 330 402 420"
-  "shop 545 600 700 732 745 770"
-  "collection 1475 1560 1640"
-  "coin 3945 3952 3960 3970"
-  "loss 5090 5105 5125 5150 5185"
+# The frames are counted from the events of one traced autoplayed run (seed 7), so that two builds
+# whose runs drift apart (a button moved, so autoplay's finger arrives a few frames later) are
+# still shown at the same moments: the first win panel's offer and grant, the first shop's opening
+# and unlock, the first collection's opening, the first coin collected, the first loss.
+rm -f "$out/frames/run.jsonl"
+trace_data="$(mktemp -d)"
+"$bin" --headless --frames 6000 --autoplay --seed 7 --data-dir "$trace_data" --trace "$out/frames/run.jsonl" \
+  >/dev/null 2>&1 || { echo "the traced run failed" >&2; exit 1; }
+rm -rf "$trace_data"
+mapfile -t sheets < <(python3 - "$out/frames/run.jsonl" <<'PY'
+import json, sys
+events = [json.loads(line) for line in open(sys.argv[1])]
+def first(kind, after=0, **fields):
+    for e in events:
+        if e["event"] == kind and e["frame"] > after and all(e.get(k) == v for k, v in fields.items()):
+            return e["frame"]
+    sys.exit(f"screens: no {kind} {fields} in the traced run")
+offer, grant = first("offer"), first("grant")
+shop = first("shop", open=True)
+unlock = first("grant", after=shop)
+collection, coin, loss = first("collection", open=True), first("coin"), first("result", win=False)
+def line(name, *frames): print(name, *frames)
+line("splash", 5, 45, 85)
+line("start", 92, 100, 115, 135, 160)
+line("win", offer + 2, offer + 30, offer + 100, grant + 2, grant + 20)
+line("shop", shop + 4, shop + 59, unlock + 4, unlock + 17, unlock + 42)
+line("collection", collection + 17, collection + 102, collection + 182)
+line("coin", coin - 28, coin - 15, coin - 6, coin + 4)
+line("loss", loss + 3, loss + 18, loss + 38, loss + 63, loss + 98)
+PY
 )
 
 capture() {  # name frame [extra options]
