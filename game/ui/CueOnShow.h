@@ -1,5 +1,5 @@
 #pragma once
-// Plays one cue of the sound player each time its object is shown (becomes
+// Plays the sound player's unlock cue each time its object is shown (becomes
 // active and enabled): the win panel's granted plate appears exactly when a
 // clipper is granted there, however the grant came.
 
@@ -10,11 +10,8 @@ namespace game {
 
 class CueOnShow : public engine::Copyable<CueOnShow> {
  public:
-  /// The sound player's operation to run; the unlock cue unless set.
-  void (AudioManager::*cue)() = &AudioManager::PlayUnlockMusic;
-
   void OnEnable() override {
-    if (AudioManager* audio = AudioManager::Instance.Get()) (audio->*cue)();
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayUnlockMusic();
   }
 };
 

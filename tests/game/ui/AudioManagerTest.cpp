@@ -121,20 +121,20 @@ TEST_F(AudioManagerTest, ASecondPhotoSoundWhileTheFirstPlaysIsIgnored) {
 TEST_F(AudioManagerTest, CuesOfTheScreensAroundTheHaircutPlayOnSourceThreeAtPitchOneAndLeaveTheCutsAsTheyWere) {
   struct Case {
     const char* name;
-    void (AudioManager::*play)();
+    std::function<void(AudioManager&)> play;
     std::shared_ptr<engine::AudioClip> AudioManager::*clip;
   };
   const Case cases[] = {
-      {"tap", &AudioManager::PlayTapMusic, &AudioManager::tap},
-      {"coin", &AudioManager::PlayCoinMusic, &AudioManager::coin},
-      {"lose", &AudioManager::PlayLoseMusic, &AudioManager::lose},
-      {"unlock", &AudioManager::PlayUnlockMusic, &AudioManager::unlock},
+      {"tap", [](AudioManager& a) { a.PlayTapMusic(); }, &AudioManager::tap},
+      {"coin", [](AudioManager& a) { a.PlayCoinMusic(); }, &AudioManager::coin},
+      {"lose", [](AudioManager& a) { a.PlayLoseMusic(); }, &AudioManager::lose},
+      {"unlock", [](AudioManager& a) { a.PlayUnlockMusic(); }, &AudioManager::unlock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     audio->PlayTakePhotoMusic();
     audio->PlayCuttingHairMusic();  // leaves pitch 1.5 on source three
-    (audio->*c.play)();
+    c.play(*audio);
     EXPECT_EQ(three->clip(), audio->*c.clip);
     EXPECT_EQ(three->pitch, 1);
     EXPECT_TRUE(three->IsPlaying());
