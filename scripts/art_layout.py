@@ -73,8 +73,12 @@ def build(sprites):
         "touchpad": el("play/touchpad", [540, 290], dot=el("play/touchpad_dot", [540, 290])),
         "touchpadZoneTop": 0.3 * H,
         "clipperStart": [0.2 * W, 0.8 * H],
-        "loseText": el("play/lose_panel", [540, 1330], text=[540, 1330], textSize=64,
-                       suggested="Oops! Try again"),
+        "loseText": el("play/lose_panel", [540, 590], text=[540, 598], textSize=112, outline=8,
+                       suggested="Oops! Try again",
+                       note="over the shirt, below the chin: no hair layout reaches it"),
+        "placeholder": el("play/welcome_sign", [520, 640], text=[520, 620], textSize=60, suggested="Welcome!",
+                          note="stands in for a customer until the first one comes; over the shirt, clear of the "
+                               "head where the first customer's hair and the hint finger show"),
         "coin": el("hud/coin_pulse", [905, 1290]),
         "customer": customer,
         "photoRect": photo,
@@ -87,6 +91,8 @@ def build(sprites):
                         "that anchor when stored.",
         "splash": el("play/splash", [540, 960], text=[540, 555], textSize=150, suggested="Snip Salon",
                      textFill=WHITE, outline=8),
+        "splashBar": el("play/splash_track", [540, 410], fill="play/splash_fill", snip="play/splash_snip",
+                        note="fills over the start-up wait; the scissors ride its end"),
     }
     # The HUD sits low, over the customer's shirt: every stored hair layout stays above y = 636 there, the
     # clipper's start (0.2 W, 0.8 H) is far above, and the open fold-outs keep clear of the touch pad.
@@ -101,28 +107,40 @@ def build(sprites):
                         note="rests at the right edge so that +500 and +0.8 W both take it off screen"),
         "note": "clear of every stored hair layout, of the clipper at its start and of the touch pad",
     }
+    # The card stays below the level row (y 1640 and up) so its ribbon leaves the label in view; the photo
+    # has nothing over it; the offer row sits below the band where the flying hearts are born (0.3 H up), so
+    # they never cross its button; the granted plate takes the offer row's place, over the spent button.
     win = {
         "root": {"pos": [540, 960]},
-        "mask": el("win/mask", [540, 960], size=[W, H]),
-        "body": el("win/panel_body", [540, 960]),
-        "ribbon": el("win/ribbon", [540, 1700], text=[540, 1710], textSize=58, suggested="Great cut!"),
-        "photoFrame": el("win/photo_frame", [540, 1290]),
-        "photo": {"pos": [540, 1310], "size": [600, 600]},
-        "starCounter": el("win/star_counter", [420, 850], text=[450, 850], textSize=54),
-        "heartTarget": el("win/heart_target", [700, 850]),
+        "mask": el("win/mask", [540, 960], size=[W, H],
+                   note="blocks the play screen while the panel is up; an invisible blocker, so the photo taken "
+                        "under it is not dimmed"),
+        "body": el("win/panel_body", [540, 810]),
+        "dim": el("win/mask", [540, 810], size=[3 * W, 3 * H],
+                  note="the body's own picture, centred on the card: dims the scene behind the card; it appears "
+                       "with the card, after the photo is taken"),
+        "ribbon": el("win/ribbon", [540, 1555], text=[540, 1565], textSize=58, suggested="Great cut!"),
+        "photoFrame": el("win/photo_frame", [540, 1130]),
+        "photo": {"pos": [540, 1150], "size": [600, 600]},
+        "starCounter": el("win/star_counter", [420, 700], text=[450, 700], textSize=54),
+        "heartTarget": el("win/heart_target", [700, 700]),
         "heart": el("win/heart", [540, 960], note="template, inactive"),
-        "skinIcon": el("win/skin_icon_frame", [290, 640], icon={"pos": [290, 640], "size": [150, 150]}),
-        "firstADSBtn": el("win/btn_free_skin", [650, 640], text=[685, 646], textSize=46, suggested="Free!"),
-        "nextADSBtn": el("win/btn_watch_ad", [650, 640], text=[685, 646], textSize=46, suggested="Get it"),
-        "nextLevelBtn": el("win/btn_next", [540, 390], text=[500, 396], textSize=50, suggested="Next"),
-        "getSkinPanel": el("win/get_skin_panel", [540, 1290], icon={"pos": [540, 1280], "size": [150, 150]},
-                           text=[540, 1200], textSize=44, suggested="New clipper!"),
+        "skinIcon": el("win/skin_icon_frame", [290, 440], icon={"pos": [290, 440], "size": [150, 150]}),
+        "firstADSBtn": el("win/btn_free_skin", [650, 440], text=[685, 446], textSize=46, suggested="Free!"),
+        "nextADSBtn": el("win/btn_watch_ad", [650, 440], text=[685, 446], textSize=46, suggested="Get it"),
+        "nextLevelBtn": el("win/btn_next", [540, 205], text=[500, 211], textSize=50, suggested="Next"),
+        "getSkinPanel": el("win/get_skin_panel", [540, 440], icon={"pos": [300, 440], "size": [150, 150]},
+                           text=[610, 440], textSize=50, suggested="New clipper!",
+                           note="covers the offer row once the clipper is granted"),
     }
 
     # Shop: the epic page is the left one (normalized position 0, where the shop first settles),
     # the common page the right one (1). Clipper k is child k of layoutOne; 0-7 common, 8-15 epic.
-    page_w, cols = 900, [127.5, 342.5, 557.5, 772.5]
-    rows = [1070, 770]
+    # The cells are scaled by entryParts/scale (the icon keeps its 100 x 100 layout size), and the page area
+    # is the grid's size; the panel reaches both screen edges and below the shop button, so no HUD button
+    # shows at its edge.
+    page_w, cols = 960, [120, 360, 600, 840]
+    rows = [1158, 842]
     entries = []
     for k in range(16):
         page = 1 if k < 8 else 0
@@ -131,30 +149,33 @@ def build(sprites):
         entries.append({
             "clipper": k, "page": "common" if page == 1 else "epic",
             "contentX": round(page * page_w + x_in_page, 1),
-            "posWhenShown": [round(90 + x_in_page, 1), rows[i // 4]],
+            "posWhenShown": [round(60 + x_in_page, 1), rows[i // 4]],
             "bg": "shop/entry_bg" if page == 1 else "shop/entry_bg_epic",
             "icon": f"shop/icon{k}",
+            "locked": f"shop/icon{k}_locked",
         })
     shop = {
-        "panel": el("shop/panel", [540, 960]),
-        "title": {"text": [540, 1626], "textSize": 52, "suggested": "Clippers"},
+        "panel": el("shop/panel", [540, 955]),
+        "title": {"text": [540, 1556], "textSize": 52, "suggested": "Clippers"},
         # clear of the level row's crown dot, which stays in view above the panel
-        "close": el("common/btn_close", [1000, 1628]),
-        "tabEpic": el("shop/tab_off", [370, 1470], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1474]),
-                      text=[400, 1474], suggested="Epic", calls="ChangeToEpicShop"),
-        "tabCommon": el("shop/tab_off", [710, 1470], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1474]),
-                        text=[745, 1474], suggested="Common", calls="ChangeToCommonShop"),
-        "viewport": {"pos": [540, 920], "size": [900, 1000], "content": [1800, 1000]},
+        "close": el("common/btn_close", [1000, 1545]),
+        "tabEpic": el("shop/tab_off", [370, 1425], on="shop/tab_on", icon=el("shop/tab_icon_epic", [280, 1429]),
+                      text=[400, 1429], suggested="Epic", calls="ChangeToEpicShop"),
+        "tabCommon": el("shop/tab_off", [710, 1425], on="shop/tab_on", icon=el("shop/tab_icon_common", [620, 1429]),
+                        text=[745, 1429], suggested="Common", calls="ChangeToCommonShop"),
+        "viewport": {"pos": [540, 1000], "size": [960, 660], "content": [1920, 660]},
         "entries": entries,
         "entryParts": {
-            "icon": {"localPos": [0, 15], "size": [100, 100], "locked": "shop/entry_locked"},
+            "scale": 1.3,
+            "icon": {"localPos": [0, 0], "size": [100, 100], "locked": "shop/entry_locked"},
             "highlight": el("shop/highlight", [0, 0]),
-            "check": el("shop/entry_check", [70, 80]),
+            "check": el("shop/entry_check", [62, 86]),
         },
-        "pageDots": [el("shop/page_dot_off", [510, 450], on="shop/page_dot_on"),
-                     el("shop/page_dot_off", [570, 450], on="shop/page_dot_on")],
-        "buy": el("shop/btn_buy", [540, 330], text=[580, 336], textSize=46, suggested="Unlock"),
-        "mask": el("win/mask", [540, 960], size=[W, H], note="covers the shop but not the close button"),
+        "pageDots": [el("shop/page_dot_off", [510, 625], on="shop/page_dot_on"),
+                     el("shop/page_dot_off", [570, 625], on="shop/page_dot_on")],
+        "buy": el("shop/btn_buy", [540, 460], text=[580, 466], textSize=46, suggested="Unlock"),
+        "mask": el("win/mask", [540, 960], size=[W, H],
+                   note="covers the whole shop, the close button included, while an unlock runs; an invisible blocker"),
     }
     coll_entries = [{"index": i, "pos": [590, round(160 + 117.5 + 235 * i, 1)]} for i in range(12)]
     collection = {
@@ -163,6 +184,8 @@ def build(sprites):
         "close": el("common/btn_close", [990, 1770]),
         "loveNum": el("collection/love_badge", [540, 1620], text=[570, 1620], textSize=50),
         "viewport": {"pos": [540, 850], "size": [960, 1380], "content": [960, 235 * 12 + 40]},
+        "fadeTop": el("collection/view_fade", [540, 1505]),
+        "fadeBottom": el("collection/view_fade", [540, 195], rotation=180),
         "progress": {"track": el("collection/progress_track", [110, 160], size=[64, 235 * 12 + 20]),
                      "bar": el("collection/progress_fill", [110, 160], size=[40, 35]),
                      "nodes": [el("collection/progress_node", [110, 160 + 235 * k]) for k in range(1, 13)]},
@@ -170,12 +193,12 @@ def build(sprites):
         "entryParts": {
             "bg": el("collection/entry_bg", [0, 0], lockedColor="#D9D3E0", unLockColor="#FFE3EE"),
             "frame": el("collection/entry_frame", [0, 0], child=0),
-            "photo": el("collection/photo_placeholder", [-271, 0], child="0/0", size=[170, 170]),
-            "photoLocks": [el("collection/lock_question", [0, 8]), el("collection/lock_padlock", [52, -50]),
-                           el("collection/lock_stars", [0, 66])],
-            "name": {"localPos": [90, 13.5], "child": "0/1", "textSize": 44,
-                     "note": "anchored at (90, 13.5) of the frame; unlocking sets its anchored position to (0, -50), onto the frame's "
-                             "name plate at (90, -36.5)"},
+            "photo": el("collection/photo_placeholder", [-261, 0], child="0/0", size=[190, 190]),
+            "photoLocks": [el("collection/lock_question", [0, 8]), el("collection/lock_padlock", [60, -58]),
+                           el("collection/lock_stars", [0, 74])],
+            "name": {"localPos": [100, 50], "child": "0/1", "textSize": 44,
+                     "note": "anchored at (100, 50) of the frame; unlocking sets its anchored position to (0, -50), onto the frame's "
+                             "name plate at (100, 0), where the name's lock sits too"},
             "nameLock": el("collection/name_lock", [0, -50], note="child of the name"),
         },
         "note": "entry i sits 235 i + 117.5 above the column's bottom, so the bar (pivot at its bottom, "

@@ -190,8 +190,16 @@ def draw_play():
     b += group(teeth + rect(-170, -60, 340, 80, 30, YELLOW, sw=10), "translate(700,1070) rotate(24)")
     for x, y, r in ((200, 520, 40), (880, 480, 30), (170, 1160, 26), (900, 1200, 44), (760, 380, 20)):
         b += path(sparkle_d(x, y, r), WHITE, stroke=None)
-    b += rect(300, 1500, 480, 28, 14, CREAM, stroke=None, extra='opacity="0.8"')
     S("play/splash", W, H, b, note="start-up screen; the title is the engine label at play.splash.text")
+    # the start-up wait as a bar that fills, with small scissors snipping along its end
+    S("play/splash_track", 520, 48, rect(4, 4, 512, 40, 20, "#1E8F8C", sw=6), note="filled over the wait")
+    S("play/splash_fill", 520, 48, rect(4, 4, 512, 40, 20, PINK, stroke=None) +
+      rect(24, 10, 472, 10, 5, WHITE, stroke=None, extra='opacity="0.45"') + rect(4, 4, 512, 40, 20, None, sw=6),
+      note="a horizontal fill over the track")
+    snip = (ellipse(-22, 30, 16, 20, PINK, sw=5) + ellipse(22, 30, 16, 20, PINK, sw=5) +
+            path("M -10,14 L 12,-44 L 18,-41 L 2,16 Z", WHITE, sw=5) +
+            path("M 10,14 L -12,-44 L -18,-41 L -2,16 Z", GREY_L, sw=5) + circle(0, 6, 6, YELLOW, sw=4))
+    S("play/splash_snip", 90, 110, group(snip, "translate(45,58)"), note="rides the bar's end while it fills")
 
     # satisfaction meter: frame with a dark track; the bar is stretched by width
     b = rect(6, 8, 708, 134, 67, CREAM, sw=8) + rect(56, 23, 608, 104, 52, "#6B5570", stroke=None)
@@ -246,14 +254,27 @@ def draw_play():
     b += rect(22, 12, 10, 26, 5, WHITE, stroke=None, extra='opacity="0.55"')
     S("play/hint_finger", 120, 170, b, pivot=(0.25, 0.965), note="tutorial hint: drawn with its fingertip at the pivot")
 
-    # loss message: a cloud-like bubble, text from the engine
-    puffs = ((170, 130, 95), (320, 105, 92), (500, 100, 92), (650, 125, 95), (410, 160, 80), (260, 165, 70),
-             (580, 168, 70))
-    b = "".join(circle(x, y, r, "#7EA6E8", sw=8) for x, y, r in puffs)
-    b += rect(150, 90, 520, 130, 65, "#7EA6E8", stroke=None)
-    b += "".join(circle(x, y, r - 4, "#7EA6E8", stroke=None) for x, y, r in puffs)
-    b += path("M 230,70 Q 290,34 360,40", stroke=WHITE, sw=14, extra='opacity="0.5"')
-    S("play/lose_panel", 820, 250, b, note="behind the loss text")
+    # the empty place before the first customer: a little hanging sign, text from the engine
+    b = path("M 70,80 L 200,16 L 330,80", stroke=OUT, sw=6)
+    b += circle(200, 16, 12, GOLD, sw=5)
+    b += rect(14, 70, 372, 150, 34, PINK_D, stroke=None)
+    b += rect(14, 64, 372, 144, 34, CREAM, stroke=None)
+    b += rect(34, 82, 332, 110, 22, None, stroke=PINK_L, sw=5, extra='stroke-dasharray="16 12"')
+    b += rect(14, 64, 372, 156, 34, None, sw=7)
+    S("play/welcome_sign", 400, 230, b, note="the placeholder customer: nobody in the chair yet")
+
+    # loss message: a dark banner with folded red tails and a white rim, so the engine's white lettering reads
+    # over any shirt
+    b = ""
+    for x0, sx in ((0, 1), (900, -1)):
+        b += poly([(x0, 70), (x0 + sx * 120, 70), (x0 + sx * 120, 230), (x0, 230), (x0 + sx * 40, 150)],
+                  RED, sw=8)
+    b += rect(70, 30, 760, 196, 40, "#24142B", stroke=None)
+    b += rect(70, 24, 760, 186, 40, "#3D2645", stroke=None)
+    b += rect(110, 40, 680, 26, 13, WHITE, stroke=None, extra='opacity="0.18"')
+    b += rect(70, 24, 760, 196, 40, None, sw=8)
+    b += rect(84, 38, 732, 168, 30, None, stroke=WHITE, sw=5)
+    S("play/lose_panel", 1040, 289, b, viewbox=(0, 0, 900, 250), note="behind the loss text")
 
     # hair dots (white so that colour tints them), markers and the hair-bit particle
     b = circle(20, 20, 16, WHITE, stroke="#9A93A6", sw=3) + circle(15, 14, 5, WHITE, stroke=None)
@@ -285,9 +306,12 @@ def draw_hud():
     b = rect(40, 18, 272, 76, 38, "#6B5570", sw=6) + rect(70, 26, 220, 14, 7, WHITE, stroke=None, extra='opacity="0.2"')
     S("hud/gold_panel", 320, 110, b, note="the coin icon sits at its left end, the count on the dark plate")
     S("hud/coin", 90, 90, icon_coin(45, 43, 38))
-    b = circle(65, 65, 60, GOLD_L, stroke=None, extra='opacity="0.55"') + icon_coin(65, 63, 44)
-    for x, y in ((20, 22), (112, 30), (108, 108)):
-        b += path(sparkle_d(x, y, 14), WHITE, stroke=None)
+    # the collectible coin: a big coin on a white badge ringed in gold, so it reads on any hair or shirt
+    # at the screen's edge; the same 130 x 130 as before, so what the finger must touch is unchanged
+    b = circle(65, 65, 61, WHITE, stroke=OUT, sw=4) + circle(65, 65, 55, None, stroke=GOLD, sw=7)
+    b += icon_coin(65, 63, 44)
+    for x, y, r in ((18, 20, 15), (114, 26, 12), (112, 110, 15)):
+        b += path(sparkle_d(x, y, r), GOLD_L, stroke=OUT, sw=2.5)
     S("hud/coin_pulse", 130, 130, b, note="the collectible coin on the play area")
     b = icon_coin(320, 320, 240)
     for i in range(8):
@@ -322,11 +346,16 @@ def draw_win():
         b += circle(130 + 104 * math.cos(a), 130 + 104 * math.sin(a), 22, YELLOW, sw=5)
     b += circle(130, 130, 108, YELLOW, stroke=None) + circle(130, 130, 92, WHITE, sw=6)
     S("win/skin_icon_frame", 260, 260, b, note="child 1 shows the offered clipper icon at its centre")
-    b = poly([(20, 120), (120, 120), (90, 185), (120, 250), (20, 250)], PURPLE_D, sw=7)
-    b += poly([(700, 120), (600, 120), (630, 185), (600, 250), (700, 250)], PURPLE_D, sw=7)
-    b += rect(80, 60, 560, 230, 40, PURPLE, sw=8) + rect(110, 76, 500, 30, 15, WHITE, stroke=None, extra='opacity="0.3"')
-    b += circle(360, 60, 58, YELLOW, sw=7) + icon_star(360, 60, 36, WHITE, sw=4)
-    S("win/get_skin_panel", 720, 320, b, note="child 1 shows the granted clipper icon")
+    # The granted plate: a bright gold pill over the spent offer row (its round left end covers the offer's
+    # frame), the clipper on a white disc at its left with a green tick, dark text on the gold at its right
+    # (the text is the engine's).
+    b = rect(6, 16, 808, 258, 129, GOLD_D, stroke=None)
+    b += rect(6, 6, 808, 250, 125, YELLOW, stroke=None)
+    b += rect(150, 24, 560, 36, 18, WHITE, stroke=None, extra='opacity="0.4"')
+    b += rect(6, 6, 808, 262, 131, None, sw=8)
+    b += circle(170, 137, 104, WHITE, sw=7)
+    b += circle(252, 62, 36, GREEN, sw=6) + path("M 235,62 L 248,76 L 271,50", stroke=WHITE, sw=9)
+    S("win/get_skin_panel", 820, 280, b, note="child 1 shows the granted clipper icon on the disc")
     S("win/mask", 64, 64, rect(0, 0, 64, 64, 0, "#3A2540", stroke=None, extra='opacity="0.6"'),
       note="stretched over the whole screen")
     b = poly([(20, 40), (130, 40), (100, 95), (130, 150), (20, 150)], PINK_D, sw=7)
@@ -440,32 +469,41 @@ def draw_clippers():
                             (80 + 78 * math.cos(a), 80 + 78 * math.sin(a)),
                             (80 + 56 * math.cos(a + 0.2), 80 + 56 * math.sin(a + 0.2))], GOLD_L, stroke=None)
         S(f"shop/icon{i}", 160, 160, bg + inner, note="shop icon (mouseIcon), laid out at 100 x 100 in the shop")
+        # locked: the same clipper in the dark (its own pattern just showing), a small padlock on its corner
+        dark_inner = group(clipper_body(look, i + 200), "translate(80,84) rotate(32) scale(0.5) translate(-75,-150)")
+        sil = ('<defs><filter id="sil" x="-10%" y="-10%" width="120%" height="120%" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" '
+               'values="0.25 0 0 0 0.05 0 0.22 0 0 0.03 0 0 0.28 0 0.07 0 0 0 1 0"/></filter></defs>'
+               f'<g filter="url(#sil)">{dark_inner}</g>')
+        sil += circle(122, 126, 28, WHITE, sw=5) + icon_padlock(122, 128, 22)
+        S(f"shop/icon{i}_locked", 160, 160, sil, note="what a locked entry shows until it is unlocked")
 
 
 # --- shop ------------------------------------------------------------------------
 
 def draw_shop():
-    b = rect(10, 80, 960, 1330, 60, CREAM, sw=10) + rect(40, 250, 900, 1000, 36, "#F6E6EE", stroke=None)
-    b += path("M 180,80 L 800,80 L 760,10 L 220,10 Z", PINK, sw=8)
-    S("shop/panel", 980, 1420, b, note="page area: the lighter inset, 900 x 1000, 250 px below the top edge")
+    # wide enough to hide the HUD buttons behind it, its page area just the grid's size
+    b = rect(10, 80, 1040, 1200, 60, CREAM, sw=10) + rect(50, 270, 960, 660, 36, "#F6E6EE", stroke=None)
+    b += path("M 230,80 L 830,80 L 790,10 L 270,10 Z", PINK, sw=8)
+    S("shop/panel", 1060, 1290, b, note="page area: the lighter inset, 960 x 660, 270 px below the top edge")
     S("shop/tab_off", 300, 110, rect(6, 6, 288, 98, 30, GREY_L, sw=6))
-    S("shop/tab_on", 300, 110, button(300, 110, YELLOW, YELLOW_D, r=30))
+    S("shop/tab_on", 300, 110, button(300, 110, PINK, PINK_D, r=30), note="white lettering on it")
     S("shop/tab_icon_common", 64, 64, icon_star(32, 34, 26, YELLOW, sw=4))
     S("shop/tab_icon_epic", 64, 64, icon_crown(32, 36, 26))
-    S("shop/btn_buy", 440, 140, button(440, 140, GREEN, GREEN_D) + icon_play(80, 62, 40),
-      note="image child 0 of the buy button; its text label is child 1")
+    S("shop/btn_buy", 440, 140, button(440, 140, YELLOW, YELLOW_D) + icon_play(80, 62, 40),
+      note="image child 0 of the buy button; its text label (child 1) is dark, so the button is gold")
     b = round_button(110, RED, RED_D) + path("M 38,36 L 72,70 M 72,36 L 38,70", stroke=WHITE, sw=12)
     S("common/btn_close", 110, 110, b)
-    S("shop/entry_bg", 200, 220, rect(8, 8, 184, 204, 30, WHITE, sw=6) + rect(8, 160, 184, 52, 26, GREY_L, stroke=None)
-      + rect(8, 8, 184, 204, 30, None, sw=6))
-    S("shop/entry_bg_epic", 200, 220, rect(8, 8, 184, 204, 30, "#FFF4D0", sw=6) + rect(8, 160, 184, 52, 26, GOLD_L, stroke=None)
-      + rect(8, 8, 184, 204, 30, None, stroke=GOLD_D, sw=7))
+    # cells: the icon in the middle, nothing below it
+    b = rect(8, 8, 156, 200, 30, WHITE, sw=6) + ellipse(86, 102, 58, 58, "#F3EEF7", stroke=None)
+    S("shop/entry_bg", 172, 216, b + rect(8, 8, 156, 200, 30, None, sw=6))
+    b = rect(8, 8, 156, 200, 30, "#FFF4D0", stroke=None) + ellipse(86, 102, 62, 62, GOLD_L, stroke=None)
+    S("shop/entry_bg_epic", 172, 216, b + rect(8, 8, 156, 200, 30, None, stroke=GOLD_D, sw=7))
     S("shop/entry_locked", 100, 100, icon_padlock(50, 54, 40),
-      note="what child 0 of a locked entry shows until it is unlocked")
-    b = rect(8, 8, 214, 234, 36, None, stroke=YELLOW, sw=14) + rect(8, 8, 214, 234, 36, None, stroke=WHITE, sw=5)
-    for x, y in ((20, 20), (210, 30), (200, 230)):
-        b += path(sparkle_d(x, y, 16), WHITE, stroke=OUT, sw=3)
-    S("shop/highlight", 230, 250, b, note="marks the entry whose toggle is on")
+      note="a padlock, for a clipper without a locked picture of its own")
+    b = rect(8, 8, 184, 228, 36, None, stroke=YELLOW, sw=16) + rect(8, 8, 184, 228, 36, None, stroke=WHITE, sw=5)
+    for x, y, r in ((16, 18, 20), (186, 26, 16), (178, 226, 20), (22, 222, 12)):
+        b += path(sparkle_d(x, y, r), WHITE, stroke=OUT, sw=3)
+    S("shop/highlight", 200, 244, b, note="marks the entry whose toggle is on")
     S("shop/entry_check", 64, 64, circle(32, 32, 26, GREEN, sw=5) + path("M 20,33 L 29,42 L 45,24", stroke=WHITE, sw=7))
     S("shop/page_dot_off", 32, 32, circle(16, 16, 11, GREY, sw=4))
     S("shop/page_dot_on", 32, 32, circle(16, 16, 12, PINK, sw=4))
@@ -484,18 +522,19 @@ def draw_collection():
       poly([(630, 40), (530, 40), (560, 85), (530, 130), (630, 130)], PINK_D, sw=7) +
       rect(70, 14, 500, 100, 30, PINK, sw=8) + path(heart_d(120, 64, 24), WHITE, stroke=None) +
       path(heart_d(520, 64, 24), WHITE, stroke=None))
-    S("collection/entry_bg", 780, 215, rect(6, 6, 768, 203, 40, "#FFFFFF", stroke="#C9C2D3", sw=6),
+    S("collection/entry_bg", 780, 225, rect(6, 6, 768, 213, 40, "#FFFFFF", stroke="#C9C2D3", sw=6),
       note="white so the scene's colours tint it: a grey locked look, unLockColor once unlocked")
-    b = rect(12, 12, 736, 171, 30, None, stroke=OUT_SOFT, sw=6)
-    b += rect(24, 14, 170, 167, 16, None, stroke=OUT, sw=6)
-    b += rect(230, 98, 480, 72, 36, None, stroke=OUT_SOFT, sw=5, extra='stroke-dasharray="14 10"')
+    # photo window at the left, the name plate in the middle of the rest, both centred on the row's height
+    b = rect(12, 12, 736, 183, 30, None, stroke=OUT_SOFT, sw=6)
+    b += rect(22, 8, 194, 191, 16, None, stroke=OUT, sw=6)
+    b += rect(240, 67.5, 480, 72, 36, None, stroke=OUT_SOFT, sw=5, extra='stroke-dasharray="14 10"')
     # The name plate is part of the frame, so that it lies under the name and the name's lock.
-    b += rect(304, 100, 332, 68, 34, PINK_L, sw=5)
-    S("collection/entry_frame", 760, 195, b,
-      note="photo window at its left (170 x 167), name plate at the right (340 x 76 about (90, -36.5))")
-    b = rect(0, 0, 170, 170, 14, GREY_L, stroke=None) + ellipse(85, 78, 42, 50, GREY, stroke=None)
-    b += path("M 20,170 Q 30,118 85,118 Q 140,118 150,170 Z", GREY, stroke=None)
-    S("collection/photo_placeholder", 170, 170, b, note="the photo image's look before a photo is loaded")
+    b += rect(314, 69.5, 332, 68, 34, PINK_L, sw=5)
+    S("collection/entry_frame", 760, 207, b,
+      note="photo window at its left (190 x 187), name plate at the right (340 x 76 about (100, 0))")
+    b = rect(0, 0, 190, 190, 14, GREY_L, stroke=None) + ellipse(95, 87, 47, 56, GREY, stroke=None)
+    b += path("M 22,190 Q 34,132 95,132 Q 156,132 168,190 Z", GREY, stroke=None)
+    S("collection/photo_placeholder", 190, 190, b, note="the photo image's look before a photo is loaded")
     S("collection/lock_padlock", 64, 72, icon_padlock(32, 40, 26, GOLD_L))
     S("collection/lock_question", 56, 80, icon_question(28, 40, 30, PINK_L))
     b = "".join(path(sparkle_d(x, 25, r), YELLOW, stroke=OUT, sw=3) for x, r in ((25, 18), (75, 22), (125, 18)))
@@ -508,6 +547,10 @@ def draw_collection():
     b = rect(2, 2, 36, 396, 18, PINK, stroke=None) + rect(8, 16, 10, 368, 5, WHITE, stroke=None, extra='opacity="0.45"')
     S("collection/progress_fill", 40, 400, b, pivot=(0.5, 0), note="laid out 40 wide; its height follows the love stars")
     SLICES["collection/progress_fill"] = [0, 20, 0, 20]
+    grad = ('<defs><linearGradient id="vf" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="' + CREAM +
+            '" stop-opacity="1"/><stop offset="1" stop-color="' + CREAM + '" stop-opacity="0"/></linearGradient></defs>')
+    S("collection/view_fade", 960, 70, grad + rect(0, 0, 960, 70, 0, "url(#vf)", stroke=None),
+      note="over the column's top edge (and, turned, its bottom): rows fade out there instead of being cut")
     S("collection/progress_node", 72, 66, icon_heart(36, 34, 30, PINK, sw=5), note="marks a threshold every 235 units")
     b = rect(40, 14, 250, 90, 45, "#6B5570", sw=6) + icon_heart(58, 60, 46, PINK, sw=6)
     S("collection/love_badge", 300, 120, b, note="heart at the left, the love-star total on the plate")

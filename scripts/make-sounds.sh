@@ -8,8 +8,15 @@
 #   takePhoto    a camera shutter, two clicks       (the photo of the haircut)
 #   goodResult   a quick happy arpeggio with chord  (a full score)
 #
+# and four short cues of the screens around the haircut, all on source three (volume 1.5):
+#
+#   tap          a soft wooden tick                 (a button press)
+#   coin         two bright bell notes, up          (a coin collected)
+#   lose         a short falling "wah" of two notes (a lost customer)
+#   unlock       a rising sparkle of three notes    (a clipper unlocked)
+#
 # Loudness: every clip is scaled so that its loudest 50 ms window ("RMS Pk dB" of `sox stats`)
-# sits at -18 dBFS, which makes short clicks and longer tunes sound equally loud when they play;
+# sits at -18 dBFS (the four cues 3.5 dB lower, as source three plays them 1.5 times as loud), which makes short clicks and longer tunes sound equally loud when they play;
 # the script then checks that no sample peaks above -1 dBFS. Measured after scaling: all six at
 # -18.0 dB short-term RMS peak, sample peaks between -11.8 and -1.1 dBFS.
 #
@@ -80,12 +87,39 @@ note g4 0.09 1567.98
 note g5 0.6 1567.98 1975.53 2349.32
 sox -R "$tmp/g1.wav" "$tmp/g2.wav" "$tmp/g3.wav" "$tmp/g4.wav" "$tmp/g5.wav" "$tmp/goodResult.raw.wav"
 
+# tap: a short band of noise with a low knock under it.
+sox -R -n "${fmt[@]}" "$tmp/t1.wav" synth 0.045 whitenoise vol 0.5 bandpass 1400 700 fade h 0.001 0.045 0.04
+sox -R -n "${fmt[@]}" "$tmp/t2.wav" synth 0.045 sine 520 fade h 0.001 0.045 0.04 vol 0.6
+sox -R -m "$tmp/t1.wav" "$tmp/t2.wav" "$tmp/tap.raw.wav"
+
+# coin: B5 then E6, bell-like, the second one ringing.
+sox -R -n "${fmt[@]}" "$tmp/k1.wav" synth 0.08 sine 987.77 fade h 0.002 0.08 0.06
+sox -R -n "${fmt[@]}" "$tmp/k2.wav" synth 0.3 sine 1318.51 fade h 0.002 0.3 0.28
+sox -R -n "${fmt[@]}" "$tmp/k3.wav" synth 0.3 sine 2637.02 fade h 0.002 0.3 0.2 vol 0.3
+sox -R -m "$tmp/k2.wav" "$tmp/k3.wav" "$tmp/k23.wav"
+sox -R "$tmp/k1.wav" "$tmp/k23.wav" "$tmp/coin.raw.wav"
+
+# lose: E4 then a longer C4 bending down, soft square tones.
+sox -R -n "${fmt[@]}" "$tmp/w1.wav" synth 0.16 square 329.63 lowpass 1800 fade q 0.01 0.16 0.04
+sox -R -n "${fmt[@]}" "$tmp/w2.wav" synth 0.42 square 261.63-220 lowpass 1500 fade q 0.01 0.42 0.3
+sox -R "$tmp/w1.wav" "$tmp/w2.wav" "$tmp/lose.raw.wav"
+
+# unlock: G5 C6 E6 plucked quickly, then a shimmer of high noise.
+note u1 0.08 783.99
+note u2 0.08 1046.50
+note u3 0.45 1318.51 2637.02
+sox -R "$tmp/u1.wav" "$tmp/u2.wav" "$tmp/u3.wav" "$tmp/u123.wav"
+sox -R -n "${fmt[@]}" "$tmp/u4.wav" synth 0.61 whitenoise vol 0.08 highpass 7000 fade h 0.15 0.61 0.4
+sox -R -m "$tmp/u123.wav" "$tmp/u4.wav" "$tmp/unlock.raw.wav"
+
 stat() { sox "$1" -n stats 2>&1 | awk -v key="$2" '$0 ~ "^" key { print $NF }'; }
 
-for name in cuttingOne cuttingTwo vip getLove takePhoto goodResult; do
+for name in cuttingOne cuttingTwo vip getLove takePhoto goodResult tap coin lose unlock; do
   raw="$tmp/$name.raw.wav"
   level=$(stat "$raw" "RMS Pk dB")
-  gain=$(awk -v t="$TARGET_RMS_PK" -v l="$level" 'BEGIN { print t - l }')
+  target=$TARGET_RMS_PK
+  case "$name" in tap | coin | lose | unlock) target=$(awk -v t="$TARGET_RMS_PK" 'BEGIN { print t - 3.5 }') ;; esac
+  gain=$(awk -v t="$target" -v l="$level" 'BEGIN { print t - l }')
   sox -R "$raw" "${fmt[@]}" "$out/$name.wav" gain "$gain"
   peak=$(stat "$out/$name.wav" "Pk lev dB")
   if awk -v p="$peak" -v m="$MAX_PEAK" 'BEGIN { exit !(p > m) }'; then

@@ -212,6 +212,7 @@ void LevelManager::LevelAgain() {
 engine::Routine LevelManager::EyeReturn() {
   co_await engine::WaitSeconds(0);
   if (SceneObject* clipper = MouseManager::Instance->mouseRect.get()) clipper->SetActive(false);
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayLoseMusic();
   loseText->SetActive(true);
   loseText->SetLocalScale({0, 0, 0});
   // The message grows from nothing while it fades out; text and panel fade together.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/physics2d/CircleCollider2D.h"
@@ -29,6 +30,15 @@ StaticReset resetPanelFlags{[] {
 constexpr float kRadToDeg = 57.29578f;
 
 }  // namespace
+
+Vec2 MouseManager::RestingPlace(const SceneObject& clipper) {
+  // Layout units, not pixels: a pixel count taken as layout units would put the
+  // clipper lower and further left on every screen smaller than the layout's.
+  const engine::Canvas* canvas = engine::CanvasOf(clipper);
+  const Vec2 screen = clipper.engine().screenSize();
+  const bool scaled = canvas && canvas->mode == engine::Canvas::Mode::Camera;
+  return kTouchPadStart * (scaled ? screen * (1 / canvas->ScaleFactor()) : screen);
+}
 
 void MouseManager::Awake() { Instance.Claim(this); }
 
@@ -59,7 +69,7 @@ void MouseManager::Update() {
     dotMousePos = lastMousePos = Vec3(pointer, 0);
     underFinger_ = false;
     // Shown by the next tick's creep, so it does not flash at its old place.
-    if (!clipper->activeSelf()) clipper->SetAnchoredPosition(kTouchPadStart * e.screenSize());
+    if (!clipper->activeSelf()) clipper->SetAnchoredPosition(RestingPlace(*clipper));
   }
 
   if (input.pointerReleased())

@@ -47,8 +47,11 @@ class MouseManager : public engine::Component {
   static constexpr float kTouchPadStep = 0.5f;
   /// Layout units the indicator dot sits from the indicator's centre while a touch-pad touch moves.
   static constexpr float kDotReach = 25;
-  /// Where a hidden clipper appears for a touch-pad touch, as fractions of the screen in pixels.
+  /// Where a hidden clipper appears for a touch-pad touch, as fractions of the screen.
   static constexpr engine::Vec2 kTouchPadStart{0.2f, 0.8f};
+  /// kTouchPadStart of the screen in the clipper's canvas's layout units: the
+  /// same part of every screen (in pixels off a camera-mode canvas).
+  static engine::Vec2 RestingPlace(const engine::SceneObject& clipper);
 
   /// The clipper skin in use; its object carries the collider tagged "Mouse".
   engine::Ref<engine::SceneObject> mouseRect;

@@ -19,7 +19,7 @@ ClipperParts BuildClippers(Composer& c, SceneObject& canvas, int inUse) {
   container.SetSizeDelta({0, 0});
   p.container = &container;
   std::vector<std::string> sprites = c.data().List("clippers");
-  const engine::Vec2 start = MouseManager::kTouchPadStart * e.screenSize();
+  const engine::Vec2 start = MouseManager::RestingPlace(container);
   for (int k = 0; k < kClipperCount; ++k) {
     const std::string sprite =
         k < static_cast<int>(sprites.size()) ? sprites[k] : "clipper/clipper" + std::to_string(k);

@@ -80,6 +80,11 @@ CollectionParts BuildCollection(Composer& c, SceneObject& canvas, const Collecti
   scroll.horizontal = false;
   scroll.content = &content;
 
+  // Rows fade out at the column's ends instead of meeting a hard edge.
+  for (const char* fade : {"fadeTop", "fadeBottom"})
+    if (SceneObject* o = c.Element(root, "collection", fade, {0, 0}, 1, kBottomLeft))
+      o->Require<engine::Image>().raycastTarget = false;
+
   SceneObject& column = c.Group(content, "Entries", {0, 0}, kBottomLeft);
   p.column = &column;
   p.track = c.Element(content, "collection", "progress/track", origin, 1, kBottomLeft);

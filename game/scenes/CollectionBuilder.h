@@ -14,6 +14,7 @@
 //                       three locked decorations), child 1 Name (Text; child:
 //                       its lock)
 //         track, Bar (pivot at its bottom), the twelve threshold nodes
+//     fadeTop, fadeBottom  over the viewport's ends, so rows fade out there
 //
 // BuildCollection makes the objects and the engine widgets and shows a look
 // (the mock-ups use it as it is); AddCollectionComponents makes the screen

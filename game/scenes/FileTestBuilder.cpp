@@ -35,7 +35,7 @@ engine::Button& AddButton(engine::Engine& e, engine::SceneObject& canvas, const 
                           Color color) {
   engine::SceneObject& o = Rect(e, name, canvas, {0, y}, {560, 150});
   o.Add<engine::Image>().color = color;
-  Label(Rect(e, "Label", o, {0, 0}, {540, 130}), text, 60, Color::White()).bold = true;
+  Label(Rect(e, "Label", o, {0, 0}, {540, 130}), text, 64, Color::White());
   auto& button = o.Add<engine::Button>();
   button.pressTint = true;
   return button;
@@ -50,7 +50,9 @@ FileTestParts BuildFileTestScene(engine::Engine& e) {
   background.SetAnchors({0, 0}, {1, 1});
   background.Add<engine::Image>().color = Color::Bytes(250, 240, 228);
 
-  Label(Rect(e, "Title", canvas, {0, 720}, {1000, 120}), "文件测试", 80, kInk).bold = true;
+  // The font has one weight; the faked bold fills the narrow gaps of dense
+  // glyphs (the strokes of 测 run together), so the labels stay regular.
+  Label(Rect(e, "Title", canvas, {0, 720}, {1000, 120}), "文件测试", 88, kInk);
   Label(Rect(e, "Path", canvas, {0, 600}, {1000, 100}), TestIO::TestFilePath(), 30, Color::Bytes(120, 110, 120));
 
   engine::SceneObject& box = Rect(e, "TextBox", canvas, {0, 330}, {900, 300});

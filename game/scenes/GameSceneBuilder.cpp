@@ -81,7 +81,7 @@ void FillCatalogue(Composer& c, GameManager& gm) {
   gm.womanCloths = Sprites(c, "womanCloths");
 }
 
-// The three sources and six clips of the sound player.
+// The three sources and ten clips of the sound player.
 SceneObject& BuildAudio(engine::Engine& e) {
   SceneObject& root = e.CreateObject("AudioManager");
   AudioManager& audio = root.Add<AudioManager>();
@@ -92,6 +92,10 @@ SceneObject& BuildAudio(engine::Engine& e) {
   audio.getLove = clip("sounds/getLove.wav");
   audio.takePhoto = clip("sounds/takePhoto.wav");
   audio.goodResult = clip("sounds/goodResult.wav");
+  audio.tap = clip("sounds/tap.wav");
+  audio.coin = clip("sounds/coin.wav");
+  audio.lose = clip("sounds/lose.wav");
+  audio.unlock = clip("sounds/unlock.wav");
   audio.audioSourceOne = &e.CreateObject("SourceOne", &root).Add<engine::AudioSource>();
   audio.audioSourceTwo = &e.CreateObject("SourceTwo", &root).Add<engine::AudioSource>();
   audio.audioSourceThree = &e.CreateObject("SourceThree", &root).Add<engine::AudioSource>();
@@ -174,6 +178,12 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
       if (shop) shop->SetActive(true);
     });
   }
+
+  // Every press of a button of the scene sounds, whatever the button then does.
+  for (engine::Button* button : canvasObject.GetInChildren<engine::Button>(true))
+    button->onClick.AddListener([] {
+      if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayTapMusic();
+    });
 
   SceneObject& dataObject = e.CreateObject("DataManager");
   dataObject.Add<DataManager>();

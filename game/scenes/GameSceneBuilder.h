@@ -70,7 +70,7 @@ struct GameSceneParts {
 ///   Canvas
 ///     background
 ///     Customers     the customer on screen (and, during an exchange, the one leaving)
-///       Placeholder the customer the scene loads with (LevelBuilder.h)
+///       Placeholder the sign the scene loads with, until the first customer (LevelBuilder.h)
 ///     HUD           meter (ProgressManager, the end icons' ProgressAnimation),
 ///                   level row with its clips, touch-pad indicator, Buttons (AddHudComponents)
 ///     Coins         where the collectible coins appear

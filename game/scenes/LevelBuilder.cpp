@@ -9,7 +9,6 @@
 #include "engine/render/Text.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/VIPAnimation.h"
-#include "game/scenes/CustomerBuilder.h"
 #include "game/scenes/VipBuilder.h"
 #include "game/ui/CoinAnimation.h"
 
@@ -80,11 +79,16 @@ void AddLevelRowClips(Composer& c, const HudParts& hud) {
 LevelParts BuildLevelLoop(Composer& c, SceneObject& canvas, SceneObject& customers, const HudParts& hud) {
   engine::Engine& e = c.engine();
   LevelParts p;
-  // A customer without hair, standing where customers stand, that leaves as the first one comes.
+  // Nobody in the chair yet: a sign where customers stand, that leaves as the
+  // first one comes. It is drawn over that customer while it slides away, so
+  // it keeps to the shirt, below the hair and the tutorial's finger.
   SceneObject& placeholder = c.Panel(customers, "Placeholder");
-  CustomerLook bald;
-  bald.hair.clear();
-  BuildCustomer(c, placeholder, bald);
+  if (SceneObject* sign = c.Element(placeholder, "play", "placeholder", {0, 0}, 1, kBottomLeft)) {
+    sign->SetName("Sign");
+    sign->Require<engine::Image>().raycastTarget = false;
+    c.ElementText(placeholder, "play", "placeholder", c.data().String("play", "placeholder/suggested"), {0, 0},
+                  c.textColor(), 1, kBottomLeft);
+  }
   p.placeholder = &placeholder;
 
   AddLevelRowClips(c, hud);
@@ -97,8 +101,13 @@ LevelParts BuildLevelLoop(Composer& c, SceneObject& canvas, SceneObject& custome
 
   if (SceneObject* lose = c.Element(canvas, "play", "loseText", {0, 0}, 1, kBottomLeft)) {
     lose->SetName("LoseText");
-    const Vec2 at = c.data().Element("play", "loseText")->pos.value_or(Vec2{540, 1330});
-    c.ElementText(*lose, "play", "loseText", kLoseMessage, at, c.textColor(), 1, kCentre);
+    // Bold white lettering outlined dark on a red banner: it has to read at a
+    // glance while it grows and fades.
+    auto el = c.data().Element("play", "loseText");
+    const Vec2 at = el->pos.value_or(Vec2{540, 620});
+    AddOutlinedText(*lose, kLoseMessage, el->textSize > 0 ? el->textSize : 92, el->text.value_or(at) - at,
+                    engine::Color::White(), c.textColor(), c.data().Number("play", "loseText/outline").value_or(7),
+                    kCentre);
     lose->SetActive(false);
     p.loseText = lose;
   }

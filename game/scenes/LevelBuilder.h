@@ -4,7 +4,7 @@
 //
 //   Canvas
 //     ...
-//     Customers     Placeholder: a customer without hair (`initObj`)
+//     Customers     Placeholder (`initObj`): a hanging sign, nobody in the chair yet
 //     HUD           LevelParents (the row): Track > Glow, three dots and the
 //                   big dot, each dot > Lit; their clips (see assets/clips)
 //     Coins         where coins appear, over the HUD, in the gold panel's space

@@ -126,6 +126,9 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
     }
     const auto icon = d.Element("shop", "entryParts/icon");
     const auto check = d.Element("shop", "entryParts/check");
+    // Cells are drawn larger than their icon's fixed layout size by scaling the
+    // whole cell, so an unlocked icon lands at the same size as the locked one.
+    const float cellScale = d.Number("shop", "entryParts/scale").value_or(1);
     for (std::size_t k = 0; k < count; ++k) {
       const std::string path = "entries/" + std::to_string(byClipper[k] < count ? byClipper[k] : k);
       const auto x = d.Number("shop", path + "/contentX");
@@ -138,9 +141,13 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
       const bool unlocked = static_cast<int>(k) < look.unlockedBelow;
       SceneObject& entry = c.Image(content, d.String("shop", path + "/bg"), {*x, shown->y - origin.y}, kBottomLeft,
                                    std::nullopt, "Entry" + std::to_string(k));
+      entry.SetLocalScale({cellScale, cellScale, 1});
       const Vec2 iconAt = icon && icon->localPos ? *icon->localPos : Vec2{0, 0};
-      c.Image(entry, unlocked ? d.String("shop", path + "/icon") : d.String("shop", "entryParts/icon/locked"), iconAt,
-              kCentre, icon ? icon->size : std::nullopt, "Icon")
+      // A locked clipper shows as its own dark shape (the padlock when it has none).
+      std::string locked = d.String("shop", path + "/locked");
+      if (locked.empty() || !d.Sprite(locked)) locked = d.String("shop", "entryParts/icon/locked");
+      c.Image(entry, unlocked ? d.String("shop", path + "/icon") : locked, iconAt, kCentre,
+              icon ? icon->size : std::nullopt, "Icon")
           .Require<engine::Image>()
           .raycastTarget = false;
       SceneObject* highlight = c.Element(entry, "shop", "entryParts/highlight", {0, 0});

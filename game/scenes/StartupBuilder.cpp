@@ -1,16 +1,49 @@
 #include "game/scenes/StartupBuilder.h"
 
+#include <cmath>
+
 #include "engine/core/Canvas.h"
 #include "engine/io/Assets.h"
 #include "engine/io/HtmlColor.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/Tween.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/scenes/Composer.h"
 #include "game/scenes/LayoutData.h"
 #include "game/state/SplashScene.h"
 
 namespace game {
+namespace {
+
+// The wait made visible: a bar that fills over the start-up time, with small
+// scissors snipping along its end, so the screen never stands still.
+void AddWaitBar(engine::Engine& e, engine::SceneObject& canvas, const LayoutData& layout) {
+  Composer c(e, layout);
+  engine::SceneObject* track = c.Element(canvas, "play", "splashBar", {0, 0}, 1, kBottomLeft);
+  auto bar = layout.Element("play", "splashBar");
+  if (!track || !bar) return;
+  track->SetName("WaitBar");
+  const engine::Vec2 size = track->size();
+  engine::SceneObject& fill = c.Image(*track, layout.String("play", "splashBar/fill"), {0, 0}, kCentre, size, "Fill");
+  auto& image = fill.Require<engine::Image>();
+  image.type = engine::Image::Type::Filled;
+  image.fillMethod = engine::Image::FillMethod::Horizontal;
+  image.fillOrigin = 0;
+  image.fillAmount = 0;
+  engine::SceneObject& snip =
+      c.Image(*track, layout.String("play", "splashBar/snip"), {-size.x / 2, 0}, kCentre, std::nullopt, "Snip");
+  engine::Ref<engine::SceneObject> snipRef(snip);
+  engine::tween::Value(image, 0, 1, SplashScene::kShowSeconds, [&image, snipRef, size](float f) {
+    image.fillAmount = f;
+    if (!snipRef) return;
+    // Eight snips over the wait: the scissors rock 14 degrees each way.
+    snipRef->SetAnchoredPosition({(f - 0.5f) * size.x, 0});
+    snipRef->SetLocalRotation(14 * std::sin(f * 16 * 3.14159265f));
+  });
+}
+
+}  // namespace
 
 StartupParts BuildStartupScene(engine::Engine& e) {
   StartupParts parts;
@@ -36,6 +69,7 @@ StartupParts BuildStartupScene(engine::Engine& e) {
                                  title && title->text ? *title->text : engine::Vec2{540, 555}, fill,
                                  layout.hasLayout() ? layout.textColor() : engine::Color::Bytes(85, 58, 92),
                                  layout.Number("play", "splash/outline").value_or(8), kBottomLeft);
+  if (render && layout.hasLayout()) AddWaitBar(e, canvas, layout);
   canvas.Add<SplashScene>();
   parts.receiver = &CreateAndroidHelperObject(e);
   return parts;

@@ -6,6 +6,7 @@
 //   Canvas        canvas (camera mode), SplashScene
 //     Splash      full-screen Image of art/play/splash.png
 //     Title       the outlined title (play/splash in the layout)
+//     WaitBar     a track whose Fill fills over the wait, Snip riding its end
 //   AndroidHelper the receiver object
 
 #include "engine/core/Engine.h"

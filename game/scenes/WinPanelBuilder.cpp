@@ -4,6 +4,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
+#include "game/ui/CueOnShow.h"
 #include "game/ui/ShopToggle.h"
 
 namespace game {
@@ -48,11 +49,15 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
   }
   SceneObject& root = c.Panel(canvas, "WinPanel");
   p.root = &root;
-  p.body = c.Element(root, "winPanel", "body", {0, 0}, 1, kBottomLeft);
+  // The body's own picture is the shade over the scene behind the card, so it
+  // draws first; it appears (and fades) with the card, after the photo is taken.
+  p.body = c.Element(root, "winPanel", "dim", {0, 0}, 1, kBottomLeft);
   if (!p.body) return p;
   SceneObject& body = *p.body;
   body.SetName("Body");
-  const Vec2 at = d.Element("winPanel", "body")->pos.value_or(Vec2{540, 960});
+  body.Require<engine::Image>().raycastTarget = false;
+  const Vec2 at = d.Element("winPanel", "dim")->pos.value_or(Vec2{540, 960});
+  if (SceneObject* card = c.Element(body, "winPanel", "body", at)) card->SetName("Card");
 
   p.ribbon = c.Element(body, "winPanel", "ribbon", at);
   if (auto ribbon = d.Element("winPanel", "ribbon"); ribbon && ribbon->text)
@@ -125,6 +130,7 @@ ScreenshotManager* AddWinPanelComponents(const WinPanelParts& p, const std::vect
   panel.nextLevelBtn = p.nextLevelBtn->Get<engine::Button>();
   panel.skinIcon = p.skinIcon;
   panel.getSkinPanel = p.getSkinPanel;
+  p.getSkinPanel->Add<CueOnShow>();
   panel.mouse = clippers;
   for (SceneObject* o : {p.skinIcon, p.firstADSBtn, p.nextADSBtn, p.nextLevelBtn, p.getSkinPanel, p.mask})
     o->SetActive(false);

@@ -4,7 +4,9 @@
 //   WinMask          an invisible blocker over the canvas, drawn below the panel
 //   WinPanel         the panel object over the canvas (ScreenshotManager once
 //                    the components are added); carries the panel's rotation
-//     Body           child 0, the card (scaled about its centre): ribbon and
+//     Body           child 0, the card and its contents (scaled about its
+//                    centre); its own picture is the shade over the scene
+//                    behind the card: Card (the card's picture), ribbon and
 //                    its outlined title, photo frame and photo, star counter
 //                    and its text, heart target, skinIcon (child 0 its frame,
 //                    child 1 the icon), firstADSBtn, nextADSBtn, nextLevelBtn

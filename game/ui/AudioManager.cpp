@@ -29,7 +29,23 @@ void AudioManager::PlayOnTwo(const std::shared_ptr<engine::AudioClip>& clip) {
   audioSourceTwo->Play();
 }
 
+void AudioManager::PlayOnThree(const std::shared_ptr<engine::AudioClip>& clip) {
+  // A scene without the cue's clip stays silent rather than replaying the last cut.
+  if (!clip) return;
+  audioSourceThree->pitch = 1;
+  audioSourceThree->SetClip(clip);
+  audioSourceThree->Play();
+}
+
 void AudioManager::PlayVipComingMusic() { PlayOnTwo(vip); }
+
+void AudioManager::PlayTapMusic() { PlayOnThree(tap); }
+
+void AudioManager::PlayCoinMusic() { PlayOnThree(coin); }
+
+void AudioManager::PlayLoseMusic() { PlayOnThree(lose); }
+
+void AudioManager::PlayUnlockMusic() { PlayOnThree(unlock); }
 
 void AudioManager::PlayGetLoveMusic() { PlayOnTwo(getLove); }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The game scene's sound-effect player: three sources and six clips, all set
+// The game scene's sound-effect player: three sources and ten clips, all set
 // by the scene builder, and one operation per game event. Callers reach it
 // through `Instance`.
 //
 // Source one plays only the photo sound; source two the VIP, love and
 // full-score sounds and six cuts in ten; source three the other cuts, at
-// volume 1.5. A cut leaves pitch 1.5 on source two; the other sounds of that
+// volume 1.5, and the four cues of the screens around the haircut (a button
+// press, a coin, a loss, an unlock), whose clips are made 3.5 dB quieter for
+// it. A cut leaves pitch 1.5 on sources two and three; the other sounds of a
 // source put it back to 1 before they play. The sound switch only changes
 // volumes: muted sources keep playing silently.
 
@@ -29,6 +31,10 @@ class AudioManager : public engine::Component {
   std::shared_ptr<engine::AudioClip> getLove;
   std::shared_ptr<engine::AudioClip> takePhoto;
   std::shared_ptr<engine::AudioClip> goodResult;
+  std::shared_ptr<engine::AudioClip> tap;
+  std::shared_ptr<engine::AudioClip> coin;
+  std::shared_ptr<engine::AudioClip> lose;
+  std::shared_ptr<engine::AudioClip> unlock;
   engine::Ref<engine::AudioSource> audioSourceOne;
   engine::Ref<engine::AudioSource> audioSourceTwo;
   engine::Ref<engine::AudioSource> audioSourceThree;
@@ -48,11 +54,20 @@ class AudioManager : public engine::Component {
   void PlayGetLoveMusic();
   /// A win earned the customer's full score.
   void PlayGoodResultMusic();
+  /// A button was pressed.
+  void PlayTapMusic();
+  /// A coin was collected.
+  void PlayCoinMusic();
+  /// A customer was lost.
+  void PlayLoseMusic();
+  /// A clipper was unlocked (in the shop or on the win panel).
+  void PlayUnlockMusic();
   /// Sound on (volumes 1, 1 and 1.5) or off (all 0).
   void SetListen(bool value);
 
  private:
   void PlayOnTwo(const std::shared_ptr<engine::AudioClip>& clip);
+  void PlayOnThree(const std::shared_ptr<engine::AudioClip>& clip);
 
   // Which cut sound plays is decoration: it draws from its own source, so the
   // number of cuts never shifts the game's draws.

@@ -13,6 +13,7 @@
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/UIButtonMng.h"
 
 namespace game {
@@ -49,6 +50,7 @@ void CoinAnimation::OnPointerEnter() {
   } else {
     engine::log::Error("CoinAnimation: " + object().Path() + " has no image");
   }
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayCoinMusic();
   UIButtonMng::Instance->ShowCoinPanel();
   engine::Ref<engine::SceneObject> coin(object());
   engine::tween::AnchorPos(object(), UIButtonMng::Instance->vector2, kFlightSeconds).OnComplete([coin] {

@@ -17,6 +17,7 @@
 #include "game/play/MouseManager.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/ShopToggle.h"
 
 namespace game {
@@ -243,6 +244,7 @@ void ShopPanelManager::FinishUnlock() {
     if (!on.empty())
       if (auto* entry = on.back()->object().Get<ShopToggle>()) entry->ChangeToggle();
   }
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayUnlockMusic();
   if (mask) mask->SetActive(false);
   unlocking_ = false;
   CheckBuyBtn();

@@ -30,7 +30,10 @@ xdotool mouseup 1
 for _ in $(seq 50); do grep -q "win panel: clipper .* on offer" "$work/game.log" && break; sleep 0.1; done
 grep -q "win panel: clipper .* on offer" "$work/game.log" || fail "the win panel did not show its offer"
 sleep 1
-read -r nx ny < <(to_window 540 390)
+# The next button's place on the reference screen, from the layout the game was built with.
+read -r px py < <(python3 -c 'import json, sys; p = json.load(open(sys.argv[1]))["winPanel"]["nextLevelBtn"]["pos"]; print(round(p[0]), round(p[1]))' \
+  "$(dirname "$0")/../../assets/art/layout.json")
+read -r nx ny < <(to_window "$px" "$py")
 xdotool mousemove --window "$win" "$nx" "$ny" mousedown 1
 sleep 0.1
 xdotool mouseup 1

@@ -1,5 +1,6 @@
 // The customer drawn as a kept layer, on a kept frame, shows what drawing it
-// afresh every frame shows: while the hair blinks and while a stroke cuts it.
+// afresh every frame shows: while the hair blinks, while a stroke cuts it and
+// while customers slide in and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +69,10 @@ TEST_F(CachedCustomerTest, DrawsWhatAFreshDrawShowsWhileBlinkingAndCutting) {
   EXPECT_LT(s.Dots(Hair::True).size() + s.Dots(Hair::False).size(), before) << "the stroke cut";
   for (int i = 0; i < 12; ++i) same("the bits fall and go");
   EXPECT_GE(backend.layerPartRedraws(), 1u) << "a few dots cut: only around them";
-  EXPECT_GE(backend.layerDirectDraws(), 1u) << "every dot blinking: drawn straight onto the frame";
+  // The next customer slides in as this one slides out: both layers move every frame.
+  LevelManager::Instance->LoadOtherHuman();
+  for (int i = 0; i < 20; ++i) same("the customers exchanged");
+  EXPECT_GE(backend.layerDirectDraws(), 1u) << "customers sliding: drawn straight onto the frame";
 }
 
 }  // namespace

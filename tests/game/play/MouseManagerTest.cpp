@@ -135,16 +135,16 @@ TEST_P(ClipperAtScreen, ATouchPadTouchPlacesAHiddenClipperAndShowsItOnTheNextTic
   s.driver.Step();
   EXPECT_TRUE(s.manager->ifTwoTouchDown);
   EXPECT_FALSE(s.clipper->activeSelf());
-  EXPECT_EQ(s.clipper->anchoredPosition(), (Vec2{0.2f * screen.x, 0.8f * screen.y}));
+  // The container covers the screen in layout units (1080 wide on every screen).
+  const Vec2 rest = Vec2{0.2f, 0.8f} * s.container->size();
+  EXPECT_EQ(s.clipper->anchoredPosition(), rest);
   s.driver.Step();
   EXPECT_TRUE(s.clipper->activeSelf());
-  EXPECT_EQ(s.clipper->anchoredPosition(), (Vec2{0.2f * screen.x, 0.8f * screen.y}));
-  // On the screen: the start point's layout units are inside the canvas.
+  EXPECT_EQ(s.clipper->anchoredPosition(), rest);
+  // On the screen: the same part of every screen, 20 % across and 80 % up.
   const Vec2 on = s.ClipperOnScreen();
-  EXPECT_GT(on.x, 0);
-  EXPECT_LT(on.x, screen.x);
-  EXPECT_GT(on.y, 0);
-  EXPECT_LT(on.y, screen.y);
+  EXPECT_NEAR(on.x, 0.2f * screen.x, 0.5f);
+  EXPECT_NEAR(on.y, 0.8f * screen.y, 0.5f);
 }
 
 TEST_P(ClipperAtScreen, AVisibleClipperStaysWhereItIsOnTheFirstTouchPadTick) {

@@ -44,7 +44,7 @@ TEST(LayoutData, ReadsTheBuiltLayoutAndManifest) {
   EXPECT_EQ(d.Element("play", "levelRow/children/4")->alternate, "play/dot_big_on");
   auto ribbon = d.Element("winPanel", "ribbon");
   ASSERT_TRUE(ribbon && ribbon->text);
-  EXPECT_EQ(*ribbon->text, Vec2(540, 1710));
+  EXPECT_EQ(*ribbon->text, Vec2(540, 1565));
   EXPECT_EQ(ribbon->textSize, 58);
   EXPECT_EQ(ribbon->suggested, "Great cut!");
   EXPECT_EQ(d.Element("collection", "progress/track")->size, Vec2(64, 2840));

@@ -80,16 +80,14 @@ TEST_P(PlayControlsAtScreen, SixteenSkinsUnderOneContainerWithSkinZeroInUse) {
     ASSERT_NE(collider, nullptr);
     EXPECT_TRUE(collider->enabled());
     EXPECT_TRUE(collider->mover);
-    EXPECT_EQ(skin.anchoredPosition(), MouseManager::kTouchPadStart * screen);
+    EXPECT_EQ(skin.anchoredPosition(), MouseManager::RestingPlace(skin));
   }
   EXPECT_EQ(s.play.clipper, c.skins[0]);
   EXPECT_TRUE(c.skins[0]->Require<engine::CircleCollider2D>().inWorld());
-  // The start point lies on the screen.
+  // The start point is the same part of every screen, clear of the HUD's buttons at the left.
   const Vec2 at = s.OnScreen(*c.skins[0]);
-  EXPECT_GT(at.x, 0);
-  EXPECT_LT(at.x, screen.x);
-  EXPECT_GT(at.y, 0);
-  EXPECT_LT(at.y, screen.y);
+  EXPECT_NEAR(at.x, 0.2f * screen.x, 0.5f);
+  EXPECT_NEAR(at.y, 0.8f * screen.y, 0.5f);
 }
 
 TEST_P(PlayControlsAtScreen, TheClipperFollowsTheFingerAndTheDotSitsInTheIndicator) {

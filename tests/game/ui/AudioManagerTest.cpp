@@ -37,6 +37,10 @@ class AudioManagerTest : public ::testing::Test {
     audio->getLove = Clip("getLove", 0.5);
     audio->takePhoto = Clip("takePhoto", 0.5);
     audio->goodResult = Clip("goodResult", 1);
+    audio->tap = Clip("tap", 0.05);
+    audio->coin = Clip("coin", 0.4);
+    audio->lose = Clip("lose", 0.6);
+    audio->unlock = Clip("unlock", 0.6);
   }
   void TearDown() override { ResetGameStatics(); }
 
@@ -112,6 +116,45 @@ TEST_F(AudioManagerTest, ASecondPhotoSoundWhileTheFirstPlaysIsIgnored) {
   EXPECT_FALSE(one->IsPlaying());
   audio->PlayTakePhotoMusic();  // once it has ended, a new photo plays it again
   EXPECT_TRUE(one->IsPlaying());
+}
+
+TEST_F(AudioManagerTest, CuesOfTheScreensAroundTheHaircutPlayOnSourceThreeAtPitchOneAndLeaveTheCutsAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioManager&)> play;
+    std::shared_ptr<engine::AudioClip> AudioManager::*clip;
+  };
+  const Case cases[] = {
+      {"tap", [](AudioManager& a) { a.PlayTapMusic(); }, &AudioManager::tap},
+      {"coin", [](AudioManager& a) { a.PlayCoinMusic(); }, &AudioManager::coin},
+      {"lose", [](AudioManager& a) { a.PlayLoseMusic(); }, &AudioManager::lose},
+      {"unlock", [](AudioManager& a) { a.PlayUnlockMusic(); }, &AudioManager::unlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio->PlayTakePhotoMusic();
+    audio->PlayCuttingHairMusic();  // leaves pitch 1.5 on source three
+    c.play(*audio);
+    EXPECT_EQ(three->clip(), audio->*c.clip);
+    EXPECT_EQ(three->pitch, 1);
+    EXPECT_TRUE(three->IsPlaying());
+    EXPECT_EQ(one->clip(), audio->takePhoto) << "source one keeps the photo sound alone";
+    // The next cut is the design's cut again: its own clip at pitch 1.5 on either source.
+    two->Stop();
+    three->Stop();
+    audio->PlayCuttingHairMusic();
+    EXPECT_EQ(three->clip(), audio->cuttingOne);
+    EXPECT_EQ(three->pitch, 1.5f);
+    EXPECT_EQ(two->clip(), audio->cuttingTwo);
+    EXPECT_EQ(two->pitch, 1.5f);
+    one->Stop();
+  }
+  // A scene without a cue's clip stays quiet instead of replaying the last sound.
+  audio->unlock = nullptr;
+  three->Stop();
+  audio->PlayUnlockMusic();
+  EXPECT_FALSE(three->IsPlaying());
+  EXPECT_EQ(three->clip(), audio->cuttingOne);
 }
 
 TEST_F(AudioManagerTest, SoundOffSilencesEverySourceAndOnRestoresOneOneAndOnePointFive) {
