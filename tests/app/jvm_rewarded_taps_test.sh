@@ -14,16 +14,19 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # see jvm_a
 
 # The HUD's shop button, then Unlock twice within 6 frames (far less than the
 # host's 300 ms), then once more 20000 frames later (seconds, long after the
-# answer). Layout points at 1080 x 1920, origin bottom-left.
-cat >"$work/taps.touch" <<'TOUCH'
+# answer). Layout points at 1080 x 1920, origin bottom-left; Unlock's place
+# comes from the layout, so that a restyled shop keeps the test pressing it.
+layout="$(dirname "$0")/../../assets/art/layout.json"
+read -r ux uy < <(python3 -c 'import json, sys; print(*json.load(open(sys.argv[1]))["shop"]["buy"]["pos"])' "$layout")
+cat >"$work/taps.touch" <<TOUCH
 200 down 100 400
 202 up 100 400
-260 down 540 330
-262 up 540 330
-266 down 540 330
-268 up 540 330
-20000 down 540 330
-20002 up 540 330
+260 down $ux $uy
+262 up $ux $uy
+266 down $ux $uy
+268 up $ux $uy
+20000 down $ux $uy
+20002 up $ux $uy
 TOUCH
 SNIP_AD_DELAY_MS=300 SNIP_AD_OUTCOMES=error,completed_closed \
   "$bin" --headless --frames 40000 --seed 3 --ad-host jvm --data-dir "$work/data" --replay "$work/taps.touch" \
