@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <system_error>
 
@@ -24,11 +25,27 @@
 namespace app {
 namespace {
 
+// Where the built assets are when SNIP_ASSETS names none: beside an
+// installed program (its folder, then the install's relative path to the
+// data), else in the build tree it was built in.
+std::string DefaultAssetDir() {
+#ifdef SNIP_INSTALLED_ASSET_DIR
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = (program.parent_path() / SNIP_INSTALLED_ASSET_DIR).lexically_normal();
+    if (std::filesystem::is_directory(installed, error)) return installed.string();
+  }
+#endif
+  return SNIP_DEFAULT_ASSET_DIR;
+}
+
 // Plays from `scene`: the start-up scene for the game, or a developer test screen.
 int Play(const app::Options& options, int scene, const char* title) {
   engine::files::SetDataDir(options.dataDir ? std::filesystem::path(*options.dataDir)
                                             : engine::files::DefaultDataDir(game::kDataFolderName));
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
+  engine::log::Info("assets from " + engine::assets::Root());
 
   std::uint64_t seed =
       options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -64,6 +81,8 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.screenshot = options.screenshot;
   run.replay = options.replay;
   run.windowTitle = title;
+  run.windowClass = "snip-salon";  // the desktop entry's name
+  run.windowIcon = engine::assets::Path("icon.png");
   run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();
@@ -84,10 +103,10 @@ int RunProgram(const std::vector<std::string>& args) {
   Parsed parsed = ParseCommandLine(args, std::cout, std::cerr);
   if (!parsed.run) return parsed.exitCode;
   const Options& o = parsed.options;
-  // The built assets beside the build tree, unless SNIP_ASSETS names others
+  // SNIP_ASSETS names the built assets, else they are found from the program
   // (a tool's --assets overrides both).
   const char* assets = std::getenv("SNIP_ASSETS");
-  engine::assets::SetRoot(assets && *assets ? assets : SNIP_DEFAULT_ASSET_DIR);
+  engine::assets::SetRoot(assets && *assets ? assets : DefaultAssetDir());
   if (o.command.empty()) return Play(o, game::kStartupScene, "Snip Salon");
   if (o.command == "file-test") return Play(o, game::kFileTestScene, "Snip Salon - file test");
   if (o.command == "line-test") return Play(o, game::kLineTestScene, "Snip Salon - line test");
