@@ -219,8 +219,8 @@ void AddContactSheet(CLI::App& app, Options& o) {
   Value(c, "--screen", "WxH", "the page size (default 1080x1920)", [&s](const std::string& v) {
     s.screen = ScreenSize(v, 256, 8192, "--screen needs WIDTHxHEIGHT from 256x256 to 8192x8192, e.g. 1080x1920");
   });
-  PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)",
-            s.assets);
+  PathValue(c, "--assets", "DIR", "a folder",
+            "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)", s.assets);
 }
 
 void AddMockups(CLI::App& app, Options& o) {
@@ -234,8 +234,8 @@ void AddMockups(CLI::App& app, Options& o) {
       "customer mid-cut with meter, level dots and HUD), mockup-win.png,\n"
       "mockup-shop.png and mockup-collection.png.\n");
   PathValue(c, "--out-dir", "DIR", "a folder", "where the mock-ups go (made when missing)", m.outDir);
-  PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)",
-            m.assets);
+  PathValue(c, "--assets", "DIR", "a folder",
+            "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)", m.assets);
 }
 
 void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
@@ -271,8 +271,8 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
         [&h](const std::string& v) { h.seed = WholeNumber(v, 0, "--seed needs a whole number"); });
   PathValue(c, "--layouts", "DIR", "a folder", "the stored layouts (default: assets/hair/layouts of the source tree)",
             h.layouts);
-  PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)",
-            h.assets);
+  PathValue(c, "--assets", "DIR", "a folder",
+            "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)", h.assets);
 }
 
 // A developer test screen: the game's window or headless run, opening on the

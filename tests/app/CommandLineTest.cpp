@@ -162,10 +162,10 @@ TEST_F(CommandLine, VersionPrintsOneLineAndRunsNothing) {
   std::string version = SNIP_EXPECTED_VERSION;
   for (std::size_t dot; (dot = version.find('.')) != std::string::npos;) version.replace(dot, 1, "\\.");
   const std::regex line("snip-salon " + version + "( \\(commit [0-9a-f]{12}\\))?\n");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--version"},
-           {"--headless", "--frames", "2", "--data-dir", data, "--version"},
-           {"--version", "--headless", "--data-dir", data}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"},
+                                             {"--headless", "--frames", "2", "--data-dir", data, "--version"},
+                                             {"--version", "--headless", "--data-dir", data}}) {
     Outcome run = RunSnipSalon(args);
     EXPECT_EQ(run.code, 0) << args.size();
     EXPECT_EQ(run.err, "");
