@@ -159,8 +159,8 @@ TEST_F(CommandLine, HelpListsEveryOptionAndCommand) {
 // the commit, and runs nothing else, wherever it stands on the line.
 TEST_F(CommandLine, VersionPrintsOneLineAndRunsNothing) {
   const std::string data = (dir / "data").string();
-  std::string version = SNIP_EXPECTED_VERSION;
-  for (std::size_t dot; (dot = version.find('.')) != std::string::npos;) version.replace(dot, 1, "\\.");
+  std::string version;
+  for (char c : std::string(SNIP_EXPECTED_VERSION)) version += c == '.' ? std::string("\\.") : std::string(1, c);
   const std::regex line("snip-salon " + version + "( \\(commit [0-9a-f]{12}\\))?\n");
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--version"},
