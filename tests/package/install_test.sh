@@ -22,6 +22,8 @@ for f in games/snip-salon share/snip-salon/art/manifest.json share/snip-salon/ic
   [ -s "$root/$f" ] || fail "the install has no $f"
 done
 [ -x "$root/games/snip-salon" ] || fail "the installed program is not executable"
+leftovers=$(find "$root" -name CMakeFiles -o -name '*.cmake' -o -name CMakeCache.txt)
+[ -z "$leftovers" ] || fail "the install holds the build's own files: $leftovers"
 
 play_from "$root" "$root/games/snip-salon" installed
 
