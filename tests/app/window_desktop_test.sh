@@ -29,11 +29,12 @@ xdotool key --window "$win" F11
 wait_for_size "$sw" "$sh" || fail "F11: the window is $(geometry), not the screen's $sw $sh"
 logged() { for _ in $(seq 50); do grep -q "$1" "$work/game.log" && return 0; sleep 0.1; done; return 1; }
 logged "window: fullscreen" || fail "F11: no fullscreen log line"
-sleep 0.5
 # The picture fills the height, centred: black bars left and right, the
-# game's own colours in the middle.
-xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$work/full.png"
-read -r left middle right < <(python3 - "$here" "$work/full.png" "$sw" "$sh" <<'PY'
+# game's own colours in the middle (looked at until the resized window has
+# drawn, 5 s at most: a slow build takes a while over its first frames there).
+look() {
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$work/full.png"
+  python3 - "$here" "$work/full.png" "$sw" "$sh" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 import png_pixel
@@ -44,7 +45,12 @@ bar = (sw - pw) // 2
 at = lambda x, y: max(rows[y][x * bpp:x * bpp + 3])
 print(at(bar // 2, sh // 2), at(sw // 2, sh // 4), at(sw - bar // 2, sh // 2))
 PY
-)
+}
+for _ in $(seq 25); do
+  read -r left middle right < <(look)
+  [ "$left" -lt 16 ] && [ "$right" -lt 16 ] && [ "$middle" -gt 64 ] && break
+  sleep 0.2
+done
 [ -n "${SNIP_SHOTS_DIR:-}" ] && cp "$work/full.png" "$SNIP_SHOTS_DIR/fullscreen.png"
 echo "fullscreen: bar $left, picture $middle, bar $right"
 [ "$left" -lt 16 ] && [ "$right" -lt 16 ] || fail "fullscreen: the sides are not black bars"
