@@ -9,6 +9,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/Version.h"
+
 namespace app {
 namespace {
 
@@ -102,7 +104,7 @@ std::string Label(const CLI::Option& o) {
 std::vector<const CLI::Option*> OwnOptions(const CLI::App& app) {
   std::vector<const CLI::Option*> list;
   for (const CLI::Option* o : app.get_options())
-    if (o != app.get_help_ptr() && !o->get_name().empty()) list.push_back(o);
+    if (o != app.get_help_ptr() && o != app.get_version_ptr() && !o->get_name().empty()) list.push_back(o);
   return list;
 }
 
@@ -140,6 +142,7 @@ class HelpFormatter : public CLI::FormatterBase {
           sub->get_description(), kTopColumn);
     }
     Row(out, "  " + program + " --help", "this text", kTopColumn);
+    Row(out, "  " + program + " --version", "the version (and the commit it was built from)", kTopColumn);
   }
 
   void Sub(const CLI::App& app, const std::string& name, std::ostream& out) const {
@@ -230,8 +233,8 @@ void AddContactSheet(CLI::App& app, Options& o) {
   Value(c, "--screen", "WxH", "the page size (default 1080x1920)", [&s](const std::string& v) {
     s.screen = ScreenSize(v, 256, 8192, "--screen needs WIDTHxHEIGHT from 256x256 to 8192x8192, e.g. 1080x1920");
   });
-  PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the build tree's)",
-            s.assets);
+  PathValue(c, "--assets", "DIR", "a folder",
+            "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)", s.assets);
 }
 
 void AddMockups(CLI::App& app, Options& o) {
@@ -245,8 +248,8 @@ void AddMockups(CLI::App& app, Options& o) {
       "customer mid-cut with meter, level dots and HUD), mockup-win.png,\n"
       "mockup-shop.png and mockup-collection.png.\n");
   PathValue(c, "--out-dir", "DIR", "a folder", "where the mock-ups go (made when missing)", m.outDir);
-  PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the build tree's)",
-            m.assets);
+  PathValue(c, "--assets", "DIR", "a folder",
+            "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)", m.assets);
 }
 
 void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
@@ -282,8 +285,8 @@ void AddHairLayouts(CLI::App& app, Options& o, HelpFormatter& help) {
         [&h](const std::string& v) { h.seed = WholeNumber("--seed", v, 0); });
   PathValue(c, "--layouts", "DIR", "a folder", "the stored layouts (default: assets/hair/layouts of the source tree)",
             h.layouts);
-  PathValue(c, "--assets", "DIR", "a folder", "the built assets (default: $SNIP_ASSETS, else the build tree's)",
-            h.assets);
+  PathValue(c, "--assets", "DIR", "a folder",
+            "the built assets (default: $SNIP_ASSETS, else the installed\nor the build tree's)", h.assets);
 }
 
 // A developer test screen: the game's window or headless run, opening on the
@@ -306,7 +309,8 @@ Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
   CLI::App app("snip-salon: a one-finger haircut game.", "snip-salon");
   auto help = std::make_shared<HelpFormatter>();
   app.formatter(help);
-  app.footer("play in a window (the mouse is the finger)");
+  app.footer("play in a window (the mouse is the finger;\nF11 or Alt+Enter: fullscreen)");
+  app.set_version_flag("--version", VersionText());
   AddPlayOptions(app, o);
   AddProgress(app, o);
   AddContactSheet(app, o);
@@ -339,6 +343,9 @@ Parsed ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
     return result;
   } catch (const CLI::CallForAllHelp&) {
     out << app.help();
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    out << VersionText() << '\n';
     return result;
   } catch (const CLI::ArgumentMismatch& e) {
     // "--frames: 1 required N missing", or "--frames: At Most 1 required but

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <system_error>
 
@@ -25,6 +26,21 @@
 namespace app {
 namespace {
 
+// Where the built assets are when SNIP_ASSETS names none: beside an
+// installed program (its folder, then the install's relative path to the
+// data), else in the build tree it was built in.
+std::string DefaultAssetDir() {
+#ifdef SNIP_INSTALLED_ASSET_DIR
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = (program.parent_path() / SNIP_INSTALLED_ASSET_DIR).lexically_normal();
+    if (std::filesystem::is_directory(installed, error)) return installed.string();
+  }
+#endif
+  return SNIP_DEFAULT_ASSET_DIR;
+}
+
 // Plays from `scene`: the start-up scene for the game, or a developer test screen.
 int Play(const app::Options& options, int scene, const char* title) {
   // A run that could save nothing is not started (SetDataDir said why).
@@ -32,6 +48,7 @@ int Play(const app::Options& options, int scene, const char* title) {
                                                  : engine::files::DefaultDataDir(game::kDataFolderName)))
     return 1;
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
+  engine::log::Info("assets from " + engine::assets::Root());
   // The game cannot play without its art: said once, before any scene is built.
   if (scene == game::kStartupScene) {
     if (std::string missing = game::CheckBuiltArt(); !missing.empty()) {
@@ -75,6 +92,8 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.screenshot = options.screenshot;
   run.replay = options.replay;
   run.windowTitle = title;
+  run.windowClass = "snip-salon";  // the desktop entry's name
+  run.windowIcon = engine::assets::Path("icon.png");
   run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
   // A trace with lines missing is a failed run, though the game played on.
@@ -96,10 +115,10 @@ int RunProgram(const std::vector<std::string>& args) {
   Parsed parsed = ParseCommandLine(args, std::cout, std::cerr);
   if (!parsed.run) return parsed.exitCode;
   const Options& o = parsed.options;
-  // The built assets beside the build tree, unless SNIP_ASSETS names others
+  // SNIP_ASSETS names the built assets, else they are found from the program
   // (a tool's --assets overrides both).
   const char* assets = std::getenv("SNIP_ASSETS");
-  engine::assets::SetRoot(assets && *assets ? assets : SNIP_DEFAULT_ASSET_DIR);
+  engine::assets::SetRoot(assets && *assets ? assets : DefaultAssetDir());
   if (o.command.empty()) return Play(o, game::kStartupScene, "Snip Salon");
   if (o.command == "file-test") return Play(o, game::kFileTestScene, "Snip Salon - file test");
   if (o.command == "line-test") return Play(o, game::kLineTestScene, "Snip Salon - line test");

@@ -13,6 +13,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   libpng-dev librsvg2-bin sox
   xvfb xdotool x11-apps x11-utils netpbm libgl1-mesa-dri libegl-mesa0
+  dpkg-dev file man-db desktop-file-utils appstream lintian openbox
 )
 if [ "${1:-}" = "--web" ]; then
   # emscripten's tools need Debian's acorn when node is not Debian's; apt-get

@@ -173,7 +173,11 @@ int Run(Engine& engine, const RunOptions& options) {
     engine.EmplaceSystem<TouchReplay>(std::move(*events));
   }
   SdlWindow* window = nullptr;
-  if (!engine.headless() && !(window = OpenWindow(engine, options.renderer, options.windowTitle))) return 1;
+  if (!engine.headless()) {
+    if (!options.windowClass.empty()) SdlWindow::SetClassName(options.windowClass);
+    if (!(window = OpenWindow(engine, options.renderer, options.windowTitle))) return 1;
+    if (!options.windowIcon.empty()) window->SetIcon(options.windowIcon);
+  }
   // The loop's state lives on the heap: in the browser the frames run after
   // this call has been left.
   auto loop = std::make_shared<Loop>(engine, options, window);

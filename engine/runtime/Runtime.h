@@ -29,6 +29,8 @@ struct RunOptions {
   std::optional<std::string> screenshot;  // write the last frame here as a PNG
   std::optional<std::string> replay;      // touch script fed instead of the pointer
   std::string windowTitle;                // the program names its window
+  std::string windowClass;                // and its class (empty: SDL's default)
+  std::string windowIcon;                 // a PNG file shown as the window's icon (empty: none)
   Renderer renderer = Renderer::Gpu;      // falls back to software when no accelerated renderer opens
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;

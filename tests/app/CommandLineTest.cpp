@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,8 @@ TEST_F(CommandLine, HelpListsEveryOptionAndCommand) {
   EXPECT_EQ(run.err, "");
   for (const char* line :
        {"snip-salon: a one-finger haircut game.\n",
-        "  snip-salon [options]                  play in a window (the mouse is the finger)\n",
+        "  snip-salon [options]                  play in a window (the mouse is the finger;\n"
+        "                                        F11 or Alt+Enter: fullscreen)\n",
         "    --frames N                          stop after N frames\n",
         "    --data-dir DIR                      persistent data directory\n"
         "                                        (default $XDG_DATA_HOME/snip-salon or ~/.local/share/snip-salon)\n",
@@ -154,8 +156,28 @@ TEST_F(CommandLine, HelpListsEveryOptionAndCommand) {
         "  snip-salon hair-layouts ...           the hair-layout generator", "  snip-salon contact-sheet [--out FILE]",
         "  snip-salon mockups [--out-dir DIR]", "  snip-salon file-test [options]        the file test screen",
         "  snip-salon line-test [options]        the line drawing test screen",
-        "  snip-salon --help                     this text\n"})
+        "  snip-salon --help                     this text\n",
+        "  snip-salon --version                  the version (and the commit it was built from)\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+}
+
+// --version prints one line, the project's version and, built in a checkout,
+// the commit, and runs nothing else, wherever it stands on the line.
+TEST_F(CommandLine, VersionPrintsOneLineAndRunsNothing) {
+  const std::string data = (dir / "data").string();
+  std::string version;
+  for (char c : std::string(SNIP_EXPECTED_VERSION)) version += c == '.' ? std::string("\\.") : std::string(1, c);
+  const std::regex line("snip-salon " + version + "( \\(commit [0-9a-f]{12}\\))?\n");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"},
+                                             {"--headless", "--frames", "2", "--data-dir", data, "--version"},
+                                             {"--version", "--headless", "--data-dir", data}}) {
+    Outcome run = RunSnipSalon(args);
+    EXPECT_EQ(run.code, 0) << args.size();
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::regex_match(run.out, line)) << run.out;
+    EXPECT_FALSE(fs::exists(data)) << "a run started";
+  }
 }
 
 // Each tool's help starts with its usage and describes every one of its options.

@@ -5,11 +5,11 @@
 # (count of trace lines matching a pattern) and fail. A test may set
 # window_command (a command such as line-test, run instead of the game, with
 # no trace) and window_ready (the log line that says its screen is up)
-# before sourcing.
+# before sourcing, and window_manager=1 for a window manager.
 # Leaves: $work (a temporary folder, removed at exit), $win, $game, $ww, $wh.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
-trap 'kill ${game:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${game:-} ${wm:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # The server picks a free display itself and writes its number once it is
 # up: window tests running side by side never share a display.
@@ -18,6 +18,17 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# window_manager=1: a window manager runs before the game's window opens
+# (fullscreen is the manager's to grant).
+if [ -n "${window_manager:-}" ]; then
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  # The manager names itself before it has finished starting up; a window
+  # mapped in between can wait for its map forever.
+  sleep 1
+fi
 
 # Under ASan, the desktop libraries a real window pulls in (D-Bus, X11 and
 # sound plugins that are unloaded before exit) leave allocations that

@@ -1,9 +1,11 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
@@ -83,6 +85,38 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
   return w;
 }
 
+void SdlWindow::SetClassName(const std::string& name) {
+  // SDL reads these when its video starts; a name the user set stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
+}
+
+bool SdlWindow::SetIcon(const std::string& pngPath) {
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) {
+    log::Warn("window: no icon (" + pngPath + ": " + IMG_GetError() + ")");
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+  SDL_FreeSurface(icon);
+  return true;
+}
+
+bool SdlWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  // The desktop's own mode: no mode switch, the frame is letterboxed into it
+  // as into any window size.
+  const bool on = !fullscreen();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::Warn(std::string("window: cannot switch fullscreen (") + SDL_GetError() + ")");
+    return;
+  }
+  log::Info(on ? "window: fullscreen" : "window: windowed");
+}
+
 SdlWindow::~SdlWindow() {
   if (frame_) SDL_DestroyTexture(frame_);
   if (scaled_) SDL_FreeSurface(scaled_);
@@ -116,7 +150,11 @@ bool SdlWindow::PollEvents(Input& input) {
         ++screen_->targetResets;
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.BackKey();
+        if (e.key.keysym.sym == SDLK_F11 ||
+            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+          ToggleFullscreen();
         break;
       // Touch screens send both finger and mouse events; the mouse copies
       // (SDL_TOUCH_MOUSEID) are skipped so that a touch counts once.
@@ -292,6 +330,15 @@ void SdlWindow::Simulate(Simulated kind, Vec2 p) {
       e.key.state = SDL_PRESSED;
       e.key.keysym.sym = SDLK_ESCAPE;
       e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      break;
+    case Simulated::F11:
+    case Simulated::AltEnter:
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = id;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = kind == Simulated::F11 ? SDLK_F11 : SDLK_RETURN;
+      e.key.keysym.scancode = kind == Simulated::F11 ? SDL_SCANCODE_F11 : SDL_SCANCODE_RETURN;
+      e.key.keysym.mod = kind == Simulated::F11 ? KMOD_NONE : KMOD_LALT;
       break;
     case Simulated::Quit:
       e.type = SDL_QUIT;

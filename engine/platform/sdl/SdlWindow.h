@@ -8,8 +8,9 @@
 //
 // As an engine system it polls events in the input phase (mouse and touch
 // become the primary pointer in logical screen pixels from the bottom-left;
-// the right button, Escape as the back key, closing the window as Quit) and
-// presents the finished frame in the end-of-frame phase.
+// the right button, Escape as the back key, closing the window as Quit; F11
+// and Alt+Enter switch fullscreen on and off) and presents the finished frame
+// in the end-of-frame phase.
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,10 @@ class SdlWindow : public System {
   /// accelerated renderer when `accelerated` is asked for and one opens (a
   /// log line says which). nullptr with a log line when no display opens.
   static std::unique_ptr<SdlWindow> Open(Vec2 logical, const std::string& title, bool accelerated);
+  /// Names the class of the windows opened from now on (what desktops match
+  /// a window to its desktop entry by), unless the environment already names
+  /// one (SDL_VIDEO_X11_WMCLASS, SDL_VIDEO_WAYLAND_WMCLASS).
+  static void SetClassName(const std::string& name);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -61,12 +66,31 @@ class SdlWindow : public System {
   bool accelerated() const { return screen_->accelerated; }
   /// True once the user closed the window.
   bool quitRequested() const { return quit_; }
+  /// Sets the window's icon from a PNG file; false with a log line when it cannot be read.
+  bool SetIcon(const std::string& pngPath);
+  /// Switches between the window and the whole screen (the picture stays
+  /// letterboxed in either).
+  void ToggleFullscreen();
+  /// True while the window fills the screen.
+  bool fullscreen() const;
   /// Changes the logical screen size shown.
   void SetLogicalSize(Vec2 logical) { logical_ = logical; }
   /// The window's size in window coordinates (what pointer events use).
   Vec2 windowSize() const;
 
-  enum class Simulated { MouseDown, MouseMove, MouseUp, RightDown, FingerDown, FingerMove, FingerUp, Escape, Quit };
+  enum class Simulated {
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    RightDown,
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    Escape,
+    F11,
+    AltEnter,
+    Quit
+  };
   /// Queues an SDL event as a device would send it, at a window point (for
   /// tests of the event path without a person at the mouse).
   void Simulate(Simulated kind, Vec2 windowPoint = {});

@@ -137,5 +137,23 @@ TEST_F(Window, FingerBecomesThePointerAndQuitEnds) {
   EXPECT_TRUE(window->quitRequested());
 }
 
+// F11 and Alt+Enter each switch fullscreen on and off; neither is the back
+// key, and the back key switches nothing.
+TEST_F(Window, F11AndAltEnterToggleFullscreen) {
+  using S = SdlWindow::Simulated;
+  const struct {
+    S key;
+    bool fullscreen;
+  } steps[] = {{S::F11, true},    {S::F11, false},      {S::AltEnter, true},
+               {S::Escape, true}, {S::AltEnter, false}, {S::Escape, false}};
+  for (const auto& step : steps) {
+    window->Simulate(step.key);
+    input.BeginFrame();
+    window->PollEvents(input);
+    EXPECT_EQ(window->fullscreen(), step.fullscreen) << static_cast<int>(step.key);
+    EXPECT_EQ(input.backPressed(), step.key == S::Escape) << static_cast<int>(step.key);
+  }
+}
+
 }  // namespace
 }  // namespace engine
