@@ -48,7 +48,6 @@ int Play(const app::Options& options, int scene, const char* title) {
                                                  : engine::files::DefaultDataDir(game::kDataFolderName)))
     return 1;
   engine::log::SetFile(engine::files::DataDir() + "/snip-salon.log");
-  engine::log::Info("assets from " + engine::assets::Root());
   // The game cannot play without its art: said once, before any scene is built.
   if (scene == game::kStartupScene) {
     if (std::string missing = game::CheckBuiltArt(); !missing.empty()) {
@@ -57,6 +56,7 @@ int Play(const app::Options& options, int scene, const char* title) {
       return 1;
     }
   }
+  engine::log::Info("assets from " + engine::assets::Root());
 
   std::uint64_t seed =
       options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
