@@ -64,7 +64,9 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.screenshot = options.screenshot;
   run.replay = options.replay;
   run.windowTitle = title;
-  run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
+  run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software
+                 : options.renderer == "gpu"    ? engine::runtime::Renderer::Gpu
+                                                : engine::runtime::Renderer::Auto;
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();
   if (autoplay && options.record) {

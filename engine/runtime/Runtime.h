@@ -20,23 +20,25 @@ namespace engine::runtime {
 /// window (when not headless) is added by Run.
 void InstallStandardSystems(Engine& engine);
 
-/// How a window draws: through its accelerated renderer, or on the CPU.
-/// Headless runs always draw on the CPU.
-enum class Renderer { Gpu, Software };
+/// How a window draws: through its accelerated renderer where a GPU
+/// rasterizes for it (Auto), through it whatever rasterizes (Gpu), or on the
+/// CPU. Headless runs always draw on the CPU.
+enum class Renderer { Auto, Gpu, Software };
 
 struct RunOptions {
   std::optional<std::uint64_t> frames;    // stop after this many frames
   std::optional<std::string> screenshot;  // write the last frame here as a PNG
   std::optional<std::string> replay;      // touch script fed instead of the pointer
   std::string windowTitle;                // the program names its window
-  Renderer renderer = Renderer::Gpu;      // falls back to software when no accelerated renderer opens
+  Renderer renderer = Renderer::Auto;     // software too when no accelerated renderer opens
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };
 
 /// Opens the window of a run that is not headless and adds it to `engine`:
 /// drawn through its accelerated renderer when `renderer` asks for it and one
-/// opens, else by the software backend of InstallStandardSystems. nullptr
+/// opens (for Auto, one a GPU rasterizes for), else by the software backend
+/// of InstallStandardSystems. nullptr
 /// with a log line when no window opens.
 SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& title);
 

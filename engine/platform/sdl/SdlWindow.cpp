@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/render/SoftwareRasterizer.h"
 
@@ -24,7 +26,33 @@ SdlScreen::~SdlScreen() {
   }
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& title, bool accelerated) {
+namespace {
+// The GL renderer string of `renderer`'s context (current once the renderer
+// opened), or empty when the renderer is not GL's or it cannot be read.
+std::string GlRendererOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  if (!SDL_GL_GetCurrentContext()) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+SDL_Window* CreatePortraitWindow(const std::string& title, Vec2 logical) {
+  // A portrait window as tall as the desktop comfortably allows.
+  int height = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = static_cast<int>(usable.h * 0.9f);
+  height = std::clamp(height, 200, static_cast<int>(logical.y));
+  int width = std::max(1, static_cast<int>(std::lround(height * logical.x / logical.y)));
+  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& title, WindowDrawing drawing) {
   // The first click on an unfocused window is a touch like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -39,30 +67,40 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
   w->screen_ = std::make_shared<SdlScreen>();
   w->logical_ = logical;
 
-  // A portrait window as tall as the desktop comfortably allows.
-  int height = 800;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = static_cast<int>(usable.h * 0.9f);
-  height = std::clamp(height, 200, static_cast<int>(logical.y));
-  int width = std::max(1, static_cast<int>(std::lround(height * logical.x / logical.y)));
-
   SdlScreen& screen = *w->screen_;
-  screen.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  screen.window = CreatePortraitWindow(title, logical);
   if (!screen.window) {
     log::Error(std::string("window: cannot open (") + SDL_GetError() + ")");
     SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
-  if (accelerated) {
+  if (drawing == WindowDrawing::Software) log::Info("window: drawing in software (asked for with --renderer software)");
+  if (drawing != WindowDrawing::Software) {
     screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info{};
     if (screen.renderer && SDL_GetRendererInfo(screen.renderer, &info) == 0 &&
         (info.flags & SDL_RENDERER_ACCELERATED) && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
-      screen.accelerated = true;
-      log::Info(std::string("window: drawing through the accelerated renderer (") + info.name + ")");
+      const RendererVerdict verdict =
+          ChooseRenderer((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0,
+                         GlRendererOf(screen.renderer), drawing == WindowDrawing::Gpu);
+      if (verdict.accelerated) {
+        screen.accelerated = true;
+        log::Info(std::string("window: drawing through the accelerated renderer (") + info.name + "): " + verdict.why);
+      } else {
+        log::Info("window: drawing in software: " + verdict.why);
+        // A fresh window, so that nothing of the GL driver's stays with it.
+        SDL_DestroyRenderer(screen.renderer);
+        screen.renderer = nullptr;
+        SDL_DestroyWindow(screen.window);
+        screen.window = CreatePortraitWindow(title, logical);
+        if (!screen.window) {
+          log::Error(std::string("window: cannot open (") + SDL_GetError() + ")");
+          SDL_QuitSubSystem(kSubsystems);
+          return nullptr;
+        }
+      }
     } else {
-      log::Warn(std::string("window: no accelerated renderer opens (") + SDL_GetError() + "); drawing in software");
+      log::Warn(std::string("window: drawing in software: no accelerated renderer opens (") + SDL_GetError() + ")");
       if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
       screen.renderer = nullptr;
     }

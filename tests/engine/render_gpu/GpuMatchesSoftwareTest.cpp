@@ -180,10 +180,23 @@ Difference CompareWindow(const std::vector<std::uint8_t>& shown, int w, int h, c
   return d;
 }
 
+// Xvfb's GL is llvmpipe, which rasterizes on the CPU: a window left to
+// choose draws in software there, one asked for the GPU does not.
+TEST(WindowChoice, AutoLeavesACpuRasterizerForTheSoftwareWindow) {
+  std::unique_ptr<SdlWindow> chosen = SdlWindow::Open({1080, 1920}, "auto test", WindowDrawing::Auto);
+  ASSERT_TRUE(chosen) << "no window: is there an X display?";
+  EXPECT_FALSE(chosen->accelerated());
+  EXPECT_EQ(chosen->screen()->renderer, nullptr) << "the software window shows frames on its own surface";
+  chosen.reset();
+  std::unique_ptr<SdlWindow> forced = SdlWindow::Open({1080, 1920}, "gpu test", WindowDrawing::Gpu);
+  ASSERT_TRUE(forced);
+  EXPECT_TRUE(forced->accelerated());
+}
+
 class GpuDrawing : public testing::Test {
  protected:
   void SetUp() override {
-    window = SdlWindow::Open({1080, 1920}, "gpu test", true);
+    window = SdlWindow::Open({1080, 1920}, "gpu test", WindowDrawing::Gpu);
     ASSERT_TRUE(window) << "no window: is there an X display?";
     ASSERT_TRUE(window->accelerated()) << "no accelerated renderer (Mesa's OpenGL is expected under Xvfb)";
   }
