@@ -494,14 +494,22 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
   const Uploaded* up = nullptr;
   if (!BeginDraw(texture, x0, y0, x1, y1, clip, up)) return;
   // As DrawGeometry places each one's two triangles, cut down alike; a
-  // burst's quads share their colour, premultiplied once.
+  // burst's quads share their colour, premultiplied once. A burst's bits
+  // fill thousands of quads a frame: each is written in place, and one that
+  // shows the whole texture is cut by the same share of its sides as every
+  // other such.
   const float h = static_cast<float>(height_), ox = static_cast<float>(fit_.x), oy = static_cast<float>(fit_.y);
+  const float left = ox, right = ox + static_cast<float>(fit_.width);
+  const float top = oy, bottom = oy + static_cast<float>(fit_.height);
   const TexelBox* shown = up && up->hasShown ? &up->shown : nullptr;
+  if (shown && shown->empty()) return;  // every texel clear
+  const TexelBox cut = shown ? *shown : TexelBox{};
   Rgba8 from = quads[0].color;
   from.a = static_cast<std::uint8_t>(~from.a);  // unlike the first
   SDL_Color colour{};
   const std::size_t first = corners_.size();
-  corners_.reserve(corners_.size() + quads.size() * 6);
+  corners_.resize(first + quads.size() * 6);
+  SDL_Vertex* out = corners_.data() + first;
   for (const Quad& q : quads) {
     if (!(q.color == from)) {
       from = q.color;
@@ -509,15 +517,32 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
           premultiplied_ ? Rgba8{Mul8(from.r, from.a), Mul8(from.g, from.a), Mul8(from.b, from.a), from.a} : from;
       colour = {c.r, c.g, c.b, c.a};
     }
-    const float ax = ox + q.min.x * sx_, bx = ox + q.max.x * sx_;
-    const float ay = oy + (h - q.min.y) * sy_, by = oy + (h - q.max.y) * sy_;
-    SDL_Vertex c[4] = {{{ax, ay}, colour, {q.uvMin.x, 1.0f - q.uvMin.y}},
-                       {{bx, ay}, colour, {q.uvMax.x, 1.0f - q.uvMin.y}},
-                       {{bx, by}, colour, {q.uvMax.x, 1.0f - q.uvMax.y}},
-                       {{ax, by}, colour, {q.uvMin.x, 1.0f - q.uvMax.y}}};
-    if (shown && !CutQuad(*shown, c)) continue;
-    for (int k : {0, 1, 2, 0, 2, 3}) corners_.push_back(c[k]);
+    float ax = ox + q.min.x * sx_, bx = ox + q.max.x * sx_;
+    float ay = oy + (h - q.min.y) * sy_, by = oy + (h - q.max.y) * sy_;
+    // Off the screen: nothing of it shows.
+    if (std::max(ax, bx) <= left || std::min(ax, bx) >= right || std::max(ay, by) <= top || std::min(ay, by) >= bottom)
+      continue;
+    float u0 = q.uvMin.x, u1 = q.uvMax.x, v0 = 1.0f - q.uvMin.y, v1 = 1.0f - q.uvMax.y;
+    if (shown) {
+      if (u0 == 0 && u1 == 1 && v0 == 1 && v1 == 0) {
+        // u runs from 0 at ax to 1 at bx, v from 0 at by to 1 at ay.
+        const float dx = bx - ax, dy = ay - by;
+        const float nax = ax + dx * cut.u0, nbx = ax + dx * cut.u1;
+        const float nay = by + dy * cut.v1, nby = by + dy * cut.v0;
+        ax = nax, bx = nbx, ay = nay, by = nby;
+        u0 = cut.u0, u1 = cut.u1, v0 = cut.v1, v1 = cut.v0;
+      } else {
+        UprightQuad c{ax, ay, bx, by, u0, v0, u1, v1};
+        if (!CutToShown(cut, c)) continue;
+        ax = c.x0, ay = c.y0, bx = c.x1, by = c.y1, u0 = c.u0, v0 = c.v0, u1 = c.u1, v1 = c.v1;
+      }
+    }
+    const SDL_Vertex a{{ax, ay}, colour, {u0, v0}}, b{{bx, ay}, colour, {u1, v0}};
+    const SDL_Vertex c{{bx, by}, colour, {u1, v1}}, d{{ax, by}, colour, {u0, v1}};
+    out[0] = a, out[1] = b, out[2] = c, out[3] = a, out[4] = c, out[5] = d;
+    out += 6;
   }
+  corners_.resize(static_cast<std::size_t>(out - corners_.data()));
   EndDraw(up, texture, first, clip);
 }
 

@@ -584,12 +584,15 @@ TEST_F(GpuDrawing, DrawsOfOneTextureGoAsOneDrawCall) {
     const Vec2 at{static_cast<float>(i % 1000), static_cast<float>(100 + i / 1000 * 50)};
     bits.quads.push_back({at, at + Vec2{8, 8}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
   }
+  // Bits flown off the screen are left out.
+  for (Vec2 at : {Vec2{-30, 500}, Vec2{1100, 500}, Vec2{500, -20}, Vec2{500, 1930}})
+    bits.quads.push_back({at, at + Vec2{8, 8}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
   render.Render(e);
   const SdlGpuRenderBackend::Counts before = gpu.counts();
   render.Render(e);
   const SdlGpuRenderBackend::Counts after = gpu.counts();
   EXPECT_EQ(after.drawCalls - before.drawCalls, 2u) << "the dots, then the burst";
-  EXPECT_EQ(after.vertices - before.vertices, (300u + 2000u) * 6);
+  EXPECT_EQ(after.vertices - before.vertices, (300u + 2000u) * 6) << "every dot and every bit on the screen";
   EXPECT_EQ(after.uploads, before.uploads) << "unchanged textures stay on the GPU";
 
   // Dots under a clip (a scrolled list) are a call of their own.
