@@ -1,6 +1,12 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +46,59 @@ std::string GlRendererOf(SDL_Renderer* renderer) {
   return name ? reinterpret_cast<const char*>(name) : std::string();
 }
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+// The GL renderer string of a bare GL context on a hidden window, asked in a
+// child process before this one starts its display (empty when none opens
+// or the child does not answer in time). A CPU rasterizer found so never
+// loads into the game's process: loading one there, even just to ask its
+// name, leaves some 55 MB of it behind.
+std::string ProbeGlRenderer() {
+  // A child of a process whose display is up would talk over its connection.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return {};
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return {};
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string name;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        if (SDL_GL_CreateContext(probe)) {  // current: the child ends with it
+          using GetString = const unsigned char* (*)(unsigned);
+          constexpr unsigned kGlRenderer = 0x1F01;
+          auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+          if (const unsigned char* got = get ? get(kGlRenderer) : nullptr) name = reinterpret_cast<const char*>(got);
+        }
+      }
+    }
+    const ssize_t written = write(pipeEnds[1], name.data(), name.size());
+    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no exit handlers of the parent's
+  }
+  close(pipeEnds[1]);
+  std::string name;
+  char buffer[256];
+  pollfd wait{pipeEnds[0], POLLIN, 0};
+  while (poll(&wait, 1, 5000) > 0) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    name.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeEnds[0]);
+  kill(child, SIGKILL);  // gone already unless it hung
+  waitpid(child, nullptr, 0);
+  return name;
+}
+#else
+// Where GPUs are the rule (phones, browsers), the renderer itself is asked.
+std::string ProbeGlRenderer() { return {}; }
+#endif
+
 SDL_Window* CreatePortraitWindow(const std::string& title, Vec2 logical) {
   // A portrait window as tall as the desktop comfortably allows.
   int height = 800;
@@ -59,6 +118,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
   // A window surface is the window's own pixels, not a texture of a renderer
   // made for it: showing software frames then loads no GL driver at all.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Asked before this process starts its display (the child must not share it).
+  const std::string probed = drawing == WindowDrawing::Auto ? ProbeGlRenderer() : std::string();
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     log::Error(std::string("window: no display (") + SDL_GetError() + "); run with --headless");
     return nullptr;
@@ -75,7 +136,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
     return nullptr;
   }
   if (drawing == WindowDrawing::Software) log::Info("window: drawing in software (asked for with --renderer software)");
-  if (drawing != WindowDrawing::Software) {
+  bool probedCpu = false;
+  if (drawing == WindowDrawing::Auto) {
+    if (IsCpuRasterizer(probed)) {
+      probedCpu = true;
+      log::Info("window: drawing in software: " + ChooseRenderer(false, probed, false).why);
+    }
+  }
+  if (drawing != WindowDrawing::Software && !probedCpu) {
     screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info{};
     if (screen.renderer && SDL_GetRendererInfo(screen.renderer, &info) == 0 &&
