@@ -537,8 +537,7 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
     if (ww == 800 && wh == 900) break;
     SDL_Delay(10);
   }
-  // The driver takes the new size once a frame has been shown at it; the
-  // backend keeps its picture again once the size has held for a while.
+  // The driver takes the new size once a frame has been shown at it.
   for (int i = 0; i < 40; ++i) {
     SDL_Delay(20);
     render.Render(e);
