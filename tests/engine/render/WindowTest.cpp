@@ -58,19 +58,20 @@ TEST_P(RendererChoice, KeepsTheAcceleratedRendererOnlyOverAGpu) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Renderers, RendererChoice,
-    testing::Values(ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", false, false, false},
-                    ChoiceCase{"softpipe", false, false, false},
-                    ChoiceCase{"Software Rasterizer (swrast)", false, false, false},
-                    ChoiceCase{"Google SwiftShader", false, false, false},
-                    ChoiceCase{"LLVMPIPE (upper case)", false, false, false},
-                    ChoiceCase{"Mali-G57 MC2", false, false, true}, ChoiceCase{"Adreno (TM) 610", false, false, true},
-                    ChoiceCase{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false, false, true},
-                    // Not GL's, or its name unread: SDL's word decides.
-                    ChoiceCase{"", false, false, true}, ChoiceCase{"", true, false, false},
-                    // Forced: kept over a CPU rasterizer too.
-                    ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", false, true, true}));
+INSTANTIATE_TEST_SUITE_P(Renderers, RendererChoice,
+                         testing::Values(ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", false, false, false},
+                                         ChoiceCase{"softpipe", false, false, false},
+                                         ChoiceCase{"Software Rasterizer (swrast)", false, false, false},
+                                         ChoiceCase{"SwiftShader Device (Subzero)", false, false, false},
+                                         ChoiceCase{"LLVMPIPE (upper case)", false, false, false},
+                                         ChoiceCase{"Phone GPU G57 MC2", false, false, true},
+                                         ChoiceCase{"Tile GPU (TM) 610", false, false, true},
+                                         // A GPU driver that compiles its shaders with LLVM is still a GPU.
+                                         ChoiceCase{"Desktop GPU 6600 (gfx10, LLVM 15.0.6)", false, false, true},
+                                         // Not GL's, or its name unread: SDL's word decides.
+                                         ChoiceCase{"", false, false, true}, ChoiceCase{"", true, false, false},
+                                         // Forced: kept over a CPU rasterizer too.
+                                         ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", false, true, true}));
 
 // The real SDL event path, on SDL's display-less video driver.
 class Window : public testing::Test {
