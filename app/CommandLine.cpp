@@ -175,11 +175,14 @@ void AddScreenOptions(CLI::App& app, Options& o) {
             "feed a touch script instead of the mouse:\none event a line, \"FRAME down|move|up X Y\",\n"
             "screen pixels from the bottom-left, or \"FRAME right|back\"\n(the right button, the back key); # comments",
             o.replay);
-  Value(app, "--renderer", "gpu|software",
-        "how the window draws: through its accelerated renderer (default;\n"
-        "software when none opens) or on the CPU; headless runs always\ndraw on the CPU",
+  Value(app, "--renderer", "auto|gpu|software",
+        "how the window draws: auto (default) through its accelerated\n"
+        "renderer where a GPU rasterizes, else on the CPU; gpu through it\n"
+        "whatever rasterizes (software when none opens); software on the\n"
+        "CPU; headless runs always draw on the CPU",
         [&o](const std::string& v) {
-          if (v != "gpu" && v != "software") throw CLI::ValidationError("--renderer needs gpu or software");
+          if (v != "auto" && v != "gpu" && v != "software")
+            throw CLI::ValidationError("--renderer needs auto, gpu or software");
           o.renderer = v;
         });
 }

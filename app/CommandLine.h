@@ -30,7 +30,7 @@ struct Options {
   std::optional<std::string> adHost;
   std::optional<std::string> trace;
   std::optional<std::string> record;  // --record: autoplay's pointer events as a touch script
-  std::string renderer = "gpu";       // how a window draws: "gpu" or "software"
+  std::string renderer = "auto";      // how a window draws: "auto", "gpu" or "software"
   bool autoplay = false;
   // The tools.
   game::ProgressOptions progress;

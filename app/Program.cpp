@@ -94,7 +94,9 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.windowTitle = title;
   run.windowClass = "snip-salon";  // the desktop entry's name
   run.windowIcon = engine::assets::Path("icon.png");
-  run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
+  run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software
+                 : options.renderer == "gpu"    ? engine::runtime::Renderer::Gpu
+                                                : engine::runtime::Renderer::Auto;
   int code = engine::runtime::Run(engine, run);
   // A trace with lines missing is a failed run, though the game played on.
   if (!engine::trace::Close() && code == 0) code = 1;

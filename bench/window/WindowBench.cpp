@@ -4,8 +4,19 @@
 // (bench/HeavyPlay.h: the second half of a fast stroke through the densest
 // hair, ~38 dots cut and ~9,000 hair bits in flight a frame), the demo scene,
 // and the synthetic play frame (a dot cut every frame). CPU time is the whole
-// process's, the threads of the GL driver included (under Xvfb, Mesa draws
-// on the CPU). The software renderer loads no GL driver: it scales its frames
+// process's, the threads of the GL driver included; main_thread_ms is the
+// game's own thread, other_threads_ms the rest (the driver's, the sound
+// mixer's).
+//
+// The GPU cases run twice, in two processes, each pass marked in its header:
+// first under Mesa's no-op driver (GALLIUM_NOOP=1: it takes every GL call and
+// rasterizes nothing, so what remains is what our code, SDL and the GL front
+// end cost the CPU, as on a phone whose GPU draws), then under llvmpipe (Mesa
+// rasterizing on this process's own threads, as Xvfb offers: the driver's
+// share is what a CPU rasterizer costs, not what a phone pays). `--gl noop` or
+// `--gl llvmpipe` runs one pass. The GPU cases count what went to the GPU per
+// frame: draw calls, vertices, texture uploads and the bytes uploaded.
+// The software renderer loads no GL driver: it scales its frames
 // onto the window's own surface on the CPU. What the X server spends putting
 // either on the screen is not counted (measured under Xvfb: about 0.3 ms a
 // frame for the software renderer, 0.5 ms for the GPU). Wall time per frame
@@ -17,13 +28,18 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/window/bench_window
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/HeavyPlay.h"
 #include "bench/PlayScene.h"
@@ -68,6 +84,17 @@ double ProcessSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What went to the GPU per frame since `from`, as counters.
+void CountGpu(benchmark::State& state, const SdlGpuRenderBackend* gpu, const SdlGpuRenderBackend::Counts& from) {
+  if (!gpu) return;
+  const SdlGpuRenderBackend::Counts& now = gpu->counts();
+  const double frames = static_cast<double>(std::max<std::uint64_t>(1, now.frames - from.frames));
+  state.counters["draw_calls"] = static_cast<double>(now.drawCalls - from.drawCalls) / frames;
+  state.counters["vertices"] = static_cast<double>(now.vertices - from.vertices) / frames;
+  state.counters["uploads"] = static_cast<double>(now.uploads - from.uploads) / frames;
+  state.counters["upload_kb"] = static_cast<double>(now.uploadedBytes - from.uploadedBytes) / 1024 / frames;
 }
 
 enum class Scene { Game, Demo, PlayCut };
@@ -125,6 +152,8 @@ void Frames(benchmark::State& state, Scene scene, bool gpu) {
   if (gpu && !run.window->accelerated()) return state.SkipWithError("no accelerated renderer");
   const int warm = scene == Scene::Game ? kGameWarmFrames : 10;  // uploads and caches warm
   for (int i = 0; i < warm; ++i) run.engine.Step(1 / 60.0f);
+  const auto* backend = dynamic_cast<const SdlGpuRenderBackend*>(&run.engine.Get<RenderSystem>()->backend());
+  const SdlGpuRenderBackend::Counts counts = backend ? backend->counts() : SdlGpuRenderBackend::Counts{};
   const double thread = ThreadSeconds(), process = ProcessSeconds();
   for (auto _ : state) {
     if (run.play) run.play->Cut();
@@ -136,6 +165,7 @@ void Frames(benchmark::State& state, Scene scene, bool gpu) {
   const double main = ThreadSeconds() - thread;
   state.counters["main_thread_ms"] = main * 1e3 / frames;
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
+  CountGpu(state, backend, counts);
 }
 
 // Draws only the bursts of particles (the hair bits) of each frame through
@@ -184,20 +214,19 @@ void Stroke(benchmark::State& state, Drawn drawn) {
   for (std::size_t i = 0; i < play.strokeFrames() / 2; ++i) play.StrokeFrame();
   if (play.strokeFrames() - play.strokeFrames() / 2 < static_cast<std::size_t>(state.max_iterations))
     return state.SkipWithError("the stroke is shorter than the frames to time");
+  const SdlGpuRenderBackend::Counts counts = backend ? backend->counts() : SdlGpuRenderBackend::Counts{};
   const double thread = ThreadSeconds(), process = ProcessSeconds();
   long particles = 0;
-  double redrawn = 0;
   for (auto _ : state) {
     play.StrokeFrame();
     particles += play.Particles();
-    if (backend) redrawn += static_cast<double>(backend->redrawnPixels());
   }
   const double frames = static_cast<double>(state.iterations());
   const double main = ThreadSeconds() - thread;
   state.counters["main_thread_ms"] = main * 1e3 / frames;
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
   state.counters["particles"] = static_cast<double>(particles) / frames;
-  if (backend) state.counters["redrawn_px"] = redrawn / frames;
+  CountGpu(state, backend, counts);
 }
 
 void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }
@@ -234,12 +263,42 @@ WINDOW_BENCHMARK(BM_PlayCutSoftware);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Which GL driver the GPU cases meet: both passes (no-op first, then
+  // llvmpipe in a second process: the driver is chosen once per process).
+  std::string gl = "both";
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--gl") == 0 && i + 1 < argc) {
+      gl = argv[++i];
+    } else if (std::strncmp(argv[i], "--gl=", 5) == 0) {
+      gl = argv[i] + 5;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (gl != "both" && gl != "noop" && gl != "llvmpipe") {
+    std::fprintf(stderr, "--gl needs noop, llvmpipe or both\n");
+    return 2;
+  }
+  const bool noop = gl != "llvmpipe";
+  if (noop)
+    setenv("GALLIUM_NOOP", "1", 1);
+  else
+    unsetenv("GALLIUM_NOOP");
+  std::printf("GPU cases under %s\n", noop ? "Mesa's no-op driver (GALLIUM_NOOP=1): what a phone's CPU pays"
+                                           : "llvmpipe (Mesa rasterizing on this process's CPU threads)");
+  std::fflush(stdout);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   log::SetStderr(false);
   bench::RatioReporter cpu(bench::RatioReporter::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&cpu);
-  std::printf("\nProcess CPU time per window frame, gpu against software (the goal: at most 1/3):\n");
+  std::printf(
+      "\nProcess CPU time per window frame, gpu (%s) against software (the goals under the no-op driver: "
+      "the heaviest play frame at most 0.2x, the game with autoplay at most 0.1x):\n",
+      noop ? "no-op driver" : "llvmpipe");
   cpu.PrintRatio("BM_GameGpu", "BM_GameSoftware", " (the game with autoplay)");
   cpu.PrintRatio("BM_StrokeGpu", "BM_StrokeSoftware", " (the heaviest play frame)");
   cpu.PrintRatio("BM_StrokeGpuBitsOnly", "BM_StrokeSoftware",
@@ -248,5 +307,20 @@ int main(int argc, char** argv) {
   cpu.PrintRatio("BM_PlayCutGpu", "BM_PlayCutSoftware", " (the synthetic play frame, a dot cut every frame)");
   std::printf("Wall time per frame is the Time column: 16.7 ms or less holds 60 frames a second.\n");
   benchmark::Shutdown();
-  return 0;
+  if (gl != "both") return 0;
+  // The same cases again with llvmpipe, in a process of their own.
+  std::printf("\n");
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> again(argv, argv + argc);
+    std::string llvmpipe = "--gl=llvmpipe";
+    again.push_back(llvmpipe.data());
+    again.push_back(nullptr);
+    execv("/proc/self/exe", again.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -149,10 +149,12 @@ SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& titl
     log::Error("a window needs the render system with its software backend");
     return nullptr;
   }
-  const bool gpu = renderer == Renderer::Gpu;
-  auto opened = SdlWindow::Open(engine.screenSize(), title, gpu);
+  const WindowDrawing drawing = renderer == Renderer::Gpu        ? WindowDrawing::Gpu
+                                : renderer == Renderer::Software ? WindowDrawing::Software
+                                                                 : WindowDrawing::Auto;
+  auto opened = SdlWindow::Open(engine.screenSize(), title, drawing);
   if (!opened) return nullptr;  // Open logged why
-  if (gpu && opened->accelerated()) {
+  if (opened->accelerated()) {
     // The window's renderer draws from here on; the software backend goes.
     render->SetBackend(std::make_unique<SdlGpuRenderBackend>(opened->screen()));
   } else {

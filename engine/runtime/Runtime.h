@@ -20,9 +20,10 @@ namespace engine::runtime {
 /// window (when not headless) is added by Run.
 void InstallStandardSystems(Engine& engine);
 
-/// How a window draws: through its accelerated renderer, or on the CPU.
-/// Headless runs always draw on the CPU.
-enum class Renderer { Gpu, Software };
+/// How a window draws: through its accelerated renderer where a GPU
+/// rasterizes for it (Auto), through it whatever rasterizes (Gpu), or on the
+/// CPU. Headless runs always draw on the CPU.
+enum class Renderer { Auto, Gpu, Software };
 
 struct RunOptions {
   std::optional<std::uint64_t> frames;    // stop after this many frames
@@ -31,14 +32,15 @@ struct RunOptions {
   std::string windowTitle;                // the program names its window
   std::string windowClass;                // and its class (empty: SDL's default)
   std::string windowIcon;                 // a PNG file shown as the window's icon (empty: none)
-  Renderer renderer = Renderer::Gpu;      // falls back to software when no accelerated renderer opens
+  Renderer renderer = Renderer::Auto;     // software too when no accelerated renderer opens
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };
 
 /// Opens the window of a run that is not headless and adds it to `engine`:
 /// drawn through its accelerated renderer when `renderer` asks for it and one
-/// opens, else by the software backend of InstallStandardSystems. nullptr
+/// opens (for Auto, one a GPU rasterizes for), else by the software backend
+/// of InstallStandardSystems. nullptr
 /// with a log line when no window opens.
 SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& title);
 

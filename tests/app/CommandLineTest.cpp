@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"EmptyDataDirForProgress", {"progress", "--data-dir", ""}, "--data-dir needs a folder name"},
         BadLine{"EmptyScreenshot", {"--screenshot", ""}, "--screenshot needs a file name"},
         BadLine{"UnknownAdHost", {"--ad-host", "android"}, "--ad-host knows only \"jvm\""},
-        BadLine{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer needs gpu or software"},
+        BadLine{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer needs auto, gpu or software"},
         BadLine{"PlayOptionBeforeATool", {"--headless", "mockups", "--out-dir", "DIR"}, "--headless"},
         BadLine{"ProgressUnknownOption", {"progress", "--frobnicate"}, "--frobnicate"},
         BadLine{"ProgressMissingValue", {"progress", "--data-dir"}, "--data-dir"},
@@ -184,7 +184,7 @@ TEST_F(CommandLine, VersionPrintsOneLineAndRunsNothing) {
 TEST_F(CommandLine, EveryToolHasItsOwnHelp) {
   const std::vector<std::string> kScreenOptions = {
       "--headless",     "--frames N",        "--screen WxH",  "--seed N",
-      "--data-dir DIR", "--screenshot FILE", "--replay FILE", "--renderer gpu|software"};
+      "--data-dir DIR", "--screenshot FILE", "--replay FILE", "--renderer auto|gpu|software"};
   const std::vector<std::pair<std::string, std::vector<std::string>>> tools = {
       {"progress", {"--data-dir DIR"}},
       {"contact-sheet", {"--out FILE", "--screen WxH", "--assets DIR"}},

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The file test screen in a real window under Xvfb, with real clicks through
 # xdotool: the write and the read put "测试一下" in the test file and on the
-# label, and the quit button ends the program by itself with status 0.
+# label, and the quit button ends the program by itself with status 0. Left
+# to choose its renderer, the window draws in software: Xvfb's GL (llvmpipe)
+# rasterizes on the CPU, and the log says so.
 #   window_file_test.sh SNIP_SALON_BINARY
 set -euo pipefail
 bin="$1"
 window_command=file-test
 window_ready="file test screen built"
 source "$(dirname "$0")/window_lib.sh"
+grep -q "window: drawing in software: the GL renderer (llvmpipe.*) rasterizes on the CPU" "$work/game.log" ||
+  fail "the default renderer did not choose the software window over llvmpipe"
+[ "$(grep -c "window: drawing" "$work/game.log")" -eq 1 ] || fail "not one log line on the renderer chosen"
 
 click() {  # click X Y: a left click at a logical point
   read -r wx wy < <(to_window "$1" "$2")

@@ -3,11 +3,15 @@
 # all of the first tutorial customer's hair to cut (and some of the hair to
 # keep below it, not enough to empty the meter), then the finger lifts and
 # the cut is judged a win (at most 5 true-hair dots left); the win panel's
-# next button brings the next tutorial customer.
+# next button brings the next tutorial customer. Its window is asked to draw
+# through the GPU (SNIP_WINDOW_ARGS=--renderer gpu), which it does even though
+# Xvfb's GL rasterizes on the CPU.
 #   window_win_test.sh SNIP_SALON_BINARY
 set -euo pipefail
 bin="$1"
 source "$(dirname "$0")/window_lib.sh"
+grep -q "window: drawing through the accelerated renderer .*: asked for with --renderer gpu" "$work/game.log" ||
+  fail "--renderer gpu did not keep the accelerated renderer"
 
 # Rows over the bun (x = 378 to 706, y = 1405 to 1591), the finger down all along.
 read -r sx sy < <(to_window 330 1600)

@@ -3,12 +3,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/render/SoftwareRasterizer.h"
 
@@ -26,13 +35,94 @@ SdlScreen::~SdlScreen() {
   }
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& title, bool accelerated) {
+namespace {
+// The GL renderer string of `renderer`'s context (current once the renderer
+// opened), or empty when the renderer is not GL's or it cannot be read.
+std::string GlRendererOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  if (!SDL_GL_GetCurrentContext()) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+// The GL renderer string of a bare GL context on a hidden window, asked in a
+// child process before this one starts its display (empty when none opens
+// or the child does not answer in time). A CPU rasterizer found so never
+// loads into the game's process: loading one there, even just to ask its
+// name, leaves some 55 MB of it behind.
+std::string ProbeGlRenderer() {
+  // A child of a process whose display is up would talk over its connection.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return {};
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return {};
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string name;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        if (SDL_GL_CreateContext(probe)) {  // current: the child ends with it
+          using GetString = const unsigned char* (*)(unsigned);
+          constexpr unsigned kGlRenderer = 0x1F01;
+          auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+          if (const unsigned char* got = get ? get(kGlRenderer) : nullptr) name = reinterpret_cast<const char*>(got);
+        }
+      }
+    }
+    const ssize_t written = write(pipeEnds[1], name.data(), name.size());
+    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no exit handlers of the parent's
+  }
+  close(pipeEnds[1]);
+  std::string name;
+  char buffer[256];
+  pollfd wait{pipeEnds[0], POLLIN, 0};
+  while (poll(&wait, 1, 5000) > 0) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    name.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeEnds[0]);
+  kill(child, SIGKILL);  // gone already unless it hung
+  waitpid(child, nullptr, 0);
+  return name;
+}
+#else
+// Where GPUs are the rule (phones, browsers), the renderer itself is asked.
+std::string ProbeGlRenderer() { return {}; }
+#endif
+
+SDL_Window* CreatePortraitWindow(const std::string& title, Vec2 logical) {
+  // A portrait window as tall as the desktop comfortably allows.
+  int height = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = static_cast<int>(usable.h * 0.9f);
+  height = std::clamp(height, 200, static_cast<int>(logical.y));
+  int width = std::max(1, static_cast<int>(std::lround(height * logical.x / logical.y)));
+  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& title, WindowDrawing drawing) {
   // The first click on an unfocused window is a touch like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // A window surface is the window's own pixels, not a texture of a renderer
   // made for it: showing software frames then loads no GL driver at all.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Asked before this process starts its display (the child must not share it).
+  const std::string probed = drawing == WindowDrawing::Auto ? ProbeGlRenderer() : std::string();
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     log::Error(std::string("window: no display (") + SDL_GetError() + "); run with --headless");
     return nullptr;
@@ -41,30 +131,47 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Vec2 logical, const std::string& titl
   w->screen_ = std::make_shared<SdlScreen>();
   w->logical_ = logical;
 
-  // A portrait window as tall as the desktop comfortably allows.
-  int height = 800;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = static_cast<int>(usable.h * 0.9f);
-  height = std::clamp(height, 200, static_cast<int>(logical.y));
-  int width = std::max(1, static_cast<int>(std::lround(height * logical.x / logical.y)));
-
   SdlScreen& screen = *w->screen_;
-  screen.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  screen.window = CreatePortraitWindow(title, logical);
   if (!screen.window) {
     log::Error(std::string("window: cannot open (") + SDL_GetError() + ")");
     SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
-  if (accelerated) {
+  if (drawing == WindowDrawing::Software) log::Info("window: drawing in software (asked for with --renderer software)");
+  bool probedCpu = false;
+  if (drawing == WindowDrawing::Auto) {
+    if (IsCpuRasterizer(probed)) {
+      probedCpu = true;
+      log::Info("window: drawing in software: " + ChooseRenderer(false, probed, false).why);
+    }
+  }
+  if (drawing != WindowDrawing::Software && !probedCpu) {
     screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info{};
     if (screen.renderer && SDL_GetRendererInfo(screen.renderer, &info) == 0 &&
         (info.flags & SDL_RENDERER_ACCELERATED) && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
-      screen.accelerated = true;
-      log::Info(std::string("window: drawing through the accelerated renderer (") + info.name + ")");
+      const RendererVerdict verdict =
+          ChooseRenderer((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0,
+                         GlRendererOf(screen.renderer), drawing == WindowDrawing::Gpu);
+      if (verdict.accelerated) {
+        screen.accelerated = true;
+        log::Info(std::string("window: drawing through the accelerated renderer (") + info.name + "): " + verdict.why);
+      } else {
+        log::Info("window: drawing in software: " + verdict.why);
+        // A fresh window, so that nothing of the GL driver's stays with it.
+        SDL_DestroyRenderer(screen.renderer);
+        screen.renderer = nullptr;
+        SDL_DestroyWindow(screen.window);
+        screen.window = CreatePortraitWindow(title, logical);
+        if (!screen.window) {
+          log::Error(std::string("window: cannot open (") + SDL_GetError() + ")");
+          SDL_QuitSubSystem(kSubsystems);
+          return nullptr;
+        }
+      }
     } else {
-      log::Warn(std::string("window: no accelerated renderer opens (") + SDL_GetError() + "); drawing in software");
+      log::Warn(std::string("window: drawing in software: no accelerated renderer opens (") + SDL_GetError() + ")");
       if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
       screen.renderer = nullptr;
     }

@@ -6,6 +6,11 @@
 // window surface on the CPU (no renderer, so no GL driver in the process) and
 // shows it, or uploads it to a renderer where the window has no surface.
 //
+// Left to choose (WindowDrawing::Auto), the window keeps an accelerated
+// renderer only when a GPU rasterizes for it: a GL driver that rasterizes on
+// this process's own CPU (RendererChoice.h) costs more there than the
+// software backend, so the window then draws in software.
+//
 // As an engine system it polls events in the input phase (mouse and touch
 // become the primary pointer in logical screen pixels from the bottom-left;
 // the right button, Escape as the back key, closing the window as Quit; F11
@@ -27,6 +32,10 @@ namespace engine {
 
 class SdlRenderBackend;
 
+/// How a window is asked to draw: through its accelerated renderer where a
+/// GPU rasterizes (Auto), through it whatever rasterizes (Gpu), or on the CPU.
+enum class WindowDrawing { Auto, Gpu, Software };
+
 /// A window and its renderer, shared by the window and the GPU backend and
 /// closed together (the renderer first) when the last holder lets go.
 struct SdlScreen {
@@ -41,9 +50,10 @@ struct SdlScreen {
 class SdlWindow : public System {
  public:
   /// Opens a resizable portrait window for a `logical`-sized screen, with an
-  /// accelerated renderer when `accelerated` is asked for and one opens (a
-  /// log line says which). nullptr with a log line when no display opens.
-  static std::unique_ptr<SdlWindow> Open(Vec2 logical, const std::string& title, bool accelerated);
+  /// accelerated renderer when `drawing` asks for one, one opens and (Auto)
+  /// it is not a CPU rasterizer; one log line says which and why. nullptr
+  /// with a log line when no display opens.
+  static std::unique_ptr<SdlWindow> Open(Vec2 logical, const std::string& title, WindowDrawing drawing);
   /// Names the class of the windows opened from now on (what desktops match
   /// a window to its desktop entry by), unless the environment already names
   /// one (SDL_VIDEO_X11_WMCLASS, SDL_VIDEO_WAYLAND_WMCLASS).

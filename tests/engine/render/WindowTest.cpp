@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/sdl/Letterbox.h"
+#include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 
@@ -37,12 +38,47 @@ INSTANTIATE_TEST_SUITE_P(Windows, Letterbox,
                                          FitCase{{540, 1200}, {0, 120, 540, 960}},
                                          FitCase{{2160, 3840}, {0, 0, 2160, 3840}}));
 
+struct ChoiceCase {
+  const char* glRenderer;
+  bool sdlSoftware, forced;
+  bool accelerated;
+};
+
+class RendererChoice : public testing::TestWithParam<ChoiceCase> {};
+
+// Left to choose, a window keeps its accelerated renderer only where a GPU
+// rasterizes; asked for by name, whatever rasterizes.
+TEST_P(RendererChoice, KeepsTheAcceleratedRendererOnlyOverAGpu) {
+  const ChoiceCase& c = GetParam();
+  const RendererVerdict v = ChooseRenderer(c.sdlSoftware, c.glRenderer, c.forced);
+  EXPECT_EQ(v.accelerated, c.accelerated) << c.glRenderer << ": " << v.why;
+  EXPECT_FALSE(v.why.empty());
+  if (*c.glRenderer) {
+    EXPECT_NE(v.why.find(c.glRenderer), std::string::npos) << v.why;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, RendererChoice,
+                         testing::Values(ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", false, false, false},
+                                         ChoiceCase{"softpipe", false, false, false},
+                                         ChoiceCase{"Software Rasterizer (swrast)", false, false, false},
+                                         ChoiceCase{"SwiftShader Device (Subzero)", false, false, false},
+                                         ChoiceCase{"LLVMPIPE (upper case)", false, false, false},
+                                         ChoiceCase{"Phone GPU G57 MC2", false, false, true},
+                                         ChoiceCase{"Tile GPU (TM) 610", false, false, true},
+                                         // A GPU driver that compiles its shaders with LLVM is still a GPU.
+                                         ChoiceCase{"Desktop GPU 6600 (gfx10, LLVM 15.0.6)", false, false, true},
+                                         // Not GL's, or its name unread: SDL's word decides.
+                                         ChoiceCase{"", false, false, true}, ChoiceCase{"", true, false, false},
+                                         // Forced: kept over a CPU rasterizer too.
+                                         ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", false, true, true}));
+
 // The real SDL event path, on SDL's display-less video driver.
 class Window : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    window = SdlWindow::Open({1080, 1920}, "test", false);
+    window = SdlWindow::Open({1080, 1920}, "test", WindowDrawing::Software);
     ASSERT_TRUE(window);
     window->ShowSurfaceOf(&backend);
     size = window->windowSize();

@@ -180,10 +180,23 @@ Difference CompareWindow(const std::vector<std::uint8_t>& shown, int w, int h, c
   return d;
 }
 
+// Xvfb's GL is llvmpipe, which rasterizes on the CPU: a window left to
+// choose draws in software there, one asked for the GPU does not.
+TEST(WindowChoice, AutoLeavesACpuRasterizerForTheSoftwareWindow) {
+  std::unique_ptr<SdlWindow> chosen = SdlWindow::Open({1080, 1920}, "auto test", WindowDrawing::Auto);
+  ASSERT_TRUE(chosen) << "no window: is there an X display?";
+  EXPECT_FALSE(chosen->accelerated());
+  EXPECT_EQ(chosen->screen()->renderer, nullptr) << "the software window shows frames on its own surface";
+  chosen.reset();
+  std::unique_ptr<SdlWindow> forced = SdlWindow::Open({1080, 1920}, "gpu test", WindowDrawing::Gpu);
+  ASSERT_TRUE(forced);
+  EXPECT_TRUE(forced->accelerated());
+}
+
 class GpuDrawing : public testing::Test {
  protected:
   void SetUp() override {
-    window = SdlWindow::Open({1080, 1920}, "gpu test", true);
+    window = SdlWindow::Open({1080, 1920}, "gpu test", WindowDrawing::Gpu);
     ASSERT_TRUE(window) << "no window: is there an X display?";
     ASSERT_TRUE(window->accelerated()) << "no accelerated renderer (Mesa's OpenGL is expected under Xvfb)";
   }
@@ -293,11 +306,12 @@ TEST_F(GpuDrawing, LargePicturesGoSmallerToASmallWindowAndWholeAgainWhenItGrows)
   EXPECT_LT(smaller.far, whole.far + 0.01);
 }
 
-TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
+// Every change between frames shows as a fresh backend draws the frame:
+// nothing of an earlier frame stays behind.
+TEST_F(GpuDrawing, EveryChangeShowsAsAFreshBackendDrawsTheFrame) {
   Engine e;
   RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
   render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
-  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
   BuildScene(e, textures);
   SceneObject& canvas = *e.Find("Canvas");
   SceneObject &small = canvas.Child(1), &big = canvas.Child(2), &faded = canvas.Child(3), &turned = canvas.Child(5);
@@ -319,16 +333,11 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
   bits.texture = Strand(28);
   for (Vec2 at : {Vec2{60, 1800}, Vec2{1000, 80}, Vec2{990, 120}})
     bits.quads.push_back({at, at + Vec2{18, 18}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(window->screen()->renderer, &w, &h);
-  for (int i = 0; i < 40; ++i) render.Render(e);  // until the window's size has settled
-  render.Render(e);
-  EXPECT_EQ(gpu.redrawnPixels(), 0u) << "nothing changed";
+  for (int i = 0; i < 3; ++i) render.Render(e);
 
   struct Change {
     const char* what;
     std::function<void()> apply;
-    bool most = false;  // changes most of the window
   };
   const Change changes[] = {
       {"a sprite moves",
@@ -378,11 +387,9 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
       {"the picture under everything changes",
        [&] {
          canvas.Child(0).Require<Image>().color = {0.8f, 0.9f, 1, 1};
-       },
-       true},
+       }},
   };
-  // The window's pixels against the same scene through a new backend, drawn
-  // whole, straight to the window.
+  // The window's pixels against the same scene through a new backend.
   const auto differing = [&] {
     const std::vector<std::uint8_t> parts = WindowPixels(window->screen()->renderer);
     RenderSystem whole(std::make_unique<SdlGpuRenderBackend>(window->screen()));
@@ -395,30 +402,19 @@ TEST_F(GpuDrawing, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
   for (const Change& change : changes) {
     change.apply();
     render.Render(e);
-    EXPECT_EQ(gpu.drewWhole(), change.most) << change.what;
-    if (!change.most) {
-      EXPECT_LT(gpu.redrawnPixels(), static_cast<std::uint64_t>(w) * h / 4) << change.what;
-    }
     EXPECT_EQ(differing(), 0u) << change.what;
   }
-  // The frames read back once drawn still show after the next: Mesa's window
-  // keeps its picture, so later changes were drawn straight onto it.
-  EXPECT_TRUE(gpu.keepsInWindow());
-  // A veil fading in over everything: after a few frames the draws under it
-  // are kept as one picture and copied under it; then one of them changes.
+  // A veil fading in over everything, then moving, then a draw under it changes.
   SceneObject& veil = e.CreateObject("Veil", &canvas);
   veil.SetSizeDelta({1080, 1920});
   Image& tint = veil.Add<Image>();
-  bool kept = false;
   for (int i = 1; i <= 8; ++i) {
     tint.color = {0.1f, 0.1f, 0.2f, 0.08f * i};
     if (i == 7) veil.SetAnchoredPosition({0, -900});
     if (i == 8) label.Require<Text>().text = "Snip!";
     render.Render(e);
-    kept = kept || gpu.keptPrefixDraws() > 0;
     EXPECT_EQ(differing(), 0u) << "veil frame " << i;
   }
-  EXPECT_TRUE(kept) << "the draws under the veil were kept as a picture";
 }
 
 // Quads of textures with clear margins, smaller and larger than their
@@ -541,8 +537,7 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
     if (ww == 800 && wh == 900) break;
     SDL_Delay(10);
   }
-  // The driver takes the new size once a frame has been shown at it; the
-  // backend keeps its picture again once the size has held for a while.
+  // The driver takes the new size once a frame has been shown at it.
   for (int i = 0; i < 40; ++i) {
     SDL_Delay(20);
     render.Render(e);
@@ -564,6 +559,51 @@ TEST_F(GpuDrawing, TexturesUploadOnceAndTheScreenIsLetterboxed) {
   // Captures still read the logical frame.
   EXPECT_EQ(render.CaptureScreen({{0, 0}, {1080, 1920}}).width(), 1080);
   EXPECT_EQ(render.ReadPixel({2, 2}), (Color{0, 1, 0, 1}));
+}
+
+// A head of dots of one texture is one draw call, a burst of bits another,
+// a clipped item breaks the run; nothing is uploaded again while unchanged.
+TEST_F(GpuDrawing, DrawsOfOneTextureGoAsOneDrawCall) {
+  Engine e;
+  RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+  render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+  auto& gpu = static_cast<SdlGpuRenderBackend&>(render.backend());
+  SceneObject& canvas = e.CreateObject("Canvas");
+  canvas.Add<Canvas>();
+  const auto dot = Sprite::Create(textures.disc);
+  for (int i = 0; i < 300; ++i) {
+    SceneObject& o = e.CreateObject("Dot", &canvas);
+    o.SetAnchoredPosition({-500.0f + 3 * i, -200.0f + (i % 17) * 20});
+    o.SetSizeDelta({24, 24});
+    o.Add<Image>().sprite = dot;
+  }
+  Bits& bits = e.CreateObject("Bits", &canvas).Add<Bits>();
+  bits.texture = Strand(28);
+  for (int i = 0; i < 2000; ++i) {
+    const Vec2 at{static_cast<float>(i % 1000), static_cast<float>(100 + i / 1000 * 50)};
+    bits.quads.push_back({at, at + Vec2{8, 8}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
+  }
+  // Bits flown off the screen are left out.
+  for (Vec2 at : {Vec2{-30, 500}, Vec2{1100, 500}, Vec2{500, -20}, Vec2{500, 1930}})
+    bits.quads.push_back({at, at + Vec2{8, 8}, {0, 0}, {1, 1}, {240, 220, 200, 230}});
+  render.Render(e);
+  const SdlGpuRenderBackend::Counts before = gpu.counts();
+  render.Render(e);
+  const SdlGpuRenderBackend::Counts after = gpu.counts();
+  EXPECT_EQ(after.drawCalls - before.drawCalls, 2u) << "the dots, then the burst";
+  EXPECT_EQ(after.vertices - before.vertices, (300u + 2000u) * 6) << "every dot and every bit on the screen";
+  EXPECT_EQ(after.uploads, before.uploads) << "unchanged textures stay on the GPU";
+
+  // Dots under a clip (a scrolled list) are a call of their own.
+  SceneObject& list = e.CreateObject("List", &canvas);
+  list.SetSizeDelta({200, 200});
+  list.Add<RectMask2D>();
+  SceneObject& inList = e.CreateObject("Dot", &list);
+  inList.SetSizeDelta({24, 24});
+  inList.Add<Image>().sprite = dot;
+  render.Render(e);
+  const SdlGpuRenderBackend::Counts clipped = gpu.counts();
+  EXPECT_EQ(clipped.drawCalls - after.drawCalls, 3u);
 }
 
 // A picture decoded from a file frees its CPU pixels once the GPU holds it,
