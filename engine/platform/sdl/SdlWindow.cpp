@@ -111,6 +111,13 @@ bool SdlWindow::PollEvents(Input& input) {
       case SDL_QUIT:
         quit_ = true;
         break;
+      case SDL_WINDOWEVENT:
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        OnSightEvent(e);
+        break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         ++screen_->targetResets;
@@ -151,6 +158,76 @@ bool SdlWindow::PollEvents(Input& input) {
       default:
         break;
     }
+  }
+  return !quit_;
+}
+
+void SdlWindow::OnSightEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      background_ = true;
+      return;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      background_ = false;
+      return;
+    default:
+      break;
+  }
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimized_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      minimized_ = false;
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      hidden_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      hidden_ = false;
+      break;
+#ifndef __EMSCRIPTEN__
+    // A page without focus (its address bar in use) is still in sight; the
+    // page's own visibility says when it is not.
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      unfocused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      unfocused_ = false;
+      break;
+#endif
+    case SDL_WINDOWEVENT_EXPOSED:
+      // A window uncovered while play is held shows its last frame again;
+      // the accelerated renderer's buffers hold nothing to show once more.
+      if (away() && backend_) Present();
+      break;
+    default:
+      break;
+  }
+}
+
+const char* SdlWindow::away() const {
+  if (background_) return "the app is in the background";
+  if (minimized_) return "the window is minimized";
+  if (hidden_) return "the window is hidden";
+  if (unfocused_) return "the window has lost its focus";
+  return nullptr;
+}
+
+bool SdlWindow::WatchWhileAway() {
+  SDL_PumpEvents();
+  // Motion over a window in the background means nothing to the game.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  SDL_Event e;
+  // Quit, the app's and the display's events and the window's own come
+  // before any input event in SDL's numbering.
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_WINDOWEVENT) > 0) {
+    if (e.type == SDL_QUIT) quit_ = true;
+    OnSightEvent(e);
   }
   return !quit_;
 }

@@ -21,6 +21,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace engine {
 
@@ -61,6 +62,14 @@ class SdlWindow : public System {
   bool accelerated() const { return screen_->accelerated; }
   /// True once the user closed the window.
   bool quitRequested() const { return quit_; }
+  /// Why the game is out of the player's sight, or nullptr while it is in
+  /// play: the window minimized, hidden or without focus, or the app sent to
+  /// the background (a phone's home button). The run holds game time then.
+  const char* away() const;
+  /// While away: takes in only what the window itself tells (shown, focused,
+  /// closed), leaving pointer and key events queued for when play resumes;
+  /// false once the window was closed.
+  bool WatchWhileAway();
   /// Changes the logical screen size shown.
   void SetLogicalSize(Vec2 logical) { logical_ = logical; }
   /// The window's size in window coordinates (what pointer events use).
@@ -74,6 +83,8 @@ class SdlWindow : public System {
  private:
   SdlWindow() = default;
   void NoteFirstFrame();
+  // Notes a change of the window's or the app's visibility.
+  void OnSightEvent(const SDL_Event& e);
   // Scales `frame` onto the window's surface and shows it; false when it cannot.
   bool ShowOnWindowSurface(SDL_Surface* frame);
 
@@ -89,6 +100,7 @@ class SdlWindow : public System {
   std::int64_t fingerTouch_ = 0;
   bool quit_ = false;
   bool shown_ = false;
+  bool minimized_ = false, hidden_ = false, unfocused_ = false, background_ = false;
 };
 
 }  // namespace engine
