@@ -1205,6 +1205,7 @@ void SdlGpuRenderBackend::EndFrame() {
     shown_ = true;
     shownResets_ = screen_->targetResets;
   }
+  screen_->bars.Fill(r, ow, oh, fit);
   // The window now shows this frame. Once the size has settled, a frame that
   // changed is read back, to be compared with what the window holds after it
   // was shown: a window that swaps between buffers would show an older frame.

@@ -8,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SoftwareRasterizer.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }
 
 SdlScreen::~SdlScreen() {
+  bars.Release();
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) {
     SDL_DestroyWindow(window);
@@ -89,6 +91,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::Run(Phase phase, Engine& engine) {
+  if (const auto* render = engine.Get<RenderSystem>()) screen_->bars.Set(render->margins);
   if (phase == Phase::Input) {
     if (!PollEvents(engine.input())) engine.Quit();
   } else if (phase == Phase::EndOfFrame) {
@@ -261,9 +264,8 @@ void SdlWindow::Present() {
   PixelRect fit = FitRect({static_cast<float>(ow), static_cast<float>(oh)},
                           {static_cast<float>(surface->w), static_cast<float>(surface->h)});
   SDL_Rect dst{fit.x, fit.y, fit.width, fit.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+  screen_->bars.Fill(renderer_, ow, oh, fit);
   SDL_RenderPresent(renderer_);
   NoteFirstFrame();
 }
@@ -281,13 +283,7 @@ bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
   // The bars, then the picture: scaled straight into the window's pixels
   // when they hold the frame's bytes (or the same with red and blue
   // swapped), else into a surface of the frame's format that SDL converts.
-  const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
-  const SDL_Rect bars[4] = {{0, 0, shown->w, fit.y},
-                            {0, fit.y + fit.height, shown->w, shown->h - (fit.y + fit.height)},
-                            {0, fit.y, fit.x, fit.height},
-                            {fit.x + fit.width, fit.y, shown->w - (fit.x + fit.width), fit.height}};
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(shown, &bar, black);
+  screen_->bars.Fill(shown, fit);
   const Uint32 format = shown->format->format;
   const bool same = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888;
   const bool swapped = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/sdl/Bars.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,6 +36,8 @@ struct SdlScreen {
   bool accelerated = false;          // the renderer draws on the GPU (OpenGL, OpenGL ES)
   // Bumped when the renderer lost the contents of its render targets.
   std::uint64_t targetResets = 0;
+  // What shows around the logical screen; both ways of drawing fill it.
+  Bars bars;
   ~SdlScreen();
 };
 
