@@ -16,6 +16,11 @@ bool hiddenSinceTaken = false;
 // How long a cut's vibration lasts, in milliseconds: a short tick.
 constexpr int kVibrationMs = 40;
 
+// Where the browser has no vibration (most desktops), nothing happens.
+EM_JS(void, VibrateFor, (int ms), {
+  if (navigator.vibrate) navigator.vibrate(ms);
+});
+
 std::function<bool()>& Frame() {
   static std::function<bool()> frame;
   return frame;
@@ -49,13 +54,7 @@ bool TakePageHidden() {
 
 void LeavePage() { EM_ASM(Module.snipLeave();); }
 
-void BrowserVibrator::Vibrate() {
-  EM_ASM(
-      {
-        if (navigator.vibrate) navigator.vibrate($0);
-      },
-      kVibrationMs);
-}
+void BrowserVibrator::Vibrate() { VibrateFor(kVibrationMs); }
 
 }  // namespace engine::web
 
