@@ -171,7 +171,7 @@ async function framesDuring(page, during) {
   let worst = 0;
   for (let i = 1; i < times.length; i++) worst = Math.max(worst, times[i] - times[i - 1]);
   const seconds = (times[times.length - 1] - times[0]) / 1000;
-  return { fps: (times.length - 1) / seconds, worst };
+  return { fps: (times.length - 1) / seconds, worst, frames: times.length - 1 };
 }
 
 // The game's trace as events.
@@ -279,18 +279,21 @@ async function readFile(page, file) {
     // A fresh start of the first tutorial customer (a data folder in memory,
     // not the saved one), measured during the heaviest stroke.
     const heavy = async (width, height, scale, throttle) => {
-      const run = await openGame(browser, base, width, height, ['--seed', '7', '--data-dir', '/tmp/fresh'], scale);
+      const run = await openGame(browser, base, width, height,
+        ['--seed', '7', '--data-dir', '/tmp/fresh', '--trace', '/tmp/heavy.jsonl'], scale);
       await waitForLog(run.lines, (l) => l.some((t) => t.includes('ready')), 60000);
       await sleep(2500);
       await waitFrames(run.page, 150);
       const cdp = await run.page.target().createCDPSession();
       if (throttle) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
       const frames = await framesDuring(run.page, () => stroke(run.page, heavyStroke(width, height), 30));
+      if (throttle) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      const cuts = (await readTrace(run.page, '/tmp/heavy.jsonl')).filter((e) => e.event === 'cut').length;
       await cdp.detach();
       await run.page.close();
       const what = width + 'x' + height + (scale !== 1 ? ' at scale ' + scale : '') + (throttle ? ', CPU ' + throttle + 'x slower' : '');
       console.log('heaviest stroke, ' + what + ': ' + frames.fps.toFixed(1) + ' frames a second, worst frame ' +
-                  frames.worst.toFixed(0) + ' ms');
+                  frames.worst.toFixed(0) + ' ms (' + frames.frames + ' frames, ' + cuts + ' cuts)');
     };
     await heavy(1080, 1920, 1, 0);
 
@@ -397,20 +400,22 @@ async function readFile(page, file) {
     check(offlineCuts > 0, 'with the network off, a stroke cuts hair', offlineCuts + ' cuts');
     await ppage.setOfflineMode(false);
     await pcdp.detach();
-    await ppage.close();
 
-    // Back leaves the page (after asking for the exit advertisement).
+    // Back leaves the page (after asking for the exit advertisement): on a
+    // page opened afresh, and on the one that was loaded again.
+    const leaves = async (run) => {
+      const at = run.page.url();
+      await run.page.evaluate(() => history.back());
+      for (let k = 0; k < 100; k++) { if (run.page.url() !== at) break; await sleep(100); }
+      return run.page.url() !== at && run.lines.some((t) => t.includes('leaving the page')) ? '' : 'still on ' + run.page.url();
+    };
     const leaving = await openGame(browser, base, W, H, ['--seed', '12'], 3);
     await waitForLog(leaving.lines, ready(0), 60000);
     await sleep(1000);
-    const gameUrl = leaving.page.url();
-    await leaving.page.evaluate(() => history.back());
-    const left = await (async () => {
-      for (let k = 0; k < 100; k++) { if (leaving.page.url() !== gameUrl) return true; await sleep(100); }
-      return false;
-    })();
-    check(left && leaving.lines.some((t) => t.includes('leaving the page')), 'Back leaves the page', leaving.page.url());
+    const fresh = await leaves(leaving), backAfterReload = await leaves(phone);
+    check(!fresh && !backAfterReload, 'Back leaves the page', (fresh && 'fresh: ' + fresh) + (backAfterReload && ' reloaded: ' + backAfterReload));
     await leaving.page.close();
+    await ppage.close();
 
     await heavy(W, H, 1, 0);
     await heavy(W, H, 1, 4);

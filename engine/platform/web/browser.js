@@ -85,7 +85,9 @@
   // leaves it (Module.snipLeave).
   var leaving = false;
   if (self.history && history.pushState) {
-    history.pushState({ snip: true }, '');
+    // One entry that catches Back, just after the page's own; a reload
+    // finds itself on it already and adds no other.
+    if (!(history.state && history.state.snip)) history.pushState({ snip: true }, '');
     addEventListener('popstate', function () {
       if (leaving) return;
       history.pushState({ snip: true }, '');
