@@ -404,6 +404,8 @@ async function readFile(page, file) {
     // Back leaves the page (after asking for the exit advertisement): on a
     // page opened afresh, and on the one that was loaded again.
     const leaves = async (run) => {
+      await run.page.bringToFront();  // a page behind another is paused, its keys kept for later
+      await sleep(500);
       const at = run.page.url();
       await run.page.evaluate(() => history.back());
       for (let k = 0; k < 100; k++) { if (run.page.url() !== at) break; await sleep(100); }
