@@ -11,7 +11,8 @@
 //   node tests/web/browser-test.cjs SITE_DIR OUT_DIR
 //
 // Prints one line per check and "web: N passed, N failed" last; exits 1 when
-// a check failed. SNIP_WEB_SIZES=1080x1920,720x1280 picks the sizes measured.
+// a check failed. SNIP_WEB_STROKES=N only measures the heaviest stroke, N
+// rounds of every size and throttling, and prints each figure's median.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -294,7 +295,18 @@ async function readFile(page, file) {
       const what = width + 'x' + height + (scale !== 1 ? ' at scale ' + scale : '') + (throttle ? ', CPU ' + throttle + 'x slower' : '');
       console.log('heaviest stroke, ' + what + ': ' + frames.fps.toFixed(1) + ' frames a second, worst frame ' +
                   frames.worst.toFixed(0) + ' ms (' + frames.frames + ' frames, ' + cuts + ' cuts)');
+      return frames;
     };
+    if (process.env.SNIP_WEB_STROKES) {
+      const sets = [[1080, 1920, 1, 0], [1080, 1920, 1, 4], [390, 844, 1, 0], [390, 844, 1, 4], [390, 844, 3, 0], [390, 844, 3, 4]];
+      const got = sets.map(() => []);
+      for (let round = 0; round < Number(process.env.SNIP_WEB_STROKES); round++)
+        for (let k = 0; k < sets.length; k++) got[k].push(await heavy(...sets[k]));
+      const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+      sets.forEach((set, k) => console.log('median of ' + got[k].length + ', ' + set.join(' ') + ': ' +
+        median(got[k].map((f) => f.fps)).toFixed(1) + ' frames a second, worst frame ' + median(got[k].map((f) => f.worst)).toFixed(0) + ' ms'));
+      return;
+    }
     await heavy(1080, 1920, 1, 0);
 
     // ---- The phone: 390 x 844 CSS pixels at scale 3, touch. ----
