@@ -66,7 +66,7 @@
     if (Module._snip_page_hidden) Module._snip_page_hidden(hidden ? 1 : 0);
     if (hidden) {
       contexts.forEach(function (c) { if (c.state === 'running') c.suspend(); });
-      if (Module.snipPersist && self.FS) Module.snipPersist();
+      Module.snipPersist();
     } else {
       unlock();
     }
