@@ -370,6 +370,18 @@ async function readFile(page, file) {
       'while the page is hidden, frames and game time stand still',
       hidden + ', ' + JSON.stringify(pause) + ' ' + JSON.stringify(resume));
     check(phone.lines.some((t) => t.includes('paused: the page is hidden')), 'the log says why the game paused');
+    // What was written by then is in the browser's lasting storage (IndexedDB), the log too.
+    const kept = await ppage.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => resolve('');
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/snip-salon.log');
+        get.onerror = () => resolve('');
+        get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
+      };
+    }));
+    check(kept.includes('paused: the page is hidden'), 'when the game pauses, its data folder is written to IndexedDB',
+      kept.length + ' bytes of log kept');
 
     // Vibration starts off: cuts never vibrate. The stroke also shows that
     // the game goes on after the page was shown again.
