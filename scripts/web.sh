@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web build: installs what is missing, builds the libraries once into a
 # cache outside the tree (scripts/web-libs.sh), builds the game to
-# build/web/site (snip-salon.js + .wasm + .data and the page) and serves it on
-# http://127.0.0.1:PORT/ until stopped.
+# build/web/site (snip-salon.js + .wasm + .data, the page, its manifest,
+# icons and service worker) and serves it on http://127.0.0.1:PORT/ until
+# stopped (scripts/web-serve.py: each file with its type, compressed where
+# the browser accepts it).
 #   scripts/web.sh [--port N]     build and serve (default port 8080)
 #   scripts/web.sh --build-only   build, do not serve
 # The page passes ?args=... to the game as its command line, e.g.
@@ -28,5 +30,5 @@ if [ ! -f build/web/CMakeCache.txt ] || ! grep -q "^SNIP_WEB_PREFIX:PATH=$SNIP_W
 fi
 cmake --build build/web -j "$jobs"
 [ "$serve" = 1 ] || exit 0
-echo "serving the game on http://127.0.0.1:$port/ (Ctrl-C stops)"
-exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web/site "$port"
+echo "(Ctrl-C stops the server)"
+exec /usr/bin/python3 scripts/web-serve.py build/web/site "$port"

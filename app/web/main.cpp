@@ -1,6 +1,7 @@
 // snip-salon in the browser: the page's arguments as the command line (the
 // page passes ?args=... on), the data folder in the browser's IndexedDB, and
-// every save written back there as soon as it is made.
+// every save written back there as soon as it is made, and cuts vibrating
+// through the browser.
 
 #include <sys/stat.h>
 
@@ -23,5 +24,8 @@ int main(int argc, char** argv) {
   engine::files::SetAfterWrite([data](const std::string& path) {
     if (path.starts_with(data)) engine::web::PersistData();
   });
+  // Static: the frames run after main() has been left.
+  static engine::web::BrowserVibrator vibrator;
+  engine::vibration::Install(&vibrator);
   return app::RunProgram(args);
 }

@@ -27,10 +27,28 @@ void AudioSystem::Run(Phase phase, Engine&) {
   FreeUnusedBuffers();
 }
 
+void AudioSystem::Suspend(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  if (!device_) return;
+  if (suspended) {
+    held_.clear();
+    for (auto& [key, voice] : voices_)
+      if (device_->IsPlaying(voice.id)) {
+        device_->Pause(voice.id);
+        held_.push_back(voice.id);
+      }
+    return;
+  }
+  for (openal::VoiceId id : held_) device_->Play(id);
+  held_.clear();
+}
+
 void AudioSystem::OnComponentDestroyed(Component& component) {
   auto it = voices_.find(&component);
   if (it == voices_.end()) return;
   if (device_) device_->DeleteVoice(it->second.id);
+  std::erase(held_, it->second.id);
   voices_.erase(it);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/openal/AlDevice.h"
@@ -38,6 +39,11 @@ class AudioSystem : public System {
   std::size_t VoiceCount() const { return voices_.size(); }
   /// Clips uploaded to the device.
   std::size_t BufferCount() const { return buffers_.size(); }
+
+  /// Holds every playing voice where it is (the app went out of sight), or
+  /// lets those voices go on from there; sounds started meanwhile play.
+  void Suspend(bool suspended);
+  bool suspended() const { return suspended_; }
 
   /// Pushes source settings at the end of the frame and frees unused clips.
   void Run(Phase phase, Engine& engine) override;
@@ -71,6 +77,8 @@ class AudioSystem : public System {
   std::unique_ptr<openal::Device> device_;
   std::unordered_map<const Component*, Voice> voices_;  // keys are AudioSources
   std::unordered_map<std::uint64_t, Buffer> buffers_;
+  std::vector<openal::VoiceId> held_;  // voices paused by Suspend
+  bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -45,6 +45,15 @@ class RenderSystem : public System {
   /// The colour behind everything.
   Color clearColor = Color::Black();
 
+  /// What a window shows beyond the logical screen where its shape leaves
+  /// bars above and below it (a tall phone): `above` stretched over the bar
+  /// above, `below` over the bar below, so that a scene's backdrop carries
+  /// on past the screen. None: the bar stays black. Captures never show them.
+  struct Margins {
+    std::shared_ptr<const Texture> above, below;
+  };
+  Margins margins;
+
   void Run(Phase phase, Engine& engine) override;
   /// Draws the scene now, whether or not the frame needs a picture.
   void Render(Engine& engine);

@@ -11,8 +11,10 @@
 #include "engine/input/TouchScript.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/Trace.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/platform/host/HostActivity.h"
 #include "engine/platform/png/Png.h"
 #include "engine/platform/sdl/SdlGpuRenderBackend.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
@@ -104,8 +106,47 @@ struct Loop {
   Clock::time_point last = Clock::now();
   std::uint64_t frame = 0;
   std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
+  bool held = false;              // out of the player's sight: game time stands still
 
   Loop(Engine& e, const RunOptions& o, SdlWindow* w) : engine(e), options(o), window(w) {}
+
+  // Why play is held now (the window or the page out of sight), or nullptr.
+  // Headless runs are never held: their frames are the run's own clock.
+  const char* Away() const {
+    if (engine.headless()) return nullptr;
+#ifdef __EMSCRIPTEN__
+    if (web::TakePageHidden()) return "the page is hidden";
+#endif
+    return window ? window->away() : nullptr;
+  }
+
+  // A frame out of sight: no step, so no tween, routine or timer moves; the
+  // sound is held and what was written goes to lasting storage, since an
+  // app out of sight may be ended without a word.
+  void Hold(const char* why) {
+    if (!held) {
+      held = true;
+      if (auto* audio = engine.Get<AudioSystem>()) audio->Suspend(true);
+      log::Info(std::string("paused: ") + why);
+      trace::Emit("pause", {{"time", engine.time().time()}});
+      log::Flush();
+#ifdef __EMSCRIPTEN__
+      web::PersistData();
+#endif
+    }
+    if (window && !window->WatchWhileAway()) engine.Quit();
+    // The frame after the pause measures from here: no jump of game time.
+    last = Clock::now();
+  }
+
+  void Resume() {
+    held = false;
+    if (auto* audio = engine.Get<AudioSystem>()) audio->Suspend(false);
+    log::Info("resumed");
+    trace::Emit("resume", {{"time", engine.time().time()}});
+    // The first frame back is an ordinary one, whatever the pause lasted.
+    last = Clock::now() - std::chrono::microseconds(16667);
+  }
 
   // One frame; false once the run is over.
   bool Step() {
@@ -115,6 +156,11 @@ struct Loop {
                 std::to_string(frame));
       return false;
     }
+    if (const char* why = Away()) {
+      Hold(why);
+      return true;
+    }
+    if (held) Resume();
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     float dt = 1.0f / 60.0f;
     if (window) {
@@ -183,6 +229,13 @@ int Run(Engine& engine, const RunOptions& options) {
   // The loop's state lives on the heap: in the browser the frames run after
   // this call has been left.
   auto loop = std::make_shared<Loop>(engine, options, window);
+  // Leaving the game where no host can close it: as a phone's back key
+  // leaves an app, the page goes back and the window closes.
+#ifdef __EMSCRIPTEN__
+  if (window) SetLeaveWithoutHost(web::LeavePage);
+#else
+  if (window) SetLeaveWithoutHost([&engine] { engine.Quit(); });
+#endif
 #ifdef __EMSCRIPTEN__
   // The browser paces the frames.
   web::RunFrames([loop] {
@@ -194,11 +247,13 @@ int Run(Engine& engine, const RunOptions& options) {
   StopSignals signals(engine.headless());
   while (loop->Step()) {
     if (window) {
-      // About 60 frames a second when the display does not pace presents itself.
-      auto next = loop->last + std::chrono::microseconds(16667);
+      // About 60 frames a second when the display does not pace presents
+      // itself; a held run looks at its window ten times a second.
+      auto next = loop->last + std::chrono::microseconds(loop->held ? 100000 : 16667);
       if (Loop::Clock::now() < next) std::this_thread::sleep_until(next);
     }
   }
+  SetLeaveWithoutHost(nullptr);
   return loop->Finish();
 #endif
 }

@@ -16,6 +16,7 @@
 #include "game/play/ProgressManager.h"
 #include "game/scenes/CollectionBuilder.h"
 #include "game/scenes/ContentLists.h"
+#include "game/scenes/Margins.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/ui/AudioManager.h"
@@ -122,7 +123,9 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
 
   SceneObject& canvasObject = CreateCanvas(e, engine::Canvas::Mode::Camera);
   parts.canvas = &canvasObject;
-  c.Element(canvasObject, "play", "background", {0, 0}, 1, kBottomLeft);
+  engine::SceneObject* background = c.Element(canvasObject, "play", "background", {0, 0}, 1, kBottomLeft);
+  const auto* backdrop = background ? background->Get<engine::Image>() : nullptr;
+  CarryBackdropPastScreen(e, backdrop ? backdrop->sprite.get() : nullptr);
   parts.customers = &c.Panel(canvasObject, "Customers");
   HudLook hudLook;
   hudLook.meter = ProgressManager::kStartWidth;

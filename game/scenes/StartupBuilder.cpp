@@ -11,6 +11,7 @@
 #include "game/platform/AndroidHelper.h"
 #include "game/scenes/Composer.h"
 #include "game/scenes/LayoutData.h"
+#include "game/scenes/Margins.h"
 #include "game/state/SplashScene.h"
 
 namespace game {
@@ -58,6 +59,7 @@ StartupParts BuildStartupScene(engine::Engine& e) {
   auto* render = e.Get<engine::RenderSystem>();
   image.sprite = render ? render->textures().LoadSprite(engine::assets::Path("art/play/splash.png")) : nullptr;
   if (!image.sprite) image.color = engine::Color::Bytes(255, 214, 200);
+  CarryBackdropPastScreen(e, image.sprite.get());
   // The title is drawn by the engine: the picture's own lettering would depend
   // on the fonts of the machine that rendered it.
   LayoutData layout = LayoutData::LoadBuilt();

@@ -1,6 +1,7 @@
 #include "game/state/GameManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/host/HostActivity.h"
 #include "engine/platform/vibration/Vibration.h"
 #include "game/platform/AdControl.h"
 #include "game/state/Data.h"
@@ -36,7 +37,12 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   handheldTime += engine().time().deltaTime();
-  if (engine().input().backPressed()) AdControl::Instance().ShowIntAd("exit_game", nullptr, nullptr);
+  if (engine().input().backPressed()) {
+    AdControl::Instance().ShowIntAd("exit_game", nullptr, nullptr);
+    // A phone's host shows the advertisement and then closes the app; with
+    // no host the game leaves by itself, or Back would never leave it.
+    if (!engine::CurrentHostActivity()) engine::LeaveWithoutHost();
+  }
 }
 
 std::int32_t GameManager::GetLoveNum() const {

@@ -1,6 +1,7 @@
 #include "engine/platform/host/HostActivity.h"
 
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
@@ -70,6 +71,24 @@ HostLink& LinkOf(Engine& engine) {
 }
 
 }  // namespace
+
+namespace {
+std::function<void()>& Leave() {
+  static std::function<void()> leave;
+  return leave;
+}
+}  // namespace
+
+void LeaveWithoutHost() {
+  if (!Leave()) {
+    log::Info("leaving the game: nothing to close in this run");
+    return;
+  }
+  log::Info("leaving the game");
+  Leave()();
+}
+
+void SetLeaveWithoutHost(std::function<void()> leave) { Leave() = std::move(leave); }
 
 std::shared_ptr<HostActivity> CurrentHostActivity() {
   std::lock_guard lock(CurrentMutex());

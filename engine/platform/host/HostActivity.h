@@ -52,6 +52,14 @@ std::shared_ptr<HostActivity> CurrentHostActivity();
 /// Makes `host` the current activity (nullptr: none). Any thread.
 void SetCurrentHostActivity(std::shared_ptr<HostActivity> host);
 
+/// Leaves the game the way a phone's host does when the player backs out of
+/// it, for runs with no host attached: the run says what that means (its
+/// window closes, its page goes back); nothing set (headless runs): a log
+/// line only. Main thread.
+void LeaveWithoutHost();
+/// Sets what LeaveWithoutHost does (nullptr: nothing).
+void SetLeaveWithoutHost(std::function<void()> leave);
+
 /// Hands one message to its receiver now (main thread). An unknown receiver
 /// or message name is logged and ignored.
 void DeliverHostMessage(Engine& engine, const HostMessage& message);

@@ -223,7 +223,8 @@ void Device::SetPitch(VoiceId voice, float pitch) {
 void Device::Play(VoiceId voice) {
   if (!voice) return;
   Bind();
-  // alSourcePlay on a playing source restarts it from the beginning.
+  // alSourcePlay on a playing source restarts it from the beginning; on a
+  // paused one it goes on where it was held.
   alSourcePlay(voice);
   alGetError();
 }
@@ -233,6 +234,13 @@ void Device::Stop(VoiceId voice) {
   Bind();
   alSourceStop(voice);
   alSourceRewind(voice);
+}
+
+void Device::Pause(VoiceId voice) {
+  if (!voice) return;
+  Bind();
+  alSourcePause(voice);
+  alGetError();
 }
 
 bool Device::IsPlaying(VoiceId voice) const {

@@ -81,6 +81,8 @@ class Device {
   void Stop(VoiceId voice);
   /// True while the voice is playing.
   bool IsPlaying(VoiceId voice) const;
+  /// Holds a playing voice where it is; Play then goes on from there.
+  void Pause(VoiceId voice);
 
  private:
   struct Handles;

@@ -591,6 +591,9 @@ void SdlGpuRenderBackend::DrawToWindow() {
     counts_.vertices += b.count;
   }
   SDL_RenderSetClipRect(r, nullptr);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  screen_->bars.Fill(r, ow, oh, fit_);
 }
 
 void SdlGpuRenderBackend::DrawWhole(PixelRect fit) const {

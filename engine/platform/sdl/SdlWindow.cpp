@@ -19,6 +19,7 @@
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SoftwareRasterizer.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }
 
 SdlScreen::~SdlScreen() {
+  bars.Release();
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) {
     SDL_DestroyWindow(window);
@@ -230,6 +232,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::Run(Phase phase, Engine& engine) {
+  if (const auto* render = engine.Get<RenderSystem>()) screen_->bars.Set(render->margins);
   if (phase == Phase::Input) {
     if (!PollEvents(engine.input())) engine.Quit();
   } else if (phase == Phase::EndOfFrame) {
@@ -251,6 +254,13 @@ bool SdlWindow::PollEvents(Input& input) {
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        OnSightEvent(e);
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -300,6 +310,76 @@ bool SdlWindow::PollEvents(Input& input) {
   return !quit_;
 }
 
+void SdlWindow::OnSightEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      background_ = true;
+      return;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      background_ = false;
+      return;
+    default:
+      break;
+  }
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimized_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      minimized_ = false;
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      hidden_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      hidden_ = false;
+      break;
+#ifndef __EMSCRIPTEN__
+    // A page without focus (its address bar in use) is still in sight; the
+    // page's own visibility says when it is not.
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      unfocused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      unfocused_ = false;
+      break;
+#endif
+    case SDL_WINDOWEVENT_EXPOSED:
+      // A window uncovered while play is held shows its last frame again;
+      // the accelerated renderer's buffers hold nothing to show once more.
+      if (away() && backend_) Present();
+      break;
+    default:
+      break;
+  }
+}
+
+const char* SdlWindow::away() const {
+  if (background_) return "the app is in the background";
+  if (minimized_) return "the window is minimized";
+  if (hidden_) return "the window is hidden";
+  if (unfocused_) return "the window has lost its focus";
+  return nullptr;
+}
+
+bool SdlWindow::WatchWhileAway() {
+  SDL_PumpEvents();
+  // Motion over a window in the background means nothing to the game.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  SDL_Event e;
+  // Quit, the app's and the display's events and the window's own come
+  // before any input event in SDL's numbering.
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_WINDOWEVENT) > 0) {
+    if (e.type == SDL_QUIT) quit_ = true;
+    OnSightEvent(e);
+  }
+  return !quit_;
+}
+
 void SdlWindow::Present() {
   if (!backend_) {  // the GPU backend has drawn the frame
     if (!renderer_) return;
@@ -329,9 +409,8 @@ void SdlWindow::Present() {
   PixelRect fit = FitRect({static_cast<float>(ow), static_cast<float>(oh)},
                           {static_cast<float>(surface->w), static_cast<float>(surface->h)});
   SDL_Rect dst{fit.x, fit.y, fit.width, fit.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+  screen_->bars.Fill(renderer_, ow, oh, fit);
   SDL_RenderPresent(renderer_);
   NoteFirstFrame();
 }
@@ -349,13 +428,7 @@ bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
   // The bars, then the picture: scaled straight into the window's pixels
   // when they hold the frame's bytes (or the same with red and blue
   // swapped), else into a surface of the frame's format that SDL converts.
-  const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
-  const SDL_Rect bars[4] = {{0, 0, shown->w, fit.y},
-                            {0, fit.y + fit.height, shown->w, shown->h - (fit.y + fit.height)},
-                            {0, fit.y, fit.x, fit.height},
-                            {fit.x + fit.width, fit.y, shown->w - (fit.x + fit.width), fit.height}};
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(shown, &bar, black);
+  screen_->bars.Fill(shown, fit);
   const Uint32 format = shown->format->format;
   const bool same = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888;
   const bool swapped = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;

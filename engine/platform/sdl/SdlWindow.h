@@ -22,11 +22,13 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/sdl/Bars.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace engine {
 
@@ -44,6 +46,8 @@ struct SdlScreen {
   bool accelerated = false;          // the renderer draws on the GPU (OpenGL, OpenGL ES)
   // Bumped when the renderer lost the contents of its render targets.
   std::uint64_t targetResets = 0;
+  // What shows around the logical screen; both ways of drawing fill it.
+  Bars bars;
   ~SdlScreen();
 };
 
@@ -83,6 +87,14 @@ class SdlWindow : public System {
   void ToggleFullscreen();
   /// True while the window fills the screen.
   bool fullscreen() const;
+  /// Why the game is out of the player's sight, or nullptr while it is in
+  /// play: the window minimized, hidden or without focus, or the app sent to
+  /// the background (a phone's home button). The run holds game time then.
+  const char* away() const;
+  /// While away: takes in only what the window itself tells (shown, focused,
+  /// closed), leaving pointer and key events queued for when play resumes;
+  /// false once the window was closed.
+  bool WatchWhileAway();
   /// Changes the logical screen size shown.
   void SetLogicalSize(Vec2 logical) { logical_ = logical; }
   /// The window's size in window coordinates (what pointer events use).
@@ -108,6 +120,8 @@ class SdlWindow : public System {
  private:
   SdlWindow() = default;
   void NoteFirstFrame();
+  // Notes a change of the window's or the app's visibility.
+  void OnSightEvent(const SDL_Event& e);
   // Scales `frame` onto the window's surface and shows it; false when it cannot.
   bool ShowOnWindowSurface(SDL_Surface* frame);
 
@@ -123,6 +137,7 @@ class SdlWindow : public System {
   std::int64_t fingerTouch_ = 0;
   bool quit_ = false;
   bool shown_ = false;
+  bool minimized_ = false, hidden_ = false, unfocused_ = false, background_ = false;
 };
 
 }  // namespace engine

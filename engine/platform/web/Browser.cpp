@@ -9,6 +9,18 @@
 namespace engine::web {
 namespace {
 
+// Told by the page (browser.js) whenever its visibility changes.
+bool pageHidden = false;
+bool hiddenSinceTaken = false;
+
+// How long a cut's vibration lasts, in milliseconds: a short tick.
+constexpr int kVibrationMs = 40;
+
+// Where the browser has no vibration (most desktops), nothing happens.
+EM_JS(void, VibrateFor, (int ms), {
+  if (navigator.vibrate) navigator.vibrate(ms);
+});
+
 std::function<bool()>& Frame() {
   static std::function<bool()> frame;
   return frame;
@@ -34,4 +46,20 @@ void RunFrames(std::function<bool()> frame) {
 
 void PersistData() { EM_ASM(Module.snipPersist();); }
 
+bool TakePageHidden() {
+  const bool hidden = pageHidden || hiddenSinceTaken;
+  hiddenSinceTaken = false;
+  return hidden;
+}
+
+void LeavePage() { EM_ASM(Module.snipLeave();); }
+
+void BrowserVibrator::Vibrate() { VibrateFor(kVibrationMs); }
+
 }  // namespace engine::web
+
+// Called by browser.js on visibilitychange, pagehide and pageshow.
+extern "C" EMSCRIPTEN_KEEPALIVE void snip_page_hidden(int hidden) {
+  engine::web::pageHidden = hidden != 0;
+  if (hidden) engine::web::hiddenSinceTaken = true;
+}

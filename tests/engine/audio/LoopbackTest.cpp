@@ -119,6 +119,42 @@ TEST_P(Loopback, IsPlayingFollowsWhatTheDeviceHasPlayed) {
   EXPECT_EQ(test::Rms(Render(0.05)), 0);
 }
 
+TEST_P(Loopback, SuspendHoldsASoundWhereItIsAndResumeGoesOnFromThere) {
+  // 0.1 s of tone, then 0.4 s of silence: held after 0.05 s, it has 0.05 s of tone left
+  // however long it was held, and a sound that had ended stays ended.
+  source->SetClip(test::SineClip(440, 0.1, 0.4));
+  auto* ended = &engine.CreateObject("Ended").Add<AudioSource>();
+  ended->SetClip(test::SineClip(440, 0.01));
+  ended->Play();
+  source->Play();
+  Render(0.05);
+  audio->Suspend(true);
+  audio->Suspend(true);  // a second call changes nothing
+  EXPECT_TRUE(audio->suspended());
+  EXPECT_EQ(test::Rms(Render(0.3)), 0);
+  EXPECT_FALSE(source->IsPlaying());
+  audio->Suspend(false);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_FALSE(ended->IsPlaying());
+  EXPECT_GT(test::Rms(Render(0.04)), 0.05);
+  // The rest ends within a mixer update or two (a restarted tone would
+  // sound for 0.1 s, through the next render).
+  Render(0.03);
+  EXPECT_EQ(test::Rms(Render(0.05)), 0);
+}
+
+TEST_P(Loopback, ADestroyedSourceIsNotResumed) {
+  auto* doomed = &engine.CreateObject("Doomed").Add<AudioSource>();
+  doomed->SetClip(test::SineClip(440, 1, 0.4));
+  doomed->Play();
+  Render(0.02);
+  audio->Suspend(true);
+  engine.Destroy(doomed->object());
+  engine.Step(1 / 60.0f);
+  audio->Suspend(false);
+  EXPECT_EQ(test::Rms(Render(0.05)), 0);
+}
+
 TEST_P(Loopback, AnotherClipStopsTheSoundTheSameClipDoesNot) {
   auto clip = test::SineClip(440, 1);
   source->SetClip(clip);

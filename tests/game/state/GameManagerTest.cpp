@@ -150,6 +150,27 @@ TEST_F(GameManagerTest, EveryBackKeyPressAsksForAnExitInterstitial) {
   EXPECT_EQ(host->calls, std::vector<std::string>(3, "showIntAd(exit_game)"));
 }
 
+TEST_F(GameManagerTest, WithNoHostTheBackKeyLeavesAfterAskingForTheExitInterstitial) {
+  Create();
+  std::vector<std::string> order;
+  engine::SetLeaveWithoutHost([&] { order.push_back("leave"); });
+  const int sink = engine::log::AddSink([&](engine::log::Level, std::string_view line) {
+    if (line == "AndroidControl call succ") order.push_back("exit_game completed");
+  });
+  // A host shows the advertisement and closes the app itself: the game does not leave.
+  driver.Back();
+  driver.Step();
+  EXPECT_TRUE(order.empty());
+  engine::SetCurrentHostActivity(nullptr);
+  driver.Step();
+  EXPECT_TRUE(order.empty()) << "only the back key leaves";
+  driver.Back();
+  driver.Step();
+  engine::log::RemoveSink(sink);
+  engine::SetLeaveWithoutHost(nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"exit_game completed", "leave"}));
+}
+
 TEST_F(GameManagerTest, VibrationIsThrottledToOnceAHalfSecondAndOnlyWhileSwitchedOn) {
   CountingVibrator vibrator;
   engine::vibration::ScopedVibrator scoped(vibrator);
