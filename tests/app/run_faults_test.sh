@@ -122,12 +122,13 @@ else
 fi
 
 # --- The hair-layout tool keeps its capture out of the working directory.
-mkdir -p "$work/cwd"
+# A temporary folder of its own: other tests running beside this one make
+# and remove their captures in the shared one.
+mkdir -p "$work/cwd" "$work/tmp"
 status=0
-(cd "$work/cwd" && timeout 120 "$bin" hair-layouts --picture Tutorial0 --out "$work/Tutorial0.json") \
+(cd "$work/cwd" && TMPDIR="$work/tmp" timeout 120 "$bin" hair-layouts --picture Tutorial0 --out "$work/Tutorial0.json") \
   >/dev/null 2>"$work/err" || status=$?
-if [ "$status" -eq 0 ] && [ -s "$work/Tutorial0.json" ] && [ -z "$(ls -A "$work/cwd")" ] &&
-   [ -z "$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'snip-hair-*' -newer "$work/real.jsonl" 2>/dev/null)" ]; then
+if [ "$status" -eq 0 ] && [ -s "$work/Tutorial0.json" ] && [ -z "$(ls -A "$work/cwd")" ] && [ -z "$(ls -A "$work/tmp")" ]; then
   pass "hair-layouts leaves no capture behind"
 else
   flunk "hair-layouts left $(ls -A "$work/cwd") (status $status)"
