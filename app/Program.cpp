@@ -64,6 +64,7 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.screenshot = options.screenshot;
   run.replay = options.replay;
   run.windowTitle = title;
+  run.frameTimes = options.frameTimes;
   run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software : engine::runtime::Renderer::Gpu;
   int code = engine::runtime::Run(engine, run);
   engine::trace::Close();

@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #ifdef __EMSCRIPTEN__
@@ -62,8 +63,10 @@ struct Loop {
   Clock::time_point last = Clock::now();
   std::uint64_t frame = 0;
   std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
+  std::optional<FrameTimes> frameTimes;
 
-  Loop(Engine& e, const RunOptions& o, SdlWindow* w) : engine(e), options(o), window(w) {}
+  Loop(Engine& e, const RunOptions& o, SdlWindow* w, std::optional<FrameTimes> times)
+      : engine(e), options(o), window(w), frameTimes(std::move(times)) {}
 
   // One frame; false once the run is over.
   bool Step() {
@@ -77,7 +80,10 @@ struct Loop {
     }
     if (lastFrame && options.screenshot) engine.RequestPicture();
     if (auto* render = engine.Get<RenderSystem>()) drawnBefore = render->framesDrawn();
+    const std::uint64_t number = engine.frameCount();
+    const auto begin = Clock::now();
     engine.Step(dt);
+    if (frameTimes) frameTimes->Add(number, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     ++frame;
     if (options.afterFrame) options.afterFrame(engine);
     return !lastFrame;
@@ -85,6 +91,7 @@ struct Loop {
 
   // The exit code, after the screenshot when one was asked for.
   int Finish() {
+    if (frameTimes) log::Info(Describe(frameTimes->Summary()));
     // A run that quit itself before its last frame was drawn still shows how it ended.
     if (auto* render = engine.Get<RenderSystem>(); options.screenshot && render && render->framesDrawn() == drawnBefore)
       render->Render(engine);
@@ -125,11 +132,13 @@ int Run(Engine& engine, const RunOptions& options) {
     if (!events) return 1;
     engine.EmplaceSystem<TouchReplay>(std::move(*events));
   }
+  std::optional<FrameTimes> frameTimes;
+  if (options.frameTimes && !(frameTimes = FrameTimes::Open(*options.frameTimes))) return 1;
   SdlWindow* window = nullptr;
   if (!engine.headless() && !(window = OpenWindow(engine, options.renderer, options.windowTitle))) return 1;
   // The loop's state lives on the heap: in the browser the frames run after
   // this call has been left.
-  auto loop = std::make_shared<Loop>(engine, options, window);
+  auto loop = std::make_shared<Loop>(engine, options, window, std::move(frameTimes));
 #ifdef __EMSCRIPTEN__
   // The browser paces the frames.
   web::RunFrames([loop] {

@@ -30,6 +30,7 @@ struct RunOptions {
   std::optional<std::string> replay;      // touch script fed instead of the pointer
   std::string windowTitle;                // the program names its window
   Renderer renderer = Renderer::Gpu;      // falls back to software when no accelerated renderer opens
+  std::optional<std::string> frameTimes;  // one "FRAME MS" line a frame here, a summary to the log at the end
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };
@@ -42,7 +43,9 @@ SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& titl
 
 /// Runs frames until the engine asks to quit, the window closes or the frame
 /// limit is reached. Headless engines step by 1/60 s; a window measures its
-/// frames, capped at 0.1 s. Returns the process exit code.
+/// frames, capped at 0.1 s. Returns the process exit code. With `frameTimes`
+/// each frame's main-thread time (the step, not the wait for the next frame)
+/// is written there, numbered as the trace numbers frames, from 0.
 int Run(Engine& engine, const RunOptions& options);
 
 /// Writes the last drawn frame as a PNG file (atomically); false with a log line on failure.
