@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/core/Worker.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
@@ -52,6 +53,13 @@ FileStatus DataManager::Save(const engine::Texture& texture, std::int32_t n) {
     return FileStatus::Failed;
   }
   return FileStatus::Ok;
+}
+
+std::future<FileStatus> DataManager::SaveInBackground(engine::Texture texture, std::int32_t n) {
+  // One thread for every photo: they reach the disk in the order taken.
+  // Made at first use, so it goes (after its last job) before the log does.
+  static engine::Worker worker;
+  return worker.Post([texture = std::move(texture), n] { return Save(texture, n); });
 }
 
 std::shared_ptr<engine::Sprite> DataManager::LoadTexture(std::int32_t n, engine::Vec2 screenSize, FileStatus* status) {

@@ -6,6 +6,7 @@
 // failure is thrown, so a caller's own sequence always goes on.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -30,6 +31,13 @@ class DataManager : public engine::Component {
   /// Stores `texture` as photo number n (n.png in the data directory),
   /// replacing an earlier photo n.
   static FileStatus Save(const engine::Texture& texture, std::int32_t n);
+
+  /// Save(texture, n) on the photo worker, off the frame: the PNG encoding
+  /// and the file's write take longer than a frame on a phone. Photos are
+  /// stored in the order asked for. Whoever saves progress naming photo n
+  /// waits for the result first, so that a save never names a photo that
+  /// is not on disk.
+  static std::future<FileStatus> SaveInBackground(engine::Texture texture, std::int32_t n);
 
   /// Photo number n as a sprite of (0.7 x screen width - 2) pixels square,
   /// pivot at its bottom-left corner; the rectangle is clamped to the picture
