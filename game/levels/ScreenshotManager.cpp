@@ -159,7 +159,11 @@ void ScreenshotManager::Award() {
     // Mostly written by now, 0.1 s after the capture; the save below names it.
     const FileStatus stored =
         photoStored_.valid() && photoLevel_ == level ? photoStored_.get() : DataManager::Save(*photoTexture_, level);
-    if (stored == FileStatus::Ok) engine::trace::Emit("photo", {{"file", std::to_string(level) + ".png"}});
+    if (stored == FileStatus::Ok) {
+      engine::trace::Emit("photo", {{"file", std::to_string(level) + ".png"}});
+      // Read back at the collection's size off the frame, for its next opening.
+      DataManager::PrepareTexture(level, engine().screenSize());
+    }
   }
   photoStored_ = {};
   if (scheduleBtnImg) engine::tween::FillAmount(*scheduleBtnImg, love.GetLovePercent(), kLoveFill);

@@ -41,11 +41,23 @@ class DataManager : public engine::Component {
 
   /// Photo number n as a sprite of (0.7 x screen width - 2) pixels square,
   /// pivot at its bottom-left corner; the rectangle is clamped to the picture
-  /// when the photo is smaller (taken on a smaller screen). Null, with a log
-  /// line and `status` set, when the photo is missing (NotFound) or not a
-  /// readable PNG (Unreadable).
+  /// when the photo is smaller (taken on a smaller screen). A photo larger
+  /// than the 0.7 x screen width it is shown at is decoded scaled down to it
+  /// (with a log line), so that no data folder can make the collection
+  /// hold more than its shown pixels. Null, with a log line and `status`
+  /// set, when the photo is missing (NotFound) or not a readable PNG
+  /// (Unreadable). Takes what PrepareTexture read when the file is still
+  /// as it was then (waiting for it if need be), else reads it now.
   static std::shared_ptr<engine::Sprite> LoadTexture(std::int32_t n, engine::Vec2 screenSize,
                                                      FileStatus* status = nullptr);
+
+  /// Reads and decodes photo n for LoadTexture on the photo worker, after
+  /// any photo still being stored: the collection's opening frame then
+  /// only makes textures of pixels already decoded.
+  static void PrepareTexture(std::int32_t n, engine::Vec2 screenSize);
+
+  /// Prepares every photo that is stored (the game scene's start).
+  void Start() override;
 };
 
 }  // namespace game
