@@ -714,11 +714,56 @@ std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) co
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
+namespace {
+
+// Sets `n` words from `to` on, as fast as the memory takes them: a word of
+// four equal bytes is a memset; a large run of another word is streamed past
+// the cache, as memset streams large blocks, since a frame-sized block would
+// only evict what the frame's drawing needs next.
+void FillWords(std::uint32_t* to, std::size_t n, std::uint32_t word) {
+  const std::uint8_t byte = static_cast<std::uint8_t>(word);
+  if (word == 0x01010101u * byte) {
+    std::memset(to, byte, n * sizeof word);
+    return;
+  }
+#if defined(__SSE2__)
+  constexpr std::size_t kStreamWords = std::size_t{256} << 10;  // 1 MB
+  if (n >= kStreamWords) {
+    while (n > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0) {
+      *to++ = word;
+      --n;
+    }
+    const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+    std::size_t blocks = n / 4;
+    auto* out = reinterpret_cast<__m128i*>(to);
+    for (; blocks >= 4; blocks -= 4, out += 4) {
+      _mm_stream_si128(out, four);
+      _mm_stream_si128(out + 1, four);
+      _mm_stream_si128(out + 2, four);
+      _mm_stream_si128(out + 3, four);
+    }
+    for (; blocks > 0; --blocks) _mm_stream_si128(out++, four);
+    _mm_sfence();
+    to += n / 4 * 4;
+    n %= 4;
+  }
+#endif
+  std::fill_n(to, n, word);
+}
+
+}  // namespace
+
 void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
   color.a = 255;
   const std::uint32_t word = Premultiply(color);
+  if (target.stride == target.width) {
+    // Rows that follow each other: one run.
+    FillWords(target.pixels, static_cast<std::size_t>(target.width) * target.height, word);
+    return;
+  }
   for (int y = 0; y < target.height; ++y)
-    std::fill_n(target.pixels + static_cast<std::size_t>(y) * target.stride, target.width, word);
+    FillWords(target.pixels + static_cast<std::size_t>(y) * target.stride, static_cast<std::size_t>(target.width),
+              word);
 }
 
 void SoftwareRasterizer::NextFrame(bool drawn) {

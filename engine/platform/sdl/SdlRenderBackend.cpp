@@ -133,6 +133,9 @@ void SdlRenderBackend::DrawKeptFrame() {
   // along each band of squares.
   const RasterTarget frame = FrameTarget();
   std::vector<RasterRect>& runs = runs_;
+  // A frame drawn whole is cleared in one run, not a band at a time.
+  const bool whole = !(frameKept_ && keepFrame_);
+  if (whole && !firstCovers_) SoftwareRasterizer::Clear(frame, clear_);
   for (std::size_t band = 0; band < bands_.size(); ++band) {
     runs.clear();
     const int y0 = static_cast<int>(band) * kTile, y1 = std::min(frame.height, y0 + kTile);
@@ -147,7 +150,7 @@ void SdlRenderBackend::DrawKeptFrame() {
         runs.push_back({x0, y0, x1, y1});
     }
     if (runs.empty()) continue;
-    if (!firstCovers_)
+    if (!firstCovers_ && !whole)
       for (const RasterRect& r : runs)
         SoftwareRasterizer::Clear({frame.pixels + static_cast<std::size_t>(r.y0) * frame.stride + r.x0, r.x1 - r.x0,
                                    r.y1 - r.y0, frame.stride},
