@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -716,38 +717,20 @@ std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) co
 
 namespace {
 
-// Sets `n` words from `to` on, as fast as the memory takes them: a word of
-// four equal bytes is a memset; a large run of another word is streamed past
-// the cache, as memset streams large blocks, since a frame-sized block would
-// only evict what the frame's drawing needs next.
+// Sets `n` words from `to` on, as fast as libc sets memory: a word of four
+// equal bytes is a memset, another one a wmemset where wide characters are
+// words (both use the widest stores the processor has, which a loop built
+// for the baseline instruction set does not).
 void FillWords(std::uint32_t* to, std::size_t n, std::uint32_t word) {
   const std::uint8_t byte = static_cast<std::uint8_t>(word);
   if (word == 0x01010101u * byte) {
     std::memset(to, byte, n * sizeof word);
     return;
   }
-#if defined(__SSE2__)
-  constexpr std::size_t kStreamWords = std::size_t{256} << 10;  // 1 MB
-  if (n >= kStreamWords) {
-    while (n > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0) {
-      *to++ = word;
-      --n;
-    }
-    const __m128i four = _mm_set1_epi32(static_cast<int>(word));
-    std::size_t blocks = n / 4;
-    auto* out = reinterpret_cast<__m128i*>(to);
-    for (; blocks >= 4; blocks -= 4, out += 4) {
-      _mm_stream_si128(out, four);
-      _mm_stream_si128(out + 1, four);
-      _mm_stream_si128(out + 2, four);
-      _mm_stream_si128(out + 3, four);
-    }
-    for (; blocks > 0; --blocks) _mm_stream_si128(out++, four);
-    _mm_sfence();
-    to += n / 4 * 4;
-    n %= 4;
+  if constexpr (sizeof(wchar_t) == sizeof word) {
+    std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(word), n);
+    return;
   }
-#endif
   std::fill_n(to, n, word);
 }
 

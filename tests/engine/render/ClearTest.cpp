@@ -1,6 +1,5 @@
 // Clearing a target: every pixel of it set, nothing beside it, whichever way
-// it is filled (memset for a grey, streamed stores for a large run, a row at
-// a time for a target inside a wider buffer).
+// it is filled (one run or a row at a time, a grey or another colour).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,10 +16,10 @@ TEST(ClearTest, SetsEveryPixelOfTheTargetAndNothingBesideIt) {
   };
   const Case cases[] = {
       {1, 1, 1, 0, {10, 20, 30, 255}},
-      {1080, 1920, 1080, 0, {229, 217, 204, 255}},  // streamed
-      {1080, 1920, 1080, 1, {229, 217, 204, 255}},  // streamed from a word that is not 16-byte aligned
+      {1080, 1920, 1080, 0, {229, 217, 204, 255}},  // one run
+      {1080, 1920, 1080, 1, {229, 217, 204, 255}},  // from a word that is not 16-byte aligned
       {1080, 1920, 1080, 0, {128, 128, 128, 255}},  // a memset
-      {1000, 300, 1000, 3, {1, 2, 3, 0}},           // below the streamed size; alpha made opaque
+      {1000, 300, 1000, 3, {1, 2, 3, 0}},           // alpha made opaque
       {37, 50, 64, 5, {200, 100, 50, 255}},         // inside a wider buffer
       {1080, 1200, 1100, 2, {7, 8, 9, 255}},        // wide rows inside a wider buffer
   };
