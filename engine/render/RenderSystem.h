@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -87,8 +88,18 @@ class RenderSystem : public System {
   // `parentWorld`: the parent's world transform (null for a root).
   void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer, Affine2 view,
                   const Affine2* parentWorld);
+  // `origin`: where a layer that only moves is put (whole pixels), else null.
   void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view,
-                 const Affine2* parentWorld);
+                 const Affine2* parentWorld, const Vec2* origin);
+  // Whether `layer`, put at `toScreen` now, only moved since the frame drawn
+  // last (the same turn and size, another place); `origin` is then the whole
+  // pixel it is put at.
+  bool Moves(std::uint64_t layer, const Affine2& toScreen, Vec2& origin);
+  struct Place {
+    Affine2 toScreen;
+    std::uint64_t frame = 0;  // the frame it was drawn in, from 1
+  };
+  std::unordered_map<std::uint64_t, Place> places_;
   void DrawAbove();
 
   // Loaded textures not drawn or read for this many frames (5 s) free their
