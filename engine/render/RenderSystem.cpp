@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Digest.h"
 #include "engine/render/Graphic.h"
+#include "engine/render/Image.h"
 #include "engine/render/RectMask2D.h"
 
 namespace engine {
@@ -293,7 +295,8 @@ Affine2 LocalToScreen(const SceneObject& object) { return ViewOf(CameraOf(object
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
-RenderSystem::~RenderSystem() = default;
+// The worker goes first, having made what it was asked for.
+RenderSystem::~RenderSystem() { TakePredecoded(true); }
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
   recorder_.reset();
@@ -311,7 +314,44 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
   if (++frames_ % kSweepFrames == 0) textures_.ReleaseUnused(frames_, kUnusedFrames);
 }
 
+void RenderSystem::Predecode(const SceneObject& subtree) {
+  std::vector<std::shared_ptr<Texture>> wanted;
+  const auto want = [&](const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->made()) return;
+    for (const Predecoding& p : predecoding_)
+      if (p.texture == texture) return;
+    for (const auto& w : wanted)
+      if (w == texture) return;
+    wanted.push_back(texture);
+  };
+  const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
+    for (const auto& component : object.components()) {
+      if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
+        want(image->sprite->texture());
+      else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
+        want(raw->texture);
+    }
+    for (const auto& child : object.children()) walk(*child);
+  };
+  walk(subtree);
+  for (const auto& texture : wanted) {
+    auto make = texture->MakeElsewhere();
+    if (!make) continue;
+    if (!worker_) worker_ = std::make_unique<Worker>();
+    predecoding_.push_back({texture, texture->version(), worker_->Post(std::move(make))});
+  }
+}
+
+void RenderSystem::TakePredecoded(bool wait) {
+  std::erase_if(predecoding_, [wait](Predecoding& p) {
+    if (!wait && !Worker::Ready(p.pixels)) return false;
+    if (auto pixels = p.pixels.get()) p.texture->AdoptPixels(std::move(*pixels), p.version);
+    return true;
+  });
+}
+
 void RenderSystem::Render(Engine& engine) {
+  if (!predecoding_.empty()) TakePredecoded(false);
   Vec2 size = engine.screenSize();
   backend_->BeginFrame(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)), clearColor);
   // The camera of every object is found on the way down (the nearest canvas

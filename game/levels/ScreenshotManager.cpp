@@ -65,6 +65,8 @@ void ScreenshotManager::OnEnable() {
   ShowObject(mask, true);
   Body().SetLocalScale(kHalf);
   Body().SetActive(false);
+  // The card shows 0.6 s from now: its pictures are decoded meanwhile, off the frame.
+  if (auto* render = engine().Get<engine::RenderSystem>()) render->Predecode(object());
   StartRoutine(StartTakePhoto());
 }
 

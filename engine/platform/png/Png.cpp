@@ -335,9 +335,10 @@ bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::sp
 // again after the texture freed them while unused.
 class PngPixels : public PixelSource {
  public:
-  PngPixels(std::vector<std::uint8_t> bytes, Facts facts) : bytes_(std::move(bytes)), facts_(facts) {}
+  PngPixels(std::vector<std::uint8_t> bytes, Facts facts)
+      : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))), facts_(facts) {}
   bool Make(std::span<std::uint8_t> out) override {
-    const bool ok = DecodeInto(bytes_, facts_, out);
+    const bool ok = DecodeInto(*bytes_, facts_, out);
     if (!ok) log::Error("DecodePng: the picture stays transparent");
     return ok;
   }
@@ -350,11 +351,19 @@ class PngPixels : public PixelSource {
       return false;
     }
     bool interlaced = false;
-    return DecodeRows(bytes_, facts_, line.data(), &row, &interlaced);
+    return DecodeRows(*bytes_, facts_, line.data(), &row, &interlaced);
+  }
+  // The bytes are shared, never changed: another thread may decode them.
+  std::function<bool(std::span<std::uint8_t>)> Detached() const override {
+    return [bytes = bytes_, facts = facts_](std::span<std::uint8_t> out) {
+      const bool ok = DecodeInto(*bytes, facts, out);
+      if (!ok) log::Error("DecodePng: the picture could not be decoded ahead; it is decoded when drawn");
+      return ok;
+    };
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
   Facts facts_;
 };
 
