@@ -83,10 +83,9 @@ struct ReadPhoto {
   int side = 0;
 };
 
-ReadPhoto Read(std::int32_t n, int side) {
+ReadPhoto Read(const std::string& path, int side) {
   ReadPhoto read;
   read.side = side;
-  const std::string path = PhotoPath(n);
   read.stamp = files::Stamp(path);
   std::error_code error;
   auto bytes = files::ReadAll(path, error);
@@ -119,7 +118,8 @@ std::future<FileStatus> DataManager::SaveInBackground(engine::Texture texture, s
 
 void DataManager::PrepareTexture(std::int32_t n, engine::Vec2 screenSize) {
   const int side = ShownSide(screenSize);
-  Prepared()[n] = PhotoWorker().Post([n, side] { return Read(n, side); });
+  // The path is made here: the data folder is the main thread's to change.
+  Prepared()[n] = PhotoWorker().Post([path = PhotoPath(n), side] { return Read(path, side); });
 }
 
 void DataManager::Start() {
@@ -127,6 +127,12 @@ void DataManager::Start() {
   const auto count = static_cast<std::int32_t>(GameManager::loveProgress.size());
   for (std::int32_t n = 1; n <= count; ++n)
     if (files::Exists(PhotoPath(n))) PrepareTexture(n, engine().screenSize());
+}
+
+void DataManager::OnDestroy() {
+  // The worker runs its jobs in order: once this one ran, all before it have.
+  PhotoWorker().Post([] {}).wait();
+  Prepared().clear();
 }
 
 std::shared_ptr<engine::Sprite> DataManager::LoadTexture(std::int32_t n, engine::Vec2 screenSize, FileStatus* status) {
@@ -144,7 +150,7 @@ std::shared_ptr<engine::Sprite> DataManager::LoadTexture(std::int32_t n, engine:
       taken = true;
     }
   }
-  if (!taken) read = Read(n, side);
+  if (!taken) read = Read(path, side);
   if (read.status != FileStatus::Ok) {
     log::Error(read.error);
     if (status) *status = read.status;

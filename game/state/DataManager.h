@@ -58,6 +58,9 @@ class DataManager : public engine::Component {
 
   /// Prepares every photo that is stored (the game scene's start).
   void Start() override;
+  /// Waits for the photos still being stored or read, and forgets the
+  /// prepared ones: they belong to this scene's data folder.
+  void OnDestroy() override;
 };
 
 }  // namespace game
