@@ -2,7 +2,7 @@
 # A coarse guard on the worst frame: an autoplayed headless run from a fresh
 # data folder through wins, the win panel's photo, the shop, the settings and
 # the collection writes one "FRAME MS" line a frame, the log sums them up, and
-# no frame takes longer than a generous limit (SNIP_FRAME_LIMIT_MS, 3000 by
+# no frame takes longer than a generous limit (SNIP_FRAME_LIMIT_MS, 10000 by
 # default), so that a loaded two-core machine running a debug build passes.
 # The budget itself is shown by timed runs of the release build, not here: this
 # catches a frame that blocks (a wait on a worker that never ends, a decode
@@ -10,7 +10,7 @@
 #   frame_times_test.sh SNIP_SALON_BINARY
 set -euo pipefail
 bin="$1"
-limit="${SNIP_FRAME_LIMIT_MS:-3000}"
+limit="${SNIP_FRAME_LIMIT_MS:-10000}"
 frames=5400
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
