@@ -209,6 +209,11 @@ void AddPlayOptions(CLI::App& app, Options& o) {
             "with --autoplay: write the pointer events it fed as a touch\nscript (for --replay) when the run ends",
             o.record);
   app.get_option("--record")->needs(app.get_option("--autoplay"));
+  PathValue(app, "--frame-times", "FILE", "a file",
+            "write each frame's main-thread time to FILE, one \"FRAME MS\" line\n"
+            "a frame (numbered as in the trace); the median, 99th percentile\n"
+            "and worst frame go to the log at exit",
+            o.frameTimes);
 }
 
 void AddProgress(CLI::App& app, Options& o) {

@@ -32,6 +32,7 @@ struct Options {
   std::optional<std::string> record;  // --record: autoplay's pointer events as a touch script
   std::string renderer = "auto";      // how a window draws: "auto", "gpu" or "software"
   bool autoplay = false;
+  std::optional<std::string> frameTimes;
   // The tools.
   game::ProgressOptions progress;
   game::ContactSheetOptions contactSheet;

@@ -92,6 +92,7 @@ int Play(const app::Options& options, int scene, const char* title) {
   run.screenshot = options.screenshot;
   run.replay = options.replay;
   run.windowTitle = title;
+  run.frameTimes = options.frameTimes;
   run.windowClass = "snip-salon";  // the desktop entry's name
   run.windowIcon = engine::assets::Path("icon.png");
   run.renderer = options.renderer == "software" ? engine::runtime::Renderer::Software

@@ -1,24 +1,30 @@
 // One trigger step with 1,500 circle triggers and one mover on a stroke: our
 // grid (bare, and inside the engine with scene objects) against a plain loop
-// over every circle and against Box2D 2.4 in three set-ups:
+// over every circle, the same loop tuned (a swept box rejects most dots
+// before the test; the dots touching are a short sorted list), Box2D 2.4's
+// broad-phase tree alone (the swept box queried in a world scaled by 10, the
+// same narrow test on what it returns), and Box2D 2.4 whole in three set-ups:
 //   - one static sensor body per dot (its slowest form);
 //   - one static body holding every dot as a sensor fixture;
 //   - the same, in a world scaled by 10, so that the dots are about 0.4 m
 //     and Box2D's fixed margins (made for objects of about a metre) suit them.
 // Each runs a slow stroke (a finger at about 460 px/s on the 1080 x 1920
-// screen) and a fast one (about 2,300 px/s). The grid, the engine and the
-// plain loop sweep the mover along its way and must report the same contact
+// screen) and a fast one (about 2,300 px/s). The grid, the engine, both loops
+// and the tree sweep the mover along its way and must report the same contact
 // begins before anything is timed; Box2D's sensors only see where the mover
 // is at each step, so the contacts each of its set-ups misses are counted and
 // printed instead (the dots are not moved until it agrees).
 
 #include <benchmark/benchmark.h>
+#include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <random>
@@ -186,6 +192,117 @@ struct PlainLoop {
   }
 };
 
+// --- the plain loop tuned: the swept box rejects dots in one branch-free ----
+// pass over their coordinates (laid out by axis, so that it vectorizes), the
+// narrow test runs only on the few inside, and the dots touching are a short
+// sorted list rather than a flag per dot
+struct TunedLoop {
+  const Layout& l;
+  std::vector<float> xs, ys;
+  std::vector<std::uint8_t> inside;  // padded to whole words of eight
+  std::vector<int> touching, hits;
+  Vec2 previous;
+  bool teleport = true;
+  std::size_t k = 0;
+  TunedLoop(const Layout& layout, const Path&) : l(layout) {
+    for (const Circle& d : l.dots) {
+      xs.push_back(d.center.x);
+      ys.push_back(d.center.y);
+    }
+    inside.assign((l.dots.size() + 7) / 8 * 8, 0);
+  }
+  void Step(const Path& path, std::vector<int>* out) {
+    if (k == path.size()) {
+      k = 0;
+      teleport = true;
+    }
+    const Vec2 now = path[k++];
+    const Vec2 from = teleport ? now : previous;
+    // Every dot has the same radius here: one reach for the box.
+    const float reach = kMoverRadius + kDotRadius;
+    const float x0 = std::min(from.x, now.x) - reach, x1 = std::max(from.x, now.x) + reach;
+    const float y0 = std::min(from.y, now.y) - reach, y1 = std::max(from.y, now.y) + reach;
+    const std::size_t n = xs.size();
+    const float* x = xs.data();
+    const float* y = ys.data();
+    std::uint8_t* in = inside.data();
+    for (std::size_t i = 0; i < n; ++i)
+      in[i] = static_cast<std::uint8_t>((x[i] >= x0) & (x[i] <= x1) & (y[i] >= y0) & (y[i] <= y1));
+    hits.clear();
+    for (std::size_t w = 0; w < inside.size(); w += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in + w, 8);
+      for (; word != 0; word &= word - 1) {
+        const std::size_t i = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
+        if (engine::SweepTouch(from, now, l.dots[i].center, kMoverRadius + l.dots[i].radius) >= 0)
+          hits.push_back(static_cast<int>(i));
+      }
+    }
+    if (out) {
+      std::size_t j = 0;
+      for (int h : hits) {
+        while (j < touching.size() && touching[j] < h) ++j;
+        if (j == touching.size() || touching[j] != h) out->push_back(h);
+      }
+    }
+    touching.swap(hits);
+    previous = now;
+    teleport = false;
+  }
+};
+
+// --- Box2D's broad-phase tree alone, in a world scaled by 10: the swept box --
+// queried, the same narrow test on what it returns
+struct Box2DTree {
+  static constexpr float kScale = 10;
+  const Layout& l;
+  b2DynamicTree tree;
+  std::vector<int> touching, hits;
+  Vec2 from, now, previous;
+  bool teleport = true;
+  std::size_t k = 0;
+  Box2DTree(const Layout& layout, const Path&) : l(layout) {
+    for (int i = 0; i < static_cast<int>(l.dots.size()); ++i) {
+      const Circle& d = l.dots[i];
+      b2AABB box;
+      box.lowerBound.Set((d.center.x - d.radius) * kScale, (d.center.y - d.radius) * kScale);
+      box.upperBound.Set((d.center.x + d.radius) * kScale, (d.center.y + d.radius) * kScale);
+      tree.CreateProxy(box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
+    }
+  }
+  bool QueryCallback(int32 proxy) {
+    const int i = static_cast<int>(reinterpret_cast<std::uintptr_t>(tree.GetUserData(proxy)));
+    if (engine::SweepTouch(from, now, l.dots[i].center, kMoverRadius + l.dots[i].radius) >= 0) hits.push_back(i);
+    return true;
+  }
+  void Step(const Path& path, std::vector<int>* out) {
+    if (k == path.size()) {
+      k = 0;
+      teleport = true;
+    }
+    now = path[k++];
+    from = teleport ? now : previous;
+    b2AABB swept;
+    swept.lowerBound.Set((std::min(from.x, now.x) - kMoverRadius) * kScale,
+                         (std::min(from.y, now.y) - kMoverRadius) * kScale);
+    swept.upperBound.Set((std::max(from.x, now.x) + kMoverRadius) * kScale,
+                         (std::max(from.y, now.y) + kMoverRadius) * kScale);
+    hits.clear();
+    tree.Query(this, swept);
+    std::sort(hits.begin(), hits.end());
+    if (out) {
+      std::size_t j = 0;
+      for (int h : hits) {
+        while (j < touching.size() && touching[j] < h) ++j;
+        if (j == touching.size() || touching[j] != h) out->push_back(h);
+      }
+    }
+    touching.swap(hits);
+    previous = now;
+    teleport = false;
+  }
+};
+
 // --- Box2D 2.4: static sensors, a non-sleeping dynamic mover ------------------
 // kBodies: one static body per dot; otherwise one static body with a fixture
 // per dot. kScale: world units per game unit.
@@ -278,15 +395,20 @@ void CheckContacts(const char* name, const Path& path) {
     const char* name;
     Begins begins;
   };
-  const Peer swept[] = {{"engine", OnePass<OursInEngine>(path)}, {"plain loop", OnePass<PlainLoop>(path)}};
+  const Peer swept[] = {{"engine", OnePass<OursInEngine>(path)},
+                        {"plain loop", OnePass<PlainLoop>(path)},
+                        {"tuned loop", OnePass<TunedLoop>(path)},
+                        {"Box2D tree alone", OnePass<Box2DTree>(path)}};
   for (const Peer& p : swept) {
     if (p.begins == reference) continue;
     std::fprintf(stderr, "%s stroke: contacts differ between the grid and the %s; nothing is timed\n", name, p.name);
     std::exit(1);
   }
   const float pxPerSecond = (path[1] - path[0]).Length() * 60 * kPixelsPerUnit;
-  std::printf("%s stroke (%.0f px/s, %zu steps): the grid, the engine and the plain loop agree: %zu begins\n", name,
-              pxPerSecond, path.size(), Total(reference));
+  std::printf(
+      "%s stroke (%.0f px/s, %zu steps): the grid, the engine, both plain loops and Box2D's tree agree: "
+      "%zu begins\n",
+      name, pxPerSecond, path.size(), Total(reference));
   const std::set<int> touched = Dots(reference);
   const Peer discrete[] = {{"Box2D, a body per dot", OnePass<Box2DBodies>(path)},
                            {"Box2D, one body of fixtures", OnePass<Box2DFixtures>(path)},
@@ -337,6 +459,8 @@ void Run(benchmark::State& state) {
 SNIP_PEER(Grid, Ours)
 SNIP_PEER(GridInEngine, OursInEngine)
 SNIP_PEER(PlainLoop, PlainLoop)
+SNIP_PEER(TunedLoop, TunedLoop)
+SNIP_PEER(Box2DTree, Box2DTree)
 SNIP_PEER(Box2DBodies, Box2DBodies)
 SNIP_PEER(Box2DFixtures, Box2DFixtures)
 SNIP_PEER(Box2DScaled, Box2DScaled)
@@ -353,7 +477,7 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter(bench::RatioReporter::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* stroke : {"Slow", "Fast"})
-    for (const char* peer : {"PlainLoop", "Box2DBodies", "Box2DFixtures", "Box2DScaled"}) {
+    for (const char* peer : {"PlainLoop", "TunedLoop", "Box2DTree", "Box2DBodies", "Box2DFixtures", "Box2DScaled"}) {
       reporter.PrintRatio(std::string("BM_") + peer + stroke, std::string("BM_Grid") + stroke);
       reporter.PrintRatio(std::string("BM_") + peer + stroke, std::string("BM_GridInEngine") + stroke);
     }

@@ -1,6 +1,6 @@
 // The software render of a 1080 x 1920 frame against a frame that is only
-// cleared, all through the whole render system (scene walk, transforms, the
-// CPU rasterizer):
+// cleared (itself against libc's memset of the same buffer), all through the whole render system (scene walk,
+// transforms, the CPU rasterizer):
 //   - the engine's demo scene;
 //   - a synthetic play frame: a full-screen opaque background, a body and a
 //     head of the customer's size, 1,500 hair-dot sprites drawn at another
@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -100,6 +101,16 @@ void BM_Clear(benchmark::State& state) {
   Loop(state, f, [] {});
 }
 
+// The yardstick of BM_Clear: libc's memset of a buffer of the frame's size.
+void BM_Memset(benchmark::State& state) {
+  std::vector<std::uint32_t> frame(std::size_t{1080} * 1920);
+  for (auto _ : state) {
+    std::memset(frame.data(), 0xe5, frame.size() * sizeof frame[0]);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_Demo(benchmark::State& state) {
   Frame f;
   f.engine.Destroy(*f.canvas);
@@ -174,6 +185,7 @@ void BM_Title(benchmark::State& s) { TitleBench(s, false); }
 void BM_TitleCached(benchmark::State& s) { TitleBench(s, true); }
 
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoLogic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
@@ -194,6 +206,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter(bench::RatioReporter::Clock::Real);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nThe cleared frame against libc's memset of the same buffer (the goal: 1.0):\n");
+  reporter.PrintRatio("BM_Clear", "BM_Memset");
   std::printf("\nAgainst a 1080 x 1920 frame that is only cleared:\n");
   for (const char* name : {"BM_Demo", "BM_DemoLogic", "BM_PlayFrame", "BM_PlayFrameCut", "BM_PlayFrameLayers",
                            "BM_PlayFrameLayersCut", "BM_BackgroundOpaque", "BM_BackgroundBlended", "BM_Dots1500",

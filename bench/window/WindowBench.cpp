@@ -22,6 +22,9 @@
 // frame for the software renderer, 0.5 ms for the GPU). Wall time per frame
 // shows whether 60 frames a second can be held (the benchmark's software
 // frames are not paced: the program's loop paces them, not the display).
+// Each benchmark also gives the median, 99th percentile and worst of its
+// frames' wall times (median_ms, p99_ms, worst_ms): a mean hides the frames
+// a player notices.
 // BM_StrokeGpuBitsOnly draws only the heavy frame's hair bits through the
 // GPU: what the driver needs for them alone, whatever else the frame costs.
 // Run under a display:
@@ -32,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +59,7 @@
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/scenes/Scenes.h"
@@ -96,6 +101,29 @@ void CountGpu(benchmark::State& state, const SdlGpuRenderBackend* gpu, const Sdl
   state.counters["uploads"] = static_cast<double>(now.uploads - from.uploads) / frames;
   state.counters["upload_kb"] = static_cast<double>(now.uploadedBytes - from.uploadedBytes) / 1024 / frames;
 }
+// The wall time of each timed frame, so that a run's worst frames show
+// beside its mean: median_ms, p99_ms and worst_ms (with worst_frame, from
+// the first timed frame) per benchmark. The game's figure holds customers'
+// arrivals and wins; the percentiles say how much of it they are.
+class FrameClock {
+ public:
+  template <class F>
+  void Time(F&& frame) {
+    const auto begin = std::chrono::steady_clock::now();
+    frame();
+    ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+  }
+  void Report(benchmark::State& state) const {
+    const runtime::FrameTimeSummary s = runtime::Summarize(ms_);
+    state.counters["median_ms"] = s.median;
+    state.counters["p99_ms"] = s.p99;
+    state.counters["worst_ms"] = s.worst;
+    state.counters["worst_frame"] = static_cast<double>(s.worstFrame);
+  }
+
+ private:
+  std::vector<double> ms_;
+};
 
 enum class Scene { Game, Demo, PlayCut };
 
@@ -155,10 +183,14 @@ void Frames(benchmark::State& state, Scene scene, bool gpu) {
   const auto* backend = dynamic_cast<const SdlGpuRenderBackend*>(&run.engine.Get<RenderSystem>()->backend());
   const SdlGpuRenderBackend::Counts counts = backend ? backend->counts() : SdlGpuRenderBackend::Counts{};
   const double thread = ThreadSeconds(), process = ProcessSeconds();
+  FrameClock clock;
   for (auto _ : state) {
-    if (run.play) run.play->Cut();
-    run.engine.Step(1 / 60.0f);
+    clock.Time([&] {
+      if (run.play) run.play->Cut();
+      run.engine.Step(1 / 60.0f);
+    });
   }
+  clock.Report(state);
   // The game's own thread: what a phone's CPU would spend, its GPU drawing.
   // The others are mostly the GL driver's (and the sound mixer's).
   const double frames = static_cast<double>(state.iterations());
@@ -217,8 +249,10 @@ void Stroke(benchmark::State& state, Drawn drawn) {
   const SdlGpuRenderBackend::Counts counts = backend ? backend->counts() : SdlGpuRenderBackend::Counts{};
   const double thread = ThreadSeconds(), process = ProcessSeconds();
   long particles = 0;
+  double redrawn = 0;
+  FrameClock clock;
   for (auto _ : state) {
-    play.StrokeFrame();
+    clock.Time([&] { play.StrokeFrame(); });
     particles += play.Particles();
   }
   const double frames = static_cast<double>(state.iterations());
@@ -227,6 +261,8 @@ void Stroke(benchmark::State& state, Drawn drawn) {
   state.counters["other_threads_ms"] = (ProcessSeconds() - process - main) * 1e3 / frames;
   state.counters["particles"] = static_cast<double>(particles) / frames;
   CountGpu(state, backend, counts);
+  clock.Report(state);
+  if (backend) state.counters["redrawn_px"] = redrawn / frames;
 }
 
 void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }

@@ -27,6 +27,8 @@ void Component::SetEnabled(bool enabled) {
 // The base tick does nothing: the engine stops calling it.
 void Component::Update() { tickless_ = true; }
 
+void Component::OnTriggerEnter(Component&) { triggerDeaf_ = true; }
+
 void Component::SetTicking(bool ticking) {
   if (ticking_ == ticking) return;
   ticking_ = ticking;

@@ -103,7 +103,10 @@ class Component : public Tracked {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   /// A trigger contact began; `other` is the other collider component.
-  virtual void OnTriggerEnter(Component& /*other*/) {}
+  virtual void OnTriggerEnter(Component& other);
+  /// False once the component was seen not to take trigger contacts (its
+  /// type does not override OnTriggerEnter): the physics step skips it.
+  bool hearsTriggers() const { return !triggerDeaf_; }
 
  protected:
   /// Turns the frame tick off while the component has nothing to do (an
@@ -124,6 +127,7 @@ class Component : public Tracked {
   std::size_t updateSlot_ = 0;     // its place in the engine's update order while enabled
   bool ticking_ = true;            // SetTicking
   bool tickless_ = false;          // its type does not override Update
+  bool triggerDeaf_ = false;       // its type does not override OnTriggerEnter
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;  // OnDestroy ran

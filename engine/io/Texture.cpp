@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -73,6 +74,36 @@ void Texture::MakeNow() const {
   }
   if (format_ == TextureFormat::RGB24)
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
+std::function<std::optional<Texture::PixelBuffer>()> Texture::MakeElsewhere() const {
+  if (made_ || !source_ || empty()) return {};
+  auto make = source_->Detached();
+  if (!make) return {};
+  const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+  const bool opaque = format_ == TextureFormat::RGB24;
+  return [make = std::move(make), size, opaque]() -> std::optional<PixelBuffer> {
+    PixelBuffer pixels;
+    try {
+      pixels.resize(size);
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
+    }
+    if (!make(pixels)) return std::nullopt;
+    if (opaque)
+      for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+  };
+}
+
+bool Texture::AdoptPixels(PixelBuffer pixels, std::uint64_t version) {
+  if (made_ || !source_ || version != version_ || pixels.size() != static_cast<std::size_t>(width_) * height_ * 4)
+    return false;
+  pixels_ = std::move(pixels);
+  made_ = true;
+  touched_ = true;
+  if (!source_->Repeatable()) source_.reset();
+  return true;
 }
 
 void Texture::ForEachRow(const std::function<void(int y, std::span<const std::uint8_t>)>& row) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ class PixelSource {
     (void)row;
     return false;
   }
+  /// A way to make the same pixels as Make away from the source, on any
+  /// thread, holding what it needs (a picture's file bytes); empty when
+  /// there is none.
+  virtual std::function<bool(std::span<std::uint8_t> out)> Detached() const { return {}; }
 };
 
 /// Collects the ids of the textures destroyed while it lives, so that a
@@ -72,6 +77,26 @@ class RetiredTextures {
 
 class Texture {
  public:
+  // Bytes that a resize leaves as they are: a buffer that is decoded into is
+  // not cleared first.
+  template <class T>
+  struct Uninitialized : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Uninitialized<U>;
+    };
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      if constexpr (sizeof...(Args) == 0)
+        ::new (static_cast<void*>(p)) U;
+      else
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
+  /// Pixel memory, RGBA8 rows from the top.
+  using PixelBuffer = std::vector<std::uint8_t, Uninitialized<std::uint8_t>>;
+
   /// An empty 0 x 0 texture.
   Texture();
   /// A texture of the given size, transparent black (opaque black for RGB24).
@@ -133,6 +158,15 @@ class Texture {
   /// needs no copy of its size); should that fail part way, the rows are
   /// handed again from the top, as pixels() has them then.
   void ForEachRow(const std::function<void(int y, std::span<const std::uint8_t>)>& row) const;
+  /// While the pixels are not in memory and their source can make them
+  /// elsewhere: a job that makes them on any thread (it holds what it needs,
+  /// not the texture), for AdoptPixels; else an empty function. The job
+  /// gives nothing when making them fails.
+  std::function<std::optional<PixelBuffer>()> MakeElsewhere() const;
+  /// Takes pixels a MakeElsewhere job made while the texture still has none
+  /// and is as it was when the job was asked for (`version`); the texture
+  /// then counts as used. True when taken.
+  bool AdoptPixels(PixelBuffer pixels, std::uint64_t version);
   /// Whether ReleasePixels would free pixels now.
   bool releasable() const { return made_ && source_ && !pixels_.empty(); }
   /// Marks the texture used (drawn; reading the pixels marks it too), for
@@ -151,23 +185,6 @@ class Texture {
   std::uint64_t version() const { return version_; }
 
  private:
-  // Bytes that a resize leaves as they are: a buffer that is decoded into is
-  // not cleared first.
-  template <class T>
-  struct Uninitialized : std::allocator<T> {
-    template <class U>
-    struct rebind {
-      using other = Uninitialized<U>;
-    };
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-      if constexpr (sizeof...(Args) == 0)
-        ::new (static_cast<void*>(p)) U;
-      else
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-  };
-
   std::size_t Offset(int x, int y) const { return (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4; }
   void Make() const {
     touched_ = true;
@@ -182,7 +199,7 @@ class Texture {
 
   int width_ = 0, height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
-  mutable std::vector<std::uint8_t, Uninitialized<std::uint8_t>> pixels_;
+  mutable PixelBuffer pixels_;
   // Where the pixels come from; kept after making them only while it can
   // make them again and they have not been written to.
   mutable std::unique_ptr<PixelSource> source_;

@@ -188,8 +188,12 @@ void PhysicsWorld2D::Step() {
 
 void PhysicsWorld2D::Deliver(SceneObject& target, CircleCollider2D& other) {
   // Hooks may add or remove components of the target while it is walked.
+  // Components known not to take contacts are left out (the collider itself
+  // mostly): calling them does nothing.
   receivers_.clear();
-  for (auto& c : target.components()) receivers_.emplace_back(c.get());
+  for (auto& c : target.components())
+    if (c->hearsTriggers()) receivers_.emplace_back(c.get());
+  if (receivers_.empty()) return;
   Ref<Component> otherRef(other);
   for (Ref<Component>& r : receivers_) {
     if (!otherRef) break;

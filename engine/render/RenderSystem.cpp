@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Digest.h"
 #include "engine/render/Graphic.h"
+#include "engine/render/Image.h"
 #include "engine/render/RectMask2D.h"
 
 namespace engine {
@@ -87,6 +89,16 @@ class RenderSystem::Recorder : public RenderBackend {
     indices_.clear();
     signature_ = digest::kSeed;
     bounds_ = {};
+    moving_ = false;
+  }
+
+  /// Records the next layer as one that only moves, put at the whole pixel
+  /// `origin` this frame: its draws are summed up where they lie in it (to
+  /// 1/64 pixel) rather than on the screen, and not cut to the frame, so
+  /// that a backend can put the picture it kept at the new place.
+  void Moving(Vec2 origin) {
+    moving_ = true;
+    origin_ = origin;
   }
   void BeginFrame(int, int, Color) override {}
   void EndFrame() override {}
@@ -97,6 +109,28 @@ class RenderSystem::Recorder : public RenderBackend {
   void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                     const PixelRect* clip) override {
     if (vertices.empty() || indices.empty()) return;
+    if (moving_) {
+      // Summed up where each corner lies in the layer, to 1/64 pixel, so
+      // that the same picture sums up the same wherever it is put; drawn
+      // where it is.
+      placed_.assign(vertices.begin(), vertices.end());
+      for (Vertex& v : placed_) {
+        const Vec2 inside = v.position - origin_;
+        v.position = {std::round(inside.x * 64) / 64, std::round(inside.y * 64) / 64};
+      }
+      Sum(texture, placed_, indices, clip);
+      // Its bounds from the same corners, so that they keep their size.
+      for (Vertex& v : placed_) v.position = v.position + origin_;
+      Keep(vertices, placed_, indices, clip);
+      return;
+    }
+    Sum(texture, vertices, indices, clip);
+    Keep(vertices, vertices, indices, clip);
+  }
+
+  // Starts a draw and sums up what it draws.
+  void Sum(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+           const PixelRect* clip) {
     Draw d{texture,
            vertices_.size(),
            vertices.size(),
@@ -106,8 +140,6 @@ class RenderSystem::Recorder : public RenderBackend {
            clip ? *clip : PixelRect{},
            digest::kSeed,
            {}};
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    indices_.insert(indices_.end(), indices.begin(), indices.end());
     const std::uint64_t head[4] = {texture ? texture->id() : 0, texture ? texture->version() : 0,
                                    texture ? static_cast<std::uint64_t>(texture->filterMode) : 9,
                                    static_cast<std::uint64_t>(vertices.size()) << 32 | indices.size()};
@@ -116,8 +148,19 @@ class RenderSystem::Recorder : public RenderBackend {
     d.digest = digest::Mix(d.digest, vertices.data(), vertices.size_bytes());
     d.digest = digest::Mix(d.digest, indices.data(), indices.size_bytes());
     signature_ = digest::Mix(signature_, &d.digest, sizeof d.digest);
+    draws_.push_back(d);
+  }
+
+  // Keeps the draw begun by Sum, at the place it is drawn, its bounds those of `extent`.
+  void Keep(std::span<const Vertex> vertices, std::span<const Vertex> extent, std::span<const int> indices,
+            const PixelRect* clip) {
+    Draw& d = draws_.back();
+    d.firstVertex = vertices_.size();
+    d.firstIndex = indices_.size();
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (const Vertex& v : vertices) {
+    for (const Vertex& v : extent) {
       lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
       hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
     }
@@ -126,10 +169,14 @@ class RenderSystem::Recorder : public RenderBackend {
     const int y0 = static_cast<int>(std::floor(std::clamp(lo.y, -1e7f, 1e7f)));
     const int x1 = static_cast<int>(std::ceil(std::clamp(hi.x, -1e7f, 1e7f)));
     const int y1 = static_cast<int>(std::ceil(std::clamp(hi.y, -1e7f, 1e7f)));
-    d.bounds = Intersect({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}, real_.frameRect());
+    d.bounds = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    // A moving layer's picture holds what lies off the frame too, to show
+    // when it moves in; within reason.
+    const PixelRect frame = real_.frameRect();
+    const auto area = [](const PixelRect& r) { return static_cast<std::int64_t>(r.width) * r.height; };
+    if (!moving_ || area(d.bounds) > 4 * area(frame)) d.bounds = Intersect(d.bounds, frame);
     if (clip) d.bounds = Intersect(d.bounds, *clip);
     bounds_ = Union(bounds_, d.bounds);
-    draws_.push_back(d);
   }
 
   bool empty() const { return draws_.empty(); }
@@ -225,6 +272,10 @@ class RenderSystem::Recorder : public RenderBackend {
   std::uint64_t signature_ = 0;
   PixelRect bounds_;
   std::unordered_map<std::uint64_t, History> history_;
+  // Whether the layer being recorded only moved, and the whole pixel it is put at.
+  bool moving_ = false;
+  Vec2 origin_;
+  std::vector<Vertex> placed_;
 };
 
 namespace {
@@ -244,7 +295,8 @@ Affine2 LocalToScreen(const SceneObject& object) { return ViewOf(CameraOf(object
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
-RenderSystem::~RenderSystem() = default;
+// The worker goes first, having made what it was asked for.
+RenderSystem::~RenderSystem() { TakePredecoded(true); }
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
   recorder_.reset();
@@ -262,7 +314,44 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
   if (++frames_ % kSweepFrames == 0) textures_.ReleaseUnused(frames_, kUnusedFrames);
 }
 
+void RenderSystem::Predecode(const SceneObject& subtree) {
+  std::vector<std::shared_ptr<Texture>> wanted;
+  const auto want = [&](const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->made()) return;
+    for (const Predecoding& p : predecoding_)
+      if (p.texture == texture) return;
+    for (const auto& w : wanted)
+      if (w == texture) return;
+    wanted.push_back(texture);
+  };
+  const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
+    for (const auto& component : object.components()) {
+      if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
+        want(image->sprite->texture());
+      else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
+        want(raw->texture);
+    }
+    for (const auto& child : object.children()) walk(*child);
+  };
+  walk(subtree);
+  for (const auto& texture : wanted) {
+    auto make = texture->MakeElsewhere();
+    if (!make) continue;
+    if (!worker_) worker_ = std::make_unique<Worker>();
+    predecoding_.push_back({texture, texture->version(), worker_->Post(std::move(make))});
+  }
+}
+
+void RenderSystem::TakePredecoded(bool wait) {
+  std::erase_if(predecoding_, [wait](Predecoding& p) {
+    if (!wait && !Worker::Ready(p.pixels)) return false;
+    if (auto pixels = p.pixels.get()) p.texture->AdoptPixels(std::move(*pixels), p.version);
+    return true;
+  });
+}
+
 void RenderSystem::Render(Engine& engine) {
+  if (!predecoding_.empty()) TakePredecoded(false);
   Vec2 size = engine.screenSize();
   backend_->BeginFrame(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)), clearColor);
   // The camera of every object is found on the way down (the nearest canvas
@@ -281,11 +370,28 @@ void RenderSystem::DrawAbove() {
   above_.clear();
 }
 
+bool RenderSystem::Moves(std::uint64_t layer, const Affine2& toScreen, Vec2& origin) {
+  Place& place = places_[layer];
+  const Affine2 was = place.toScreen;
+  // Frames count from 1 here: the layer was drawn in the frame drawn last.
+  const bool known = place.frame != 0 && place.frame == framesDrawn_;
+  place = {toScreen, framesDrawn_ + 1};
+  // Layers not drawn for a while are forgotten.
+  if (places_.size() > 64)
+    std::erase_if(places_, [this](const auto& p) { return p.second.frame + 120 < framesDrawn_ + 1; });
+  if (!known) return false;
+  const bool moved = was.a == toScreen.a && was.b == toScreen.b && was.c == toScreen.c && was.d == toScreen.d &&
+                     (was.tx != toScreen.tx || was.ty != toScreen.ty);
+  origin = {std::round(toScreen.tx), std::round(toScreen.ty)};
+  return moved;
+}
+
 void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view,
-                             const Affine2* parentWorld) {
+                             const Affine2* parentWorld, const Vec2* origin) {
   if (!recorder_) recorder_ = std::make_unique<Recorder>(*backend_);
   Recorder& recorder = *recorder_;
   recorder.Reset();
+  if (origin) recorder.Moving(*origin);
   DrawObject(recorder, object, clip, true, view, parentWorld);
   if (recorder.empty()) return;
   std::uint64_t previous = 0;
@@ -317,12 +423,22 @@ void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, 
   if (!inLayer)
     for (const auto& component : object.components())
       if (component->enabled() && RoleOf(*component) == Role::Layer) {
+        // A layer that only moves is put at whole pixels while it moves, on
+        // every backend alike, so that a kept picture can be put at the new
+        // place as it is rather than drawn again at each fraction of a pixel.
+        const std::uint64_t key = static_cast<const CachedLayer&>(*component).key();
+        const Affine2 local = object.LocalTransform();
+        const Affine2 toScreen = view * (parentWorld ? *parentWorld * local : local);
+        Vec2 origin;
+        const bool moving = Moves(key, toScreen, origin);
+        const Affine2 placed =
+            moving ? Affine2{1, 0, 0, 1, origin.x - toScreen.tx, origin.y - toScreen.ty} * view : view;
         // What changes every frame goes above the layer's picture, so that
         // the picture itself can be kept.
         if (backend_->KeepsLayers())
-          DrawLayer(object, static_cast<const CachedLayer&>(*component).key(), clip, view, parentWorld);
+          DrawLayer(object, key, clip, placed, parentWorld, moving ? &origin : nullptr);
         else
-          DrawObject(target, object, clip, true, view, parentWorld);
+          DrawObject(target, object, clip, true, placed, parentWorld);
         DrawAbove();
         return;
       }

@@ -26,10 +26,14 @@
 // are drawn after the rest of the subtree, in tree order, on every backend.
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Worker.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/TextureCache.h"
 
@@ -81,6 +85,14 @@ class RenderSystem : public System {
   void SetBackend(std::unique_ptr<RenderBackend> backend);
   /// Textures and sprites loaded from PNG files.
   TextureCache& textures() { return textures_; }
+  /// Decodes, on a worker thread, the pixels of every texture the images
+  /// and raw images under `subtree` show (inactive ones too) that are not in
+  /// memory, so that the frame that first shows them does not decode them
+  /// (a panel about to open). Pixels made so are taken at the start of a
+  /// later frame's drawing; a texture drawn before that decodes as usual.
+  void Predecode(const SceneObject& subtree);
+  /// Textures whose pixels Predecode is still making.
+  std::size_t predecoding() const { return predecoding_.size(); }
 
  private:
   class Recorder;
@@ -96,8 +108,18 @@ class RenderSystem : public System {
   // `parentWorld`: the parent's world transform (null for a root).
   void DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer, Affine2 view,
                   const Affine2* parentWorld);
+  // `origin`: where a layer that only moves is put (whole pixels), else null.
   void DrawLayer(const SceneObject& object, std::uint64_t key, const PixelRect* clip, const Affine2& view,
-                 const Affine2* parentWorld);
+                 const Affine2* parentWorld, const Vec2* origin);
+  // Whether `layer`, put at `toScreen` now, only moved since the frame drawn
+  // last (the same turn and size, another place); `origin` is then the whole
+  // pixel it is put at.
+  bool Moves(std::uint64_t layer, const Affine2& toScreen, Vec2& origin);
+  struct Place {
+    Affine2 toScreen;
+    std::uint64_t frame = 0;  // the frame it was drawn in, from 1
+  };
+  std::unordered_map<std::uint64_t, Place> places_;
   void DrawAbove();
 
   // Loaded textures not drawn or read for this many frames (5 s) free their
@@ -105,6 +127,15 @@ class RenderSystem : public System {
   static constexpr std::uint64_t kUnusedFrames = 300, kSweepFrames = 30;
 
   std::unique_ptr<RenderBackend> backend_;
+  // Takes the pixels made ahead that are ready; with `wait`, waits for all.
+  void TakePredecoded(bool wait);
+  struct Predecoding {
+    std::shared_ptr<Texture> texture;
+    std::uint64_t version;
+    std::future<std::optional<Texture::PixelBuffer>> pixels;
+  };
+  std::vector<Predecoding> predecoding_;
+  std::unique_ptr<Worker> worker_;  // made at the first Predecode
   std::unique_ptr<Recorder> recorder_;
   std::vector<Above> above_;
   TextureCache textures_;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -714,11 +715,38 @@ std::size_t SoftwareRasterizer::ScaledKeyHash::operator()(const ScaledKey& k) co
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
+namespace {
+
+// Sets `n` words from `to` on, as fast as libc sets memory: a word of four
+// equal bytes is a memset, another one a wmemset where wide characters are
+// words (both use the widest stores the processor has, which a loop built
+// for the baseline instruction set does not).
+void FillWords(std::uint32_t* to, std::size_t n, std::uint32_t word) {
+  const std::uint8_t byte = static_cast<std::uint8_t>(word);
+  if (word == 0x01010101u * byte) {
+    std::memset(to, byte, n * sizeof word);
+    return;
+  }
+  if constexpr (sizeof(wchar_t) == sizeof word) {
+    std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(word), n);
+    return;
+  }
+  std::fill_n(to, n, word);
+}
+
+}  // namespace
+
 void SoftwareRasterizer::Clear(RasterTarget target, Rgba8 color) {
   color.a = 255;
   const std::uint32_t word = Premultiply(color);
+  if (target.stride == target.width) {
+    // Rows that follow each other: one run.
+    FillWords(target.pixels, static_cast<std::size_t>(target.width) * target.height, word);
+    return;
+  }
   for (int y = 0; y < target.height; ++y)
-    std::fill_n(target.pixels + static_cast<std::size_t>(y) * target.stride, target.width, word);
+    FillWords(target.pixels + static_cast<std::size_t>(y) * target.stride, static_cast<std::size_t>(target.width),
+              word);
 }
 
 void SoftwareRasterizer::NextFrame(bool drawn) {

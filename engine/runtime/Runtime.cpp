@@ -20,6 +20,7 @@
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #ifdef __EMSCRIPTEN__
@@ -107,8 +108,10 @@ struct Loop {
   std::uint64_t frame = 0;
   std::uint64_t drawnBefore = 0;  // frames drawn before the latest step
   bool held = false;              // out of the player's sight: game time stands still
+  std::optional<FrameTimes> frameTimes;
 
-  Loop(Engine& e, const RunOptions& o, SdlWindow* w) : engine(e), options(o), window(w) {}
+  Loop(Engine& e, const RunOptions& o, SdlWindow* w, std::optional<FrameTimes> times)
+      : engine(e), options(o), window(w), frameTimes(std::move(times)) {}
 
   // Why play is held now (the window or the page out of sight), or nullptr.
   // Headless runs are never held: their frames are the run's own clock.
@@ -170,7 +173,10 @@ struct Loop {
     }
     if (lastFrame && options.screenshot) engine.RequestPicture();
     if (auto* render = engine.Get<RenderSystem>()) drawnBefore = render->framesDrawn();
+    const std::uint64_t number = engine.frameCount();
+    const auto begin = Clock::now();
     engine.Step(dt);
+    if (frameTimes) frameTimes->Add(number, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     ++frame;
     if (options.afterFrame) options.afterFrame(engine);
     return !lastFrame;
@@ -178,6 +184,7 @@ struct Loop {
 
   // The exit code, after the screenshot when one was asked for.
   int Finish() {
+    if (frameTimes) log::Info(Describe(frameTimes->Summary()));
     // A run that quit itself before its last frame was drawn still shows how it ended.
     if (auto* render = engine.Get<RenderSystem>(); options.screenshot && render && render->framesDrawn() == drawnBefore)
       render->Render(engine);
@@ -220,6 +227,8 @@ int Run(Engine& engine, const RunOptions& options) {
     if (!events) return 1;
     engine.EmplaceSystem<TouchReplay>(std::move(*events));
   }
+  std::optional<FrameTimes> frameTimes;
+  if (options.frameTimes && !(frameTimes = FrameTimes::Open(*options.frameTimes))) return 1;
   SdlWindow* window = nullptr;
   if (!engine.headless()) {
     if (!options.windowClass.empty()) SdlWindow::SetClassName(options.windowClass);
@@ -228,7 +237,7 @@ int Run(Engine& engine, const RunOptions& options) {
   }
   // The loop's state lives on the heap: in the browser the frames run after
   // this call has been left.
-  auto loop = std::make_shared<Loop>(engine, options, window);
+  auto loop = std::make_shared<Loop>(engine, options, window, std::move(frameTimes));
   // Leaving the game where no host can close it: as a phone's back key
   // leaves an app, the page goes back and the window closes.
 #ifdef __EMSCRIPTEN__

@@ -33,6 +33,7 @@ struct RunOptions {
   std::string windowClass;                // and its class (empty: SDL's default)
   std::string windowIcon;                 // a PNG file shown as the window's icon (empty: none)
   Renderer renderer = Renderer::Auto;     // software too when no accelerated renderer opens
+  std::optional<std::string> frameTimes;  // one "FRAME MS" line a frame here, a summary to the log at the end
   /// Called after every frame (tests and tools watch the run through it).
   std::function<void(Engine&)> afterFrame;
 };
@@ -48,7 +49,9 @@ SdlWindow* OpenWindow(Engine& engine, Renderer renderer, const std::string& titl
 /// limit is reached; a headless run also ends, after the frame in progress,
 /// on SIGTERM or SIGINT, as a window run does when asked to close. Headless
 /// engines step by 1/60 s; a window measures its frames, capped at 0.1 s.
-/// Returns the process exit code.
+/// Returns the process exit code. With `frameTimes` each frame's main-thread
+/// time (the step, not the wait for the next frame) is written there,
+/// numbered as the trace numbers frames, from 0.
 int Run(Engine& engine, const RunOptions& options);
 
 /// Writes the last drawn frame as a PNG file (atomically); false with a log line on failure.

@@ -74,6 +74,8 @@ void ScreenshotManager::OnEnable() {
   ShowObject(mask, true);
   Body().SetLocalScale(kHalf);
   Body().SetActive(false);
+  // The card shows 0.6 s from now: its pictures are decoded meanwhile, off the frame.
+  if (auto* render = engine().Get<engine::RenderSystem>()) render->Predecode(object());
   StartRoutine(StartTakePhoto());
 }
 
@@ -121,6 +123,20 @@ void ScreenshotManager::Capture() {
   texture->Apply();
   photoTexture_ = texture;
   if (photo) photo->texture = texture;
+  // The award adds this win's stars; when they pass a love threshold the
+  // photo is the collection's next picture, stored from now on, off the frame.
+  photoStored_ = {};
+  photoLevel_ = 0;
+  if (GameManager::Instance) {
+    const std::int32_t before = GameManager::Instance->GetLoveNum();
+    const std::int32_t after =
+        GameManager::LoveNumOf(SaturatingAdd(Data::loveStar, static_cast<std::int32_t>(std::floor(scoreNum))));
+    if (after > before && after >= 1) {
+      photoLevel_ = after;
+      // A copy of its own: the screen goes on drawing the shown one meanwhile.
+      photoStored_ = DataManager::SaveInBackground(*texture, after);
+    }
+  }
 }
 
 void ScreenshotManager::Award() {
@@ -151,9 +167,16 @@ void ScreenshotManager::Award() {
   // from the win before.
   const std::int32_t level = love.GetLoveNum();
   if (level > levelBefore && level >= 1 && photoTexture_) {
-    if (DataManager::Save(*photoTexture_, level) == FileStatus::Ok)
+    // Mostly written by now, 0.1 s after the capture; the save below names it.
+    const FileStatus stored =
+        photoStored_.valid() && photoLevel_ == level ? photoStored_.get() : DataManager::Save(*photoTexture_, level);
+    if (stored == FileStatus::Ok) {
       engine::trace::Emit("photo", {{"file", std::to_string(level) + ".png"}});
+      // Read back at the collection's size off the frame, for its next opening.
+      DataManager::PrepareTexture(level, engine().screenSize());
+    }
   }
+  photoStored_ = {};
   if (scheduleBtnImg) engine::tween::FillAmount(*scheduleBtnImg, love.GetLovePercent(), kLoveFill);
   DataManager::SaveGameInfo();
   CheckFirstADS();

@@ -12,7 +12,9 @@
 //   +0.1 s the body grows in, GetSkinIcon chooses the offer, the images fade
 //          in, the counter counts up to the stars over 1 s; the love stars are
 //          added; a love threshold passed stores the photo as collection
-//          picture number GetLoveNum(); the collection button's love fill
+//          picture number GetLoveNum() (encoded and written on the photo
+//          worker from the capture on, done before the save below, which
+//          names it); the collection button's love fill
 //          moves to the new love percent over 5 s; progress is saved; the
 //          buttons show (CheckFirstADS);
 //   +0.5 s the hearts, one per star, grow at random places and fly to the
@@ -40,6 +42,7 @@
 //   is the shop's entry of clipper k, `mouse` the clippers' container.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -55,6 +58,7 @@
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
 #include "game/state/LevelProgress.h"
+#include "game/state/SaveFile.h"
 
 namespace game {
 
@@ -152,6 +156,10 @@ class ScreenshotManager : public engine::Component {
   engine::SceneObject& Body() const;
 
   std::shared_ptr<engine::Texture> photoTexture_;
+  // The collection photo this win stores, encoded and written off the frame
+  // from the capture on; the award waits for it before saving progress.
+  std::future<FileStatus> photoStored_;
+  std::int32_t photoLevel_ = 0;
   float counter_ = 0;
   // Which activation of the panel a rewarded advertisement's reports belong
   // to, and whether that activation has moved on already.

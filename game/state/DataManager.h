@@ -6,6 +6,7 @@
 // failure is thrown, so a caller's own sequence always goes on.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -32,13 +33,35 @@ class DataManager : public engine::Component {
   /// run could not load is set aside first (SetAsideOldPhoto).
   static FileStatus Save(const engine::Texture& texture, std::int32_t n);
 
+  /// Save(texture, n) on the photo worker, off the frame: the PNG encoding
+  /// and the file's write take longer than a frame on a phone. Photos are
+  /// stored in the order asked for. Whoever saves progress naming photo n
+  /// waits for the result first, so that a save never names a photo that
+  /// is not on disk.
+  static std::future<FileStatus> SaveInBackground(engine::Texture texture, std::int32_t n);
+
   /// Photo number n as a sprite of (0.7 x screen width - 2) pixels square,
   /// pivot at its bottom-left corner; the rectangle is clamped to the picture
-  /// when the photo is smaller (taken on a smaller screen). Null, with a log
-  /// line and `status` set, when the photo is missing (NotFound) or not a
-  /// readable PNG (Unreadable).
+  /// when the photo is smaller (taken on a smaller screen). A photo larger
+  /// than the 0.7 x screen width it is shown at is decoded scaled down to it
+  /// (with a log line), so that no data folder can make the collection
+  /// hold more than its shown pixels. Null, with a log line and `status`
+  /// set, when the photo is missing (NotFound) or not a readable PNG
+  /// (Unreadable). Takes what PrepareTexture read when the file is still
+  /// as it was then (waiting for it if need be), else reads it now.
   static std::shared_ptr<engine::Sprite> LoadTexture(std::int32_t n, engine::Vec2 screenSize,
                                                      FileStatus* status = nullptr);
+
+  /// Reads and decodes photo n for LoadTexture on the photo worker, after
+  /// any photo still being stored: the collection's opening frame then
+  /// only makes textures of pixels already decoded.
+  static void PrepareTexture(std::int32_t n, engine::Vec2 screenSize);
+
+  /// Prepares every photo that is stored (the game scene's start).
+  void Start() override;
+  /// Waits for the photos still being stored or read, and forgets the
+  /// prepared ones: they belong to this scene's data folder.
+  void OnDestroy() override;
 };
 
 }  // namespace game

@@ -45,8 +45,10 @@ void GameManager::Update() {
   }
 }
 
-std::int32_t GameManager::GetLoveNum() const {
-  std::size_t i = FirstAbove(Data::loveStar);
+std::int32_t GameManager::GetLoveNum() const { return LoveNumOf(Data::loveStar); }
+
+std::int32_t GameManager::LoveNumOf(std::int32_t loveStar) {
+  std::size_t i = FirstAbove(loveStar);
   return i == loveProgress.size() ? -1 : static_cast<std::int32_t>(i) - 1;
 }
 

@@ -78,6 +78,8 @@ class GameManager : public engine::Component {
   /// The love level of the current love-star count: the index before the
   /// first threshold above it, or -1 when no threshold is above it.
   std::int32_t GetLoveNum() const;
+  /// The love level GetLoveNum would give at `loveStar` stars.
+  static std::int32_t LoveNumOf(std::int32_t loveStar);
   /// How far the count has come from its level's threshold towards the next, 0 to just under 1.
   float GetLovePercent() const;
   /// Shows the love percent on the love gauge.

@@ -112,8 +112,6 @@ void ScheduleManager::OnEnable() {
 }
 
 void ScheduleManager::OnDisable() {
-  for (const ReadPhoto& photo : photos_)
-    if (photo.sprite) photo.sprite->texture()->ReleasePixels();
   isSchedule = false;
   SetCustomerAnimation(true);
   engine::trace::Emit("collection", {{"open", false}, {"entries", unlocked_}});

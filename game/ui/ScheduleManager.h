@@ -18,8 +18,11 @@
 // clipper shows again at the next press in play. Every opening recomputes
 // the screen and reads again each photo whose file changed since (or that
 // could not be read before), so wins since the last opening show; a photo
-// whose file is as it was keeps its texture. Closing frees the photos'
-// pixels, which the next opening decodes again from the bytes kept.
+// whose file is as it was keeps its texture. The photos are decoded at the
+// size they are shown, ahead of the opening on the photo worker
+// (DataManager::PrepareTexture), and keep their pixels while the screen is
+// closed: at most one shown-size picture per entry, which the opening holds
+// anyway, and no decoding in the frame that opens it.
 //
 // Bar height: 35 + 4 x stars up to 50 stars; past 50, 235 per threshold
 // reached plus the share of the way to the next, so threshold k sits at

@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"TestScreenBadFrames", {"line-test", "--frames", "0"}, "--frames needs a positive whole number"},
         BadLine{"RecordWithoutAutoplay", {"--headless", "--record", "DIR"}, "--autoplay"},
         BadLine{"TestScreenTrace", {"file-test", "--trace", "DIR"}, "--trace"},
+        BadLine{"EmptyFrameTimes", {"--headless", "--frame-times", ""}, "--frame-times needs a file name"},
         BadLine{"TestScreenAdHostBefore", {"--ad-host", "jvm", "line-test"}, "--ad-host"}),
     [](const ::testing::TestParamInfo<BadLine>& param) { return param.param.name; });
 

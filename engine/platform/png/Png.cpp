@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -334,9 +335,10 @@ bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::sp
 // again after the texture freed them while unused.
 class PngPixels : public PixelSource {
  public:
-  PngPixels(std::vector<std::uint8_t> bytes, Facts facts) : bytes_(std::move(bytes)), facts_(facts) {}
+  PngPixels(std::vector<std::uint8_t> bytes, Facts facts)
+      : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))), facts_(facts) {}
   bool Make(std::span<std::uint8_t> out) override {
-    const bool ok = DecodeInto(bytes_, facts_, out);
+    const bool ok = DecodeInto(*bytes_, facts_, out);
     if (!ok) log::Error("DecodePng: the picture stays transparent");
     return ok;
   }
@@ -349,11 +351,19 @@ class PngPixels : public PixelSource {
       return false;
     }
     bool interlaced = false;
-    return DecodeRows(bytes_, facts_, line.data(), &row, &interlaced);
+    return DecodeRows(*bytes_, facts_, line.data(), &row, &interlaced);
+  }
+  // The bytes are shared, never changed: another thread may decode them.
+  std::function<bool(std::span<std::uint8_t>)> Detached() const override {
+    return [bytes = bytes_, facts = facts_](std::span<std::uint8_t> out) {
+      const bool ok = DecodeInto(*bytes, facts, out);
+      if (!ok) log::Error("DecodePng: the picture could not be decoded ahead; it is decoded when drawn");
+      return ok;
+    };
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
   Facts facts_;
 };
 
@@ -397,6 +407,82 @@ std::optional<Texture> DecodePngLater(std::vector<std::uint8_t> bytes) {
   const Facts facts = ReadFacts(bytes);
   return Texture(facts.width, facts.height, facts.alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24,
                  std::make_unique<PngPixels>(std::move(bytes), facts));
+}
+
+Texture DecodedPicture::ToTexture() const {
+  Texture texture(width, height, format);
+  if (!rgba.empty()) std::memcpy(texture.MutablePixels().data(), rgba.data(), rgba.size());
+  return texture;
+}
+
+std::optional<DecodedPicture> DecodePngToFit(std::span<const std::uint8_t> bytes, int maxSide) {
+  if (bytes.empty() || bytes.size() > 0x7fffffff) {
+    log::Error("DecodePng: no bytes, or too many");
+    return std::nullopt;
+  }
+  if (!CheckHeader(bytes)) return std::nullopt;
+  const Facts facts = ReadFacts(bytes);
+  DecodedPicture out;
+  out.format = facts.alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
+  maxSide = std::max(1, maxSide);
+  try {
+    if (facts.width <= maxSide && facts.height <= maxSide) {
+      out.width = facts.width;
+      out.height = facts.height;
+      out.rgba.resize(static_cast<std::size_t>(facts.width) * facts.height * 4);
+      if (!DecodeInto(bytes, facts, out.rgba)) return std::nullopt;
+      return out;
+    }
+    // The longer side becomes maxSide; each output pixel averages the
+    // block of file pixels that falls in it (blocks differ by one pixel at
+    // most where the sizes do not divide).
+    const double scale = static_cast<double>(maxSide) / std::max(facts.width, facts.height);
+    out.width = std::clamp(static_cast<int>(std::lround(facts.width * scale)), 1, maxSide);
+    out.height = std::clamp(static_cast<int>(std::lround(facts.height * scale)), 1, maxSide);
+    out.scaledDown = true;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(out.width));
+    std::vector<int> column(static_cast<std::size_t>(facts.width));
+    for (int x = 0; x < facts.width; ++x)
+      column[x] = static_cast<int>(static_cast<std::int64_t>(x) * out.width / facts.width);
+    int outRow = 0;
+    auto flush = [&] {
+      std::uint8_t* dst = out.rgba.data() + static_cast<std::size_t>(outRow) * out.width * 4;
+      for (int x = 0; x < out.width; ++x) {
+        const std::uint32_t n = std::max<std::uint32_t>(counts[x], 1);
+        for (int c = 0; c < 4; ++c) dst[x * 4 + c] = static_cast<std::uint8_t>((sums[x * 4 + c] + n / 2) / n);
+      }
+      std::fill(sums.begin(), sums.end(), 0u);
+      std::fill(counts.begin(), counts.end(), 0u);
+    };
+    std::function<void(int, std::span<const std::uint8_t>)> row = [&](int y, std::span<const std::uint8_t> line) {
+      const int to = static_cast<int>(static_cast<std::int64_t>(y) * out.height / facts.height);
+      if (to != outRow) {
+        flush();
+        outRow = to;
+      }
+      for (int x = 0; x < facts.width; ++x) {
+        std::uint32_t* sum = &sums[static_cast<std::size_t>(column[x]) * 4];
+        for (int c = 0; c < 4; ++c) sum[c] += line[static_cast<std::size_t>(x) * 4 + c];
+        ++counts[column[x]];
+      }
+    };
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(facts.width) * 4);
+    bool interlaced = false;
+    if (!DecodeRows(bytes, facts, line.data(), &row, &interlaced)) {
+      if (interlaced)
+        log::Error("DecodePng: the picture is " + std::to_string(facts.width) + " x " + std::to_string(facts.height) +
+                   ", larger than the " + std::to_string(maxSide) + " pixels asked for, and interlaced; refused");
+      return std::nullopt;
+    }
+    flush();
+    return out;
+  } catch (const std::bad_alloc&) {
+    log::Error("DecodePng: not enough memory for a " + std::to_string(facts.width) + " x " +
+               std::to_string(facts.height) + " picture");
+    return std::nullopt;
+  }
 }
 
 std::optional<Texture> DecodePngKeepingBytes(std::vector<std::uint8_t> bytes) {

@@ -38,6 +38,25 @@ std::optional<Texture> DecodePng(std::span<const std::uint8_t> bytes);
 /// can be freed while unused (Texture::ReleasePixels) and decoded again.
 std::optional<Texture> DecodePngLater(std::vector<std::uint8_t> bytes);
 
+/// Decoded pixels that are not yet a texture: what a worker thread hands back
+/// (textures are made and let go on the main thread).
+struct DecodedPicture {
+  int width = 0, height = 0;
+  TextureFormat format = TextureFormat::RGBA32;
+  std::vector<std::uint8_t> rgba;  // RGBA8, rows from the top
+  bool scaledDown = false;         // the file's picture was larger than asked for
+  /// A texture of these pixels.
+  Texture ToTexture() const;
+};
+
+/// The picture in the PNG `bytes` no larger than `maxSide` on either side:
+/// a larger one is scaled down, its aspect kept, each pixel the average of
+/// the file's pixels it covers, decoded a row at a time, so that a huge
+/// file never takes its full size in memory. Refused as DecodePng refuses
+/// (nullopt with a log line), and so is a larger picture that is
+/// interlaced (its rows come in several passes). Safe on any thread.
+std::optional<DecodedPicture> DecodePngToFit(std::span<const std::uint8_t> bytes, int maxSide);
+
 /// The texture in the PNG `bytes`, decoded now and refused as DecodePng
 /// refuses it, that keeps the bytes as DecodePngLater's does.
 std::optional<Texture> DecodePngKeepingBytes(std::vector<std::uint8_t> bytes);

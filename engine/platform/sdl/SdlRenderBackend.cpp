@@ -133,6 +133,9 @@ void SdlRenderBackend::DrawKeptFrame() {
   // along each band of squares.
   const RasterTarget frame = FrameTarget();
   std::vector<RasterRect>& runs = runs_;
+  // A frame drawn whole is cleared in one run, not a band at a time.
+  const bool whole = !(frameKept_ && keepFrame_);
+  if (whole && !firstCovers_) SoftwareRasterizer::Clear(frame, clear_);
   for (std::size_t band = 0; band < bands_.size(); ++band) {
     runs.clear();
     const int y0 = static_cast<int>(band) * kTile, y1 = std::min(frame.height, y0 + kTile);
@@ -147,7 +150,7 @@ void SdlRenderBackend::DrawKeptFrame() {
         runs.push_back({x0, y0, x1, y1});
     }
     if (runs.empty()) continue;
-    if (!firstCovers_)
+    if (!firstCovers_ && !whole)
       for (const RasterRect& r : runs)
         SoftwareRasterizer::Clear({frame.pixels + static_cast<std::size_t>(r.y0) * frame.stride + r.x0, r.x1 - r.x0,
                                    r.y1 - r.y0, frame.stride},
@@ -302,10 +305,27 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
                                                       std::uint64_t previous, const PixelRect* changed) {
   if (!inFrame_ || layerOpen_) return LayerDraw::All;
   layerOpen_ = true;
-  bounds = Intersect(bounds, frameRect());
+  // A picture may reach past the frame (a layer moving in keeps what is not
+  // on it yet), within reason.
+  const auto area = [](PixelRect r) { return static_cast<std::int64_t>(r.width) * r.height; };
+  if (area(bounds) > 4 * area(frameRect())) bounds = Intersect(bounds, frameRect());
   Layer& layer = layers_[key];
   layer.lastFrame = frame_;
-  if (bounds.empty()) return LayerDraw::None;  // nothing of it shows
+  if (Intersect(bounds, frameRect()).empty()) return LayerDraw::None;  // nothing of it shows
+  if (!layer.pixels.empty() && layer.signature == signature && bounds.width == layer.bounds.width &&
+      bounds.height == layer.bounds.height && (bounds.x != layer.bounds.x || bounds.y != layer.bounds.y)) {
+    // The same picture at another place (a layer that only moved, summed up
+    // where its draws lie in it): put there as it is. Its squares all change.
+    layer.bounds = bounds;
+    const int top = surface_->h - (bounds.y + bounds.height);
+    layer.columns = (bounds.x + bounds.width - 1) / kTile - bounds.x / kTile + 1;
+    const int rows = (top + bounds.height - 1) / kTile - top / kTile + 1;
+    layer.squares.assign(static_cast<std::size_t>(layer.columns) * rows, 0);
+    StampSquares(layer, bounds, digest::Mix(signature, drawn_));
+    ++layerMoves_;
+    RecordCompose(key, layer);
+    return LayerDraw::None;
+  }
   // A kept picture whose bounds hold the new ones serves as it is: where a
   // draw at the edge went, its part is cleared and drawn again.
   const PixelRect kept = layer.bounds;
@@ -321,7 +341,6 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
     RecordCompose(key, layer);
     return LayerDraw::None;
   }
-  const auto area = [](PixelRect r) { return static_cast<std::int64_t>(r.width) * r.height; };
   if (changing && (!changed || 2 * area(Intersect(*changed, bounds)) > area(bounds))) {
     ++layerDirectDraws_;
     layer.pixels.clear();

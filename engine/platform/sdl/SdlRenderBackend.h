@@ -56,6 +56,8 @@ class SdlRenderBackend : public RenderBackend {
   std::uint64_t squaresDrawn() const { return squaresDrawn_; }
   /// How many times a layer was drawn straight onto the frame, not kept.
   std::uint64_t layerDirectDraws() const { return layerDirectDraws_; }
+  /// Kept layer pictures put at a new place as they were (a layer that only moved).
+  std::uint64_t layerMoves() const { return layerMoves_; }
 
  private:
   struct Prepared {
@@ -113,6 +115,7 @@ class SdlRenderBackend : public RenderBackend {
   std::uint64_t layerRedraws_ = 0;
   std::uint64_t layerPartRedraws_ = 0;
   std::uint64_t layerDirectDraws_ = 0;
+  std::uint64_t layerMoves_ = 0;
   std::unique_ptr<TextCache> texts_;
   std::vector<RasterVertex> corners_;
   std::uint64_t frame_ = 0;  // frames, drawn or skipped: what is kept ages by them

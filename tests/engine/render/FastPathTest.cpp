@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -360,6 +361,56 @@ class NoLayers : public SdlRenderBackend {
 // Particles inside a layer change every frame: they fly above all of it
 // (over a later sibling that covers them), so that the rest of the layer can
 // be kept, and a backend that keeps no layers draws them there too.
+// A layer that only moves (a customer sliding in from off the screen, a
+// panel sliding) is put at whole pixels while it moves, on every backend
+// alike, and a backend that keeps layers puts its kept picture at the new
+// place instead of drawing it again at each fraction of a pixel; the part
+// that was off the screen is in the picture already. Held still again, it
+// is drawn at its exact place once more.
+TEST(CachedLayers, ALayerThatOnlyMovesIsPutFromItsKeptPictureAtWholePixels) {
+  Scene keeping({540, 960});
+  Scene drawing({540, 960});
+  drawing.render.SetBackend(std::make_unique<NoLayers>());
+  auto dot = Sprite::Create(Detailed(16, 16));
+  for (Scene* s : {&keeping, &drawing}) {
+    SceneObject& root = s->Element("Root", {-700, 0}, {600, 600});
+    root.Add<CachedLayer>();
+    s->AddImage("Back", {0, 0}, {500, 300}, {0.1f, 0.6f, 0.3f, 0.8f}, &root);
+    // Off the half pixels: there the last bit of a float alone would move a
+    // sampled texel between the kept picture and a fresh draw.
+    for (int i = 0; i < 12; ++i)
+      s->AddImage("Dot", {-150.3f + 27 * i, 20.3f + 9 * (i % 3)}, {60, 60}, Color::White(), &root).sprite = dot;
+    Text& label = s->Element("Label", {0.3f, -100.3f}, {400, 100}, &root).Add<Text>();
+    label.text = "Snip 123";
+    label.fontSize = 60;
+  }
+  auto& backend = static_cast<SdlRenderBackend&>(keeping.render.backend());
+  auto redraws = [&] { return backend.layerRedraws() + backend.layerPartRedraws() + backend.layerDirectDraws(); };
+  auto same = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_LE(MaxDifference(keeping.Draw(), drawing.Draw()), 2);
+  };
+  same("off the screen, still");
+  // Mostly off the left edge at first; 7.3 layout units a frame, 3.65 pixels on this half-size screen.
+  for (int frame = 1; frame <= 16; ++frame) {
+    for (Scene* s : {&keeping, &drawing}) s->engine.Find("Root")->SetAnchoredPosition({-700 + 7.3f * frame, 0});
+    same("moving in, frame " + std::to_string(frame));
+  }
+  EXPECT_LE(redraws(), 3u) << "drawn when new and when it began to move, then only put at each new place";
+  EXPECT_GE(backend.layerMoves(), 14u);
+  // A cut while it moves draws it again; moving on, it is put from its picture again.
+  for (Scene* s : {&keeping, &drawing}) s->engine.Find("Dot")->SetActive(false);
+  for (int frame = 17; frame <= 20; ++frame) {
+    for (Scene* s : {&keeping, &drawing}) s->engine.Find("Root")->SetAnchoredPosition({-700 + 7.3f * frame, 0});
+    same("moving on after a cut, frame " + std::to_string(frame));
+  }
+  const std::uint64_t moved = redraws();
+  EXPECT_LE(moved, 5u);
+  same("still again");
+  same("still again, kept");
+  EXPECT_EQ(redraws(), moved + 1) << "drawn once at its exact place";
+}
+
 TEST(CachedLayers, ParticlesInsideALayerFlyAboveAllOfItOnEveryBackend) {
   Scene keeping({540, 960});
   Scene drawing({540, 960});

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -231,6 +233,49 @@ TEST_F(WinPanelTest, ALoveThresholdStoresTheWinsPhoto) {
     Press(win.nextLevelBtn);
     Seconds(1);
   }
+}
+
+// The photo is encoded and written off the frame, and every save that names
+// it (a love count at its threshold) finds it on disk already.
+TEST_F(WinPanelTest, TheThresholdPhotoIsWrittenOffTheFrameBeforeTheSaveThatNamesIt) {
+  struct Write {
+    bool photo;
+    bool mainThread;
+    std::int32_t savedLove;  // for a save: the love stars it holds
+    bool photoOnDisk;        // for a save: whether photo 1 was there
+  };
+  std::mutex mutex;
+  std::vector<Write> writes;
+  const auto mainThread = std::this_thread::get_id();
+  const std::string photoPath = PhotoPath(1), savePath = SaveFilePath();
+  engine::files::SetAfterWrite([&](const std::string& path) {
+    Write w{path == photoPath, std::this_thread::get_id() == mainThread, 0, false};
+    if (path == savePath) {
+      w.savedLove = InspectSave(savePath).data.loveStar;
+      w.photoOnDisk = std::filesystem::exists(photoPath);
+    }
+    std::lock_guard lock(mutex);
+    writes.push_back(w);
+  });
+  Data::loveStar = 45;
+  WinAndAward(10);
+  engine::files::SetAfterWrite(nullptr);
+
+  std::lock_guard lock(mutex);
+  int photos = 0, naming = 0;
+  for (const Write& w : writes) {
+    if (w.photo) {
+      ++photos;
+      EXPECT_FALSE(w.mainThread) << "the photo is encoded and written on the worker";
+    } else if (w.savedLove >= 50) {
+      ++naming;
+      EXPECT_TRUE(w.mainThread);
+      EXPECT_TRUE(w.photoOnDisk) << "a save names photo 1 before it is on disk";
+    }
+  }
+  EXPECT_EQ(photos, 1);
+  EXPECT_GE(naming, 1);
+  EXPECT_EQ(Stored().loveStar, 55);
 }
 
 TEST_F(WinPanelTest, TheOfferDependsOnTheLockedClippersAndTheFirstSkinFlag) {

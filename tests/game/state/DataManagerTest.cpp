@@ -101,12 +101,12 @@ TEST_F(DataManagerTest, LoadedPhotoCoversSeventyPercentOfTheScreenWidthClampedTo
     engine::Vec2 screen;
     int photoSide;
     float spriteSide;
+    int textureSide;  // decoded no larger than shown
   };
   const Case cases[] = {
-      {{1080, 1920}, 756, 754},  // 0.7 x 1080 = 756, truncated at capture
-      {{720, 1280}, 504, 502},
-      {{1080, 1920}, 504, 504},  // taken on a 720-wide screen
-      {{1080, 1920}, 900, 754},
+      {{1080, 1920}, 756, 754, 756},                                 // 0.7 x 1080 = 756, truncated at capture
+      {{720, 1280}, 504, 502, 504},  {{1080, 1920}, 504, 504, 504},  // taken on a 720-wide screen
+      {{1080, 1920}, 900, 754, 756}, {{720, 1280}, 756, 502, 504},   // taken on a 1080-wide screen
   };
   for (const Case& c : cases) {
     ASSERT_EQ(DataManager::Save(Picture(c.photoSide, c.photoSide, {0, 1, 0, 1}), 5), FileStatus::Ok);
@@ -118,8 +118,79 @@ TEST_F(DataManagerTest, LoadedPhotoCoversSeventyPercentOfTheScreenWidthClampedTo
     EXPECT_FLOAT_EQ(sprite->rect().size.y, c.spriteSide) << c.photoSide;
     EXPECT_EQ(sprite->rect().min, (engine::Vec2{0, 0}));
     EXPECT_EQ(sprite->pivot(), (engine::Vec2{0, 0}));
-    EXPECT_EQ(sprite->texture()->width(), c.photoSide);
+    EXPECT_EQ(sprite->texture()->width(), c.textureSide) << c.photoSide;
   }
+}
+
+// Whatever the data folder holds, a photo takes no more than its shown size
+// in memory: a larger one is decoded scaled down (each pixel the average of
+// those it covers), with a log line, and never whole.
+TEST_F(DataManagerTest, APhotoLargerThanItIsShownIsDecodedAtTheShownSize) {
+  struct Case {
+    int width, height;
+    int expectWidth, expectHeight;
+  };
+  for (const Case c : {Case{1512, 1512, 756, 756}, Case{3000, 3000, 756, 756}, Case{2000, 1000, 756, 378},
+                       Case{1000, 4000, 189, 756}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    // Red on the left half, blue on the right; the rows alternate black
+    // and white in the top quarter, which averages to grey.
+    engine::Texture picture(c.width, c.height, engine::TextureFormat::RGB24);
+    auto px = picture.MutablePixels();
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(y) * c.width + x) * 4];
+        const bool top = y < c.height / 4;
+        const std::uint8_t grey = y % 2 ? 255 : 0;
+        p[0] = top ? grey : x < c.width / 2 ? 255 : 0;
+        p[1] = top ? grey : 0;
+        p[2] = top ? grey : x < c.width / 2 ? 0 : 255;
+        p[3] = 255;
+      }
+    ASSERT_EQ(DataManager::Save(picture, 7), FileStatus::Ok);
+    logLines.Clear();
+    auto sprite = DataManager::LoadTexture(7, {1080, 1920});
+    ASSERT_TRUE(sprite);
+    const engine::Texture& shown = *sprite->texture();
+    EXPECT_EQ(shown.width(), c.expectWidth);
+    EXPECT_EQ(shown.height(), c.expectHeight);
+    EXPECT_LE(shown.pixels().size(), std::size_t{756} * 756 * 4);
+    EXPECT_TRUE(logLines.Contains("decoded scaled down")) << ::testing::PrintToString(logLines.AllLines());
+    const int w = shown.width(), h = shown.height();
+    EXPECT_EQ(shown.GetPixel32(w / 4, h / 4), (engine::Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(shown.GetPixel32(3 * w / 4, h / 4), (engine::Rgba8{0, 0, 255, 255}));
+    const engine::Rgba8 grey = shown.GetPixel32(w / 2, h - 1 - h / 8);  // from the top quarter
+    // Blocks of whole row pairs average to mid-grey; others hold one row more of either.
+    if (c.height % c.expectHeight == 0) {
+      EXPECT_EQ(grey.r, 128);
+    }
+    EXPECT_GT(grey.r, 60);
+    EXPECT_LT(grey.r, 195);
+    EXPECT_EQ(grey.r, grey.b);
+  }
+}
+
+// A photo prepared ahead is what the next load shows, unless its file
+// changed since it was read.
+TEST_F(DataManagerTest, APreparedPhotoIsTakenWhileItsFileIsAsItWasRead) {
+  ASSERT_EQ(DataManager::Save(Picture(756, 756, {1, 0, 0, 1}), 3), FileStatus::Ok);
+  DataManager::PrepareTexture(3, {1080, 1920});
+  auto first = DataManager::LoadTexture(3, {1080, 1920});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->texture()->GetPixel32(10, 10), (engine::Rgba8{255, 0, 0, 255}));
+
+  DataManager::PrepareTexture(3, {1080, 1920});
+  ASSERT_EQ(DataManager::SaveInBackground(Picture(700, 700, {0, 1, 0, 1}), 3).get(), FileStatus::Ok);
+  auto second = DataManager::LoadTexture(3, {1080, 1920});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->texture()->width(), 700) << "the file changed after it was prepared: read again";
+  EXPECT_EQ(second->texture()->GetPixel32(10, 10), (engine::Rgba8{0, 255, 0, 255}));
+
+  std::filesystem::remove(PhotoPath(3));
+  DataManager::PrepareTexture(3, {1080, 1920});
+  FileStatus status = FileStatus::Ok;
+  EXPECT_FALSE(DataManager::LoadTexture(3, {1080, 1920}, &status));
+  EXPECT_EQ(status, FileStatus::NotFound);
 }
 
 TEST_F(DataManagerTest, MissingOrDamagedPhotoGivesNoSpriteAndALogLine) {

@@ -204,8 +204,8 @@ TEST_F(CollectionTest, AMissingOrUnreadablePhotoShowsTheLockedPictureWithTheName
 
 // A photo whose file is unchanged keeps its texture from one opening to the
 // next, and a photo taken again is read again; while the screen is closed the
-// photos hold no pixels, and they show again at the next opening.
-TEST_F(CollectionTest, APhotoIsReadAgainOnlyWhenItsFileChangesAndHoldsNoPixelsWhileClosed) {
+// photos keep their shown-size pixels, so that the next opening decodes none.
+TEST_F(CollectionTest, APhotoIsReadAgainOnlyWhenItsFileChangesAndKeepsItsPixelsWhileClosed) {
   GameScene s;
   const auto placeholder = Photo(Entry(s, 0)).Require<engine::Image>().sprite;
   StorePhoto(1);
@@ -215,8 +215,8 @@ TEST_F(CollectionTest, APhotoIsReadAgainOnlyWhenItsFileChangesAndHoldsNoPixelsWh
   Open(s);
   const auto first = shown(0), second = shown(1);
   Close(s);
-  EXPECT_FALSE(first->texture()->made());
-  EXPECT_FALSE(second->texture()->made());
+  EXPECT_TRUE(first->texture()->made());
+  EXPECT_TRUE(second->texture()->made());
 
   engine::Texture retaken(756, 756, engine::TextureFormat::RGB24);
   retaken.Fill(PhotoColor(7));

@@ -1,0 +1,56 @@
+#pragma once
+// A background thread for slow work that must stay off the frame: encoding
+// and writing a picture, decoding one ahead of its first use.
+//
+// Jobs run one at a time, in the order they were posted; each hands back its
+// result through a future the poster waits on or polls. Destroying the
+// worker runs the jobs still queued, then joins, so nothing posted is lost.
+// Where there are no threads (a browser build without them) a job runs at
+// once, inside Post, and its future is ready when Post returns.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace engine {
+
+class Worker {
+ public:
+  Worker();
+  ~Worker();
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  /// Queues `job`; its result (or its exception) comes through the future.
+  template <class F>
+  std::future<std::invoke_result_t<F&>> Post(F job) {
+    using R = std::invoke_result_t<F&>;
+    auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
+    std::future<R> result = task->get_future();
+    Queue([task] { (*task)(); });
+    return result;
+  }
+
+  /// True when a future is ready (its job has run).
+  template <class R>
+  static bool Ready(const std::future<R>& f) {
+    return f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+
+ private:
+  void Queue(std::function<void()> job);
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace engine
