@@ -72,7 +72,8 @@ TEST_F(CachedCustomerTest, DrawsWhatAFreshDrawShowsWhileBlinkingAndCutting) {
   // The next customer slides in as this one slides out: both layers move every frame.
   LevelManager::Instance->LoadOtherHuman();
   for (int i = 0; i < 20; ++i) same("the customers exchanged");
-  EXPECT_GE(backend.layerDirectDraws(), 1u) << "customers sliding: drawn straight onto the frame";
+  // A layer that only moves is put from its kept picture at whole pixels.
+  EXPECT_GE(backend.layerMoves(), 1u) << "customers sliding: their kept pictures put at each new place";
 }
 
 }  // namespace
