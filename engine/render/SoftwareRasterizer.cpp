@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,11 @@ constexpr std::int64_t kOne = 1 << kSubBits;
 constexpr float kFar = 1 << 20;
 
 constexpr std::uint32_t kRB = 0x00FF00FFu;
+
+// The widest path asked for (UsePath); one the build or the processor lacks
+// is passed over for the next narrower.
+std::atomic<RasterPath> gPath{RasterPath::Avx2};
+bool Allows(RasterPath path) { return gPath.load(std::memory_order_relaxed) >= path; }
 
 std::uint32_t Load(const std::uint8_t* p) {
   std::uint32_t w;
@@ -245,10 +251,10 @@ class Rows {
   void operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
     int i = 0;
 #if defined(SNIP_RASTER_AVX2)
-    if (kHasAvx2) i = RowAvx2<kTint, kStore>(dst, src, n, tint_.word, tint_.alpha);
+    if (kHasAvx2 && Allows(RasterPath::Avx2)) i = RowAvx2<kTint, kStore>(dst, src, n, tint_.word, tint_.alpha);
 #endif
 #if defined(__SSE2__)
-    if (i == 0) i = sse_(dst, src, n);
+    if (i == 0 && Allows(RasterPath::Sse2)) i = sse_(dst, src, n);
 #endif
     for (; i < n; ++i) {
       const std::uint32_t s = tint_(Load(src + i * 4));
@@ -319,7 +325,7 @@ struct Axis {
     // Four at a time with the same float operations, while every coordinate
     // is well inside the range where truncation gives the floor exactly.
     const auto at = [&](int k) { return t0 + (static_cast<float>(p0 + k) + 0.5f - e0) * step; };
-    if (bilinear && n >= 4 && std::fabs(at(0)) < 1e6f && std::fabs(at(n - 1)) < 1e6f)
+    if (Allows(RasterPath::Sse2) && bilinear && n >= 4 && std::fabs(at(0)) < 1e6f && std::fabs(at(n - 1)) < 1e6f)
       i = BuildSse(p0, n, e0, t0, step, size);
 #endif
     for (; i < n; ++i) {
@@ -456,7 +462,7 @@ void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, cons
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
     int x = r.x0;
 #if defined(__SSE2__)
-    {
+    if (Allows(RasterPath::Sse2)) {
       const int i = x - ax, n = r.x1 - r.x0;
       x += store ? ScaledRowAny<true>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint)
                  : ScaledRowAny<false>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint);
@@ -501,26 +507,27 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
   const std::uint8_t* ra = bytes + ya * pitch;
   const std::uint8_t* rb = bytes + yb * pitch;
 #if defined(__SSE2__)
-  // The same three lerps, the two across at once: lanes of 16 bits hold a
-  // channel times a weight of at most 256.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
-                                                            _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
-                                         zero);
-  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
-                                                             _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
-                                          zero);
-  const __m128i across =
-      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
-                                   _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
-                     8);
-  const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
-  const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
-  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
-#else
-  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
+  if (Allows(RasterPath::Sse2)) {
+    // The same three lerps, the two across at once: lanes of 16 bits hold a
+    // channel times a weight of at most 256.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
+                                                              _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
+                                           zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
+                                                               _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
+                                            zero);
+    const __m128i across =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
+                                     _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
+                       8);
+    const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
+    const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+  }
 #endif
+  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -628,6 +635,19 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
 }
 
 }  // namespace
+
+std::vector<RasterPath> SoftwareRasterizer::Paths() {
+  std::vector<RasterPath> paths{RasterPath::Scalar};
+#if defined(__SSE2__)
+  paths.push_back(RasterPath::Sse2);
+#endif
+#if defined(SNIP_RASTER_AVX2)
+  if (kHasAvx2) paths.push_back(RasterPath::Avx2);
+#endif
+  return paths;
+}
+
+RasterPath SoftwareRasterizer::UsePath(RasterPath path) { return gPath.exchange(path, std::memory_order_relaxed); }
 
 void RasterImage::Assign(const Texture& texture) {
   width_ = texture.width();

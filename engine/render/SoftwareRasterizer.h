@@ -105,8 +105,18 @@ struct RasterBlit {
   Rgba8 color;
 };
 
+/// The processor's instructions rows are drawn with. Every path draws the
+/// same pixels; the widest that the build and the processor have is taken
+/// unless a narrower one is asked for (to compare them, or to time one).
+enum class RasterPath { Scalar, Sse2, Avx2 };
+
 class SoftwareRasterizer {
  public:
+  /// The paths this build can take on this processor, narrowest first.
+  static std::vector<RasterPath> Paths();
+  /// Draws with `path` from now on, in every rasterizer, or with the widest
+  /// of Paths() narrower than it; returns the path asked for before.
+  static RasterPath UsePath(RasterPath path);
   /// Sets every pixel of `target` to the opaque `color`.
   static void Clear(RasterTarget target, Rgba8 color);
   /// Draws triangles (three corners each) with `image` (null: the colour
