@@ -12,6 +12,10 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define SNIP_RASTER_NEON 1
+#endif
 
 namespace engine {
 
@@ -31,8 +35,8 @@ constexpr std::uint32_t kRB = 0x00FF00FFu;
 
 // The widest path asked for (UsePath); one the build or the processor lacks
 // is passed over for the next narrower.
-std::atomic<RasterPath> gPath{RasterPath::Avx2};
-bool Allows(RasterPath path) { return gPath.load(std::memory_order_relaxed) >= path; }
+std::atomic<RasterPath> gPath{RasterPath::Neon};
+[[maybe_unused]] bool Allows(RasterPath path) { return gPath.load(std::memory_order_relaxed) >= path; }
 
 std::uint32_t Load(const std::uint8_t* p) {
   std::uint32_t w;
@@ -236,6 +240,73 @@ SNIP_AVX2 int RowAvx2(std::uint32_t* dst, const std::uint8_t* src, int n, std::u
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
+#if defined(SNIP_RASTER_NEON)
+// Four pixels at a time on ARM64, with RowSse's arithmetic lane for lane
+// (the same rounding, the same saturation when packing) and its ragged end.
+uint16x8_t Div255x16(uint16x8_t x) {  // x / 255 rounded, as Mul8
+  x = vaddq_u16(x, vdupq_n_u16(128));
+  return vshrq_n_u16(vaddq_u16(x, vshrq_n_u16(x, 8)), 8);
+}
+uint16x8_t Over16x2(uint16x8_t s, uint16x8_t d) {
+  // Each pixel's alpha (lanes 3 and 7) in all four of its lanes.
+  constexpr std::uint8_t kAlphaBytes[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
+  const uint16x8_t alphas = vreinterpretq_u16_u8(vqtbl1q_u8(vreinterpretq_u8_u16(s), vld1q_u8(kAlphaBytes)));
+  return vaddq_u16(s, Div255x16(vmulq_u16(d, vsubq_u16(vdupq_n_u16(255), alphas))));
+}
+
+template <Tint kTint, bool kStore>
+class RowNeon {
+ public:
+  explicit RowNeon(const Tinter& tint)
+      : tints_(kTint == Tint::Alpha ? vdupq_n_u16(static_cast<std::uint16_t>(tint.alpha)) : Lanes(tint.word)),
+        tintOpaque_(kTint == Tint::None || (kTint == Tint::Full && (tint.word >> 24) == 255)) {}
+
+  /// Pixels done: all of them but a row shorter than four.
+  int operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
+    if (n < 4) return 0;
+    const bool ragged = n % 4 != 0;
+    const uint8x16_t last = ragged ? Four(src + (n - 4) * 4, dst + n - 4) : vdupq_n_u8(0);
+    for (int i = 0; i + 4 <= n; i += 4) vst1q_u8(reinterpret_cast<std::uint8_t*>(dst + i), Four(src + i * 4, dst + i));
+    if (ragged) vst1q_u8(reinterpret_cast<std::uint8_t*>(dst + n - 4), last);
+    return n;
+  }
+
+ private:
+  static uint16x8_t Lanes(std::uint32_t t) {
+    const std::uint16_t lanes[8] = {
+        static_cast<std::uint16_t>(t & 255),         static_cast<std::uint16_t>((t >> 8) & 255),
+        static_cast<std::uint16_t>((t >> 16) & 255), static_cast<std::uint16_t>(t >> 24),
+        static_cast<std::uint16_t>(t & 255),         static_cast<std::uint16_t>((t >> 8) & 255),
+        static_cast<std::uint16_t>((t >> 16) & 255), static_cast<std::uint16_t>(t >> 24)};
+    return vld1q_u16(lanes);
+  }
+  uint8x16_t Four(const std::uint8_t* from, const std::uint32_t* to) const {
+    const uint8x16_t s8 = vld1q_u8(from);
+    const uint8x16_t d8 = vld1q_u8(reinterpret_cast<const std::uint8_t*>(to));
+    bool cover = kStore;
+    if constexpr (!kStore) {
+      // Four clear texels leave the pixels as they are (the edges of a round sprite).
+      const uint32x4_t words = vreinterpretq_u32_u8(s8);
+      if (vmaxvq_u32(words) == 0) return d8;
+      cover = tintOpaque_ && vminvq_u32(vshrq_n_u32(words, 24)) == 255;
+    }
+    uint16x8_t lo = vmovl_u8(vget_low_u8(s8)), hi = vmovl_u8(vget_high_u8(s8));
+    if constexpr (kTint != Tint::None) {
+      lo = Div255x16(vmulq_u16(lo, tints_));
+      hi = Div255x16(vmulq_u16(hi, tints_));
+    }
+    if (!cover) {
+      lo = Over16x2(lo, vmovl_u8(vget_low_u8(d8)));
+      hi = Over16x2(hi, vmovl_u8(vget_high_u8(d8)));
+    }
+    return vcombine_u8(vqmovn_u16(lo), vqmovn_u16(hi));
+  }
+
+  uint16x8_t tints_;
+  bool tintOpaque_;
+};
+#endif
+
 // Rows of texels tinted over (or, when the result is opaque, into) pixels.
 template <Tint kTint, bool kStore>
 class Rows {
@@ -245,6 +316,10 @@ class Rows {
 #if defined(__SSE2__)
         ,
         sse_(tint)
+#endif
+#if defined(SNIP_RASTER_NEON)
+        ,
+        neon_(tint)
 #endif
   {
   }
@@ -256,6 +331,9 @@ class Rows {
 #if defined(__SSE2__)
     if (i == 0 && Allows(RasterPath::Sse2)) i = sse_(dst, src, n);
 #endif
+#if defined(SNIP_RASTER_NEON)
+    if (Allows(RasterPath::Neon)) i = neon_(dst, src, n);
+#endif
     for (; i < n; ++i) {
       const std::uint32_t s = tint_(Load(src + i * 4));
       dst[i] = kStore ? s : Over(s, dst[i]);
@@ -266,6 +344,9 @@ class Rows {
   Tinter tint_;
 #if defined(__SSE2__)
   RowSse<kTint, kStore> sse_;
+#endif
+#if defined(SNIP_RASTER_NEON)
+  RowNeon<kTint, kStore> neon_;
 #endif
 };
 
@@ -643,6 +724,9 @@ std::vector<RasterPath> SoftwareRasterizer::Paths() {
 #endif
 #if defined(SNIP_RASTER_AVX2)
   if (kHasAvx2) paths.push_back(RasterPath::Avx2);
+#endif
+#if defined(SNIP_RASTER_NEON)
+  paths.push_back(RasterPath::Neon);
 #endif
   return paths;
 }

@@ -108,14 +108,17 @@ struct RasterBlit {
 /// The processor's instructions rows are drawn with. Every path draws the
 /// same pixels; the widest that the build and the processor have is taken
 /// unless a narrower one is asked for (to compare them, or to time one).
-enum class RasterPath { Scalar, Sse2, Avx2 };
+/// x86-64 has SSE2 everywhere and AVX2 on most processors; ARM64 has NEON
+/// (its rows, the texel-for-pixel ones; it samples scaled draws as the
+/// scalar path does).
+enum class RasterPath { Scalar, Sse2, Avx2, Neon };
 
 class SoftwareRasterizer {
  public:
   /// The paths this build can take on this processor, narrowest first.
   static std::vector<RasterPath> Paths();
-  /// Draws with `path` from now on, in every rasterizer, or with the widest
-  /// of Paths() narrower than it; returns the path asked for before.
+  /// Draws with `path` from now on, in every rasterizer, or with the last of
+  /// Paths() before it in RasterPath's order; returns the path asked for before.
   static RasterPath UsePath(RasterPath path);
   /// Sets every pixel of `target` to the opaque `color`.
   static void Clear(RasterTarget target, Rgba8 color);

@@ -20,6 +20,8 @@ const char* Name(RasterPath path) {
       return "SSE2";
     case RasterPath::Avx2:
       return "AVX2";
+    case RasterPath::Neon:
+      return "NEON";
   }
   return "?";
 }
@@ -99,8 +101,8 @@ TEST(RasterPaths, EveryPathDrawsTheSamePixels) {
   std::string names;
   for (RasterPath p : paths) names += std::string(names.empty() ? "" : ", ") + Name(p);
   std::printf("rasterizer paths compared: %s\n", names.c_str());
-#if defined(__SSE2__)
-  EXPECT_GE(paths.size(), 2u) << "an SSE2 build compares its SIMD rows with the scalar ones";
+#if defined(__SSE2__) || defined(__aarch64__)
+  EXPECT_GE(paths.size(), 2u) << "the SIMD rows are compared with the scalar ones";
 #endif
 
   const Pictures pictures;
