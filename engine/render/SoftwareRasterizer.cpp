@@ -389,6 +389,12 @@ float Snap(float t) {
   return std::fabs(t - n) < 1e-3f ? n : t;
 }
 
+// `v` kept to [lo, hi], NaN to lo. Beyond a picture every sample is its edge
+// texel, so texel coordinates are kept to a little past it before they
+// become whole texels: a float too large for an int converts to a different
+// int on each processor (and NaN to any).
+float Within(float v, float lo, float hi) { return v > lo ? std::min(v, hi) : lo; }
+
 // Sampling positions along one axis: for each pixel, the texel(s) and the
 // weight of the second.
 struct Axis {
@@ -412,11 +418,11 @@ struct Axis {
     for (; i < n; ++i) {
       const float t = Snap(t0 + (static_cast<float>(p0 + i) + 0.5f - e0) * step);
       if (!bilinear) {
-        first[i] = second[i] = std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
+        first[i] = second[i] = static_cast<int>(std::floor(Within(t, 0, static_cast<float>(size - 1))));
         weight[i] = 0;
         continue;
       }
-      const float f = t - 0.5f;
+      const float f = Within(t - 0.5f, -1, static_cast<float>(size));
       const float fl = std::floor(f);
       const int k = static_cast<int>(fl);
       first[i] = std::clamp(k, 0, size - 1);
@@ -567,15 +573,15 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
   const int w = image.width(), h = image.height();
   const std::size_t pitch = static_cast<std::size_t>(w) * 4;
   if (!image.bilinear) {
-    const int x = std::clamp(static_cast<int>(std::floor(Snap(u))), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(Snap(v))), 0, h - 1);
+    const auto x = static_cast<int>(std::floor(Within(Snap(u), 0, static_cast<float>(w - 1))));
+    const auto y = static_cast<int>(std::floor(Within(Snap(v), 0, static_cast<float>(h - 1))));
     return Load(bytes + y * pitch + static_cast<std::size_t>(x) * 4);
   }
   // Beyond the first or the last texel centre both neighbours are the edge
   // texel, so the coordinate is clamped first (any weight then gives that
   // texel) and the floor is a truncation of a small number.
-  const float fu = std::clamp(u - 0.5f, -1.0f, static_cast<float>(w));
-  const float fv = std::clamp(v - 0.5f, -1.0f, static_cast<float>(h));
+  const float fu = Within(u - 0.5f, -1.0f, static_cast<float>(w));
+  const float fv = Within(v - 0.5f, -1.0f, static_cast<float>(h));
   const auto floorOf = [](float f) {
     const int i = static_cast<int>(f);
     return static_cast<float>(i) > f ? i - 1 : i;

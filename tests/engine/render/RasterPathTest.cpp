@@ -221,5 +221,53 @@ TEST(RasterPaths, EveryPathDrawsTheSamePixels) {
   }
 }
 
+// Texture coordinates far beyond the picture (a sprite scrolled a long way,
+// a broken animation curve) are clamped to its edge, as the GPU clamps them:
+// the texel of the edge they lie beyond on every path and every processor.
+// Converting such a coordinate to a whole texel without clamping it first
+// gave the far edge on x86-64 and the near one on ARM64.
+TEST(RasterPaths, CoordinatesFarBeyondThePictureTakeItsEdgeOnEveryPath) {
+  PathGuard guard;
+  Texture texture(4, 2, TextureFormat::RGB24);
+  const Rgba8 left{200, 10, 10, 255}, middle{90, 90, 90, 255}, right{10, 10, 200, 255};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) texture.SetPixel32(x, y, x == 0 ? left : x == 3 ? right : middle);
+  RasterImage bilinear, nearest;
+  bilinear.Assign(texture);
+  nearest.Assign(texture);
+  nearest.bilinear = false;
+  const auto word = [](Rgba8 c) {
+    return static_cast<std::uint32_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24;
+  };
+  struct Case {
+    const char* what;
+    float u0, u1;
+    bool bilinear;
+    Rgba8 edge;
+  } cases[] = {
+      {"far right, bilinear", 3e9f, 4e9f, true, right},
+      {"far left, bilinear", -4e9f, -3e9f, true, left},
+      {"far right, nearest", 3e9f, 4e9f, false, right},
+      {"far left, nearest", -4e9f, -3e9f, false, left},
+      {"right, near the largest float", 1e37f, 5e37f, true, right},
+  };
+  // Straight (a rectangle's sampled rows) and turned a little (the
+  // triangles' samples), over more than the whole target.
+  for (const Case& c : cases)
+    for (float turn : {0.0f, 0.01f})
+      for (RasterPath path : SoftwareRasterizer::Paths()) {
+        SCOPED_TRACE(std::string(c.what) + (turn != 0 ? ", turned, " : ", ") + Name(path));
+        SoftwareRasterizer::UsePath(path);
+        SoftwareRasterizer rasterizer;
+        std::vector<std::uint32_t> pixels(16 * 4, 0);
+        std::vector<RasterVertex> corners = Quad(-4, -4, 20, 8, kWhite, turn);
+        for (RasterVertex& corner : corners) corner.u = corner.u == 0 ? c.u0 : c.u1;
+        rasterizer.Draw({pixels.data(), 16, 4, 16}, c.bilinear ? &bilinear : &nearest, corners, {0, 0, 16, 4});
+        int wrong = 0;
+        for (std::uint32_t p : pixels) wrong += p != word(c.edge);
+        EXPECT_EQ(wrong, 0) << "first pixel " << std::hex << pixels[0];
+      }
+}
+
 }  // namespace
 }  // namespace engine::test
