@@ -15,9 +15,9 @@
 // texel-for-pixel copy or blend at the texture's own size, and for a texture
 // drawn at another size a scaled copy that is kept while the same size is
 // drawn frame after frame. Such rectangles come down to blits (RasterBlit);
-// their rows are blended four pixels at a time (eight where the processor
-// has AVX2), and a picture with alpha only between the clear ends of each
-// of its rows.
+// their rows are blended four pixels at a time (SSE2 on x86-64, NEON on
+// ARM64; eight where the processor has AVX2), and a picture with alpha only
+// between the clear ends of each of its rows.
 
 #include <array>
 #include <cstdint>
