@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,10 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define SNIP_RASTER_NEON 1
 #endif
 
 namespace engine {
@@ -28,6 +33,11 @@ constexpr std::int64_t kOne = 1 << kSubBits;
 constexpr float kFar = 1 << 20;
 
 constexpr std::uint32_t kRB = 0x00FF00FFu;
+
+// The widest path asked for (UsePath); one the build or the processor lacks
+// is passed over for the next narrower.
+std::atomic<RasterPath> gPath{RasterPath::Neon};
+[[maybe_unused]] bool Allows(RasterPath path) { return gPath.load(std::memory_order_relaxed) >= path; }
 
 std::uint32_t Load(const std::uint8_t* p) {
   std::uint32_t w;
@@ -231,6 +241,73 @@ SNIP_AVX2 int RowAvx2(std::uint32_t* dst, const std::uint8_t* src, int n, std::u
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
+#if defined(SNIP_RASTER_NEON)
+// Four pixels at a time on ARM64, with RowSse's arithmetic lane for lane
+// (the same rounding, the same saturation when packing) and its ragged end.
+uint16x8_t Div255x16(uint16x8_t x) {  // x / 255 rounded, as Mul8
+  x = vaddq_u16(x, vdupq_n_u16(128));
+  return vshrq_n_u16(vaddq_u16(x, vshrq_n_u16(x, 8)), 8);
+}
+uint16x8_t Over16x2(uint16x8_t s, uint16x8_t d) {
+  // Each pixel's alpha (lanes 3 and 7) in all four of its lanes.
+  constexpr std::uint8_t kAlphaBytes[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
+  const uint16x8_t alphas = vreinterpretq_u16_u8(vqtbl1q_u8(vreinterpretq_u8_u16(s), vld1q_u8(kAlphaBytes)));
+  return vaddq_u16(s, Div255x16(vmulq_u16(d, vsubq_u16(vdupq_n_u16(255), alphas))));
+}
+
+template <Tint kTint, bool kStore>
+class RowNeon {
+ public:
+  explicit RowNeon(const Tinter& tint)
+      : tints_(kTint == Tint::Alpha ? vdupq_n_u16(static_cast<std::uint16_t>(tint.alpha)) : Lanes(tint.word)),
+        tintOpaque_(kTint == Tint::None || (kTint == Tint::Full && (tint.word >> 24) == 255)) {}
+
+  /// Pixels done: all of them but a row shorter than four.
+  int operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
+    if (n < 4) return 0;
+    const bool ragged = n % 4 != 0;
+    const uint8x16_t last = ragged ? Four(src + (n - 4) * 4, dst + n - 4) : vdupq_n_u8(0);
+    for (int i = 0; i + 4 <= n; i += 4) vst1q_u8(reinterpret_cast<std::uint8_t*>(dst + i), Four(src + i * 4, dst + i));
+    if (ragged) vst1q_u8(reinterpret_cast<std::uint8_t*>(dst + n - 4), last);
+    return n;
+  }
+
+ private:
+  static uint16x8_t Lanes(std::uint32_t t) {
+    const std::uint16_t lanes[8] = {
+        static_cast<std::uint16_t>(t & 255),         static_cast<std::uint16_t>((t >> 8) & 255),
+        static_cast<std::uint16_t>((t >> 16) & 255), static_cast<std::uint16_t>(t >> 24),
+        static_cast<std::uint16_t>(t & 255),         static_cast<std::uint16_t>((t >> 8) & 255),
+        static_cast<std::uint16_t>((t >> 16) & 255), static_cast<std::uint16_t>(t >> 24)};
+    return vld1q_u16(lanes);
+  }
+  uint8x16_t Four(const std::uint8_t* from, const std::uint32_t* to) const {
+    const uint8x16_t s8 = vld1q_u8(from);
+    const uint8x16_t d8 = vld1q_u8(reinterpret_cast<const std::uint8_t*>(to));
+    bool cover = kStore;
+    if constexpr (!kStore) {
+      // Four clear texels leave the pixels as they are (the edges of a round sprite).
+      const uint32x4_t words = vreinterpretq_u32_u8(s8);
+      if (vmaxvq_u32(words) == 0) return d8;
+      cover = tintOpaque_ && vminvq_u32(vshrq_n_u32(words, 24)) == 255;
+    }
+    uint16x8_t lo = vmovl_u8(vget_low_u8(s8)), hi = vmovl_u8(vget_high_u8(s8));
+    if constexpr (kTint != Tint::None) {
+      lo = Div255x16(vmulq_u16(lo, tints_));
+      hi = Div255x16(vmulq_u16(hi, tints_));
+    }
+    if (!cover) {
+      lo = Over16x2(lo, vmovl_u8(vget_low_u8(d8)));
+      hi = Over16x2(hi, vmovl_u8(vget_high_u8(d8)));
+    }
+    return vcombine_u8(vqmovn_u16(lo), vqmovn_u16(hi));
+  }
+
+  uint16x8_t tints_;
+  bool tintOpaque_;
+};
+#endif
+
 // Rows of texels tinted over (or, when the result is opaque, into) pixels.
 template <Tint kTint, bool kStore>
 class Rows {
@@ -241,15 +318,22 @@ class Rows {
         ,
         sse_(tint)
 #endif
+#if defined(SNIP_RASTER_NEON)
+        ,
+        neon_(tint)
+#endif
   {
   }
   void operator()(std::uint32_t* dst, const std::uint8_t* src, int n) const {
     int i = 0;
 #if defined(SNIP_RASTER_AVX2)
-    if (kHasAvx2) i = RowAvx2<kTint, kStore>(dst, src, n, tint_.word, tint_.alpha);
+    if (kHasAvx2 && Allows(RasterPath::Avx2)) i = RowAvx2<kTint, kStore>(dst, src, n, tint_.word, tint_.alpha);
 #endif
 #if defined(__SSE2__)
-    if (i == 0) i = sse_(dst, src, n);
+    if (i == 0 && Allows(RasterPath::Sse2)) i = sse_(dst, src, n);
+#endif
+#if defined(SNIP_RASTER_NEON)
+    if (Allows(RasterPath::Neon)) i = neon_(dst, src, n);
 #endif
     for (; i < n; ++i) {
       const std::uint32_t s = tint_(Load(src + i * 4));
@@ -261,6 +345,9 @@ class Rows {
   Tinter tint_;
 #if defined(__SSE2__)
   RowSse<kTint, kStore> sse_;
+#endif
+#if defined(SNIP_RASTER_NEON)
+  RowNeon<kTint, kStore> neon_;
 #endif
 };
 
@@ -303,6 +390,12 @@ float Snap(float t) {
   return std::fabs(t - n) < 1e-3f ? n : t;
 }
 
+// `v` kept to [lo, hi], NaN to lo. Beyond a picture every sample is its edge
+// texel, so texel coordinates are kept to a little past it before they
+// become whole texels: a float too large for an int converts to a different
+// int on each processor (and NaN to any).
+float Within(float v, float lo, float hi) { return v > lo ? std::min(v, hi) : lo; }
+
 // Sampling positions along one axis: for each pixel, the texel(s) and the
 // weight of the second.
 struct Axis {
@@ -320,17 +413,17 @@ struct Axis {
     // Four at a time with the same float operations, while every coordinate
     // is well inside the range where truncation gives the floor exactly.
     const auto at = [&](int k) { return t0 + (static_cast<float>(p0 + k) + 0.5f - e0) * step; };
-    if (bilinear && n >= 4 && std::fabs(at(0)) < 1e6f && std::fabs(at(n - 1)) < 1e6f)
+    if (Allows(RasterPath::Sse2) && bilinear && n >= 4 && std::fabs(at(0)) < 1e6f && std::fabs(at(n - 1)) < 1e6f)
       i = BuildSse(p0, n, e0, t0, step, size);
 #endif
     for (; i < n; ++i) {
       const float t = Snap(t0 + (static_cast<float>(p0 + i) + 0.5f - e0) * step);
       if (!bilinear) {
-        first[i] = second[i] = std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
+        first[i] = second[i] = static_cast<int>(std::floor(Within(t, 0, static_cast<float>(size - 1))));
         weight[i] = 0;
         continue;
       }
-      const float f = t - 0.5f;
+      const float f = Within(t - 0.5f, -1, static_cast<float>(size));
       const float fl = std::floor(f);
       const int k = static_cast<int>(fl);
       first[i] = std::clamp(k, 0, size - 1);
@@ -457,7 +550,7 @@ void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, cons
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
     int x = r.x0;
 #if defined(__SSE2__)
-    {
+    if (Allows(RasterPath::Sse2)) {
       const int i = x - ax, n = r.x1 - r.x0;
       x += store ? ScaledRowAny<true>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint)
                  : ScaledRowAny<false>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint);
@@ -481,15 +574,15 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
   const int w = image.width(), h = image.height();
   const std::size_t pitch = static_cast<std::size_t>(w) * 4;
   if (!image.bilinear) {
-    const int x = std::clamp(static_cast<int>(std::floor(Snap(u))), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(Snap(v))), 0, h - 1);
+    const auto x = static_cast<int>(std::floor(Within(Snap(u), 0, static_cast<float>(w - 1))));
+    const auto y = static_cast<int>(std::floor(Within(Snap(v), 0, static_cast<float>(h - 1))));
     return Load(bytes + y * pitch + static_cast<std::size_t>(x) * 4);
   }
   // Beyond the first or the last texel centre both neighbours are the edge
   // texel, so the coordinate is clamped first (any weight then gives that
   // texel) and the floor is a truncation of a small number.
-  const float fu = std::clamp(u - 0.5f, -1.0f, static_cast<float>(w));
-  const float fv = std::clamp(v - 0.5f, -1.0f, static_cast<float>(h));
+  const float fu = Within(u - 0.5f, -1.0f, static_cast<float>(w));
+  const float fv = Within(v - 0.5f, -1.0f, static_cast<float>(h));
   const auto floorOf = [](float f) {
     const int i = static_cast<int>(f);
     return static_cast<float>(i) > f ? i - 1 : i;
@@ -502,26 +595,27 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
   const std::uint8_t* ra = bytes + ya * pitch;
   const std::uint8_t* rb = bytes + yb * pitch;
 #if defined(__SSE2__)
-  // The same three lerps, the two across at once: lanes of 16 bits hold a
-  // channel times a weight of at most 256.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
-                                                            _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
-                                         zero);
-  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
-                                                             _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
-                                          zero);
-  const __m128i across =
-      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
-                                   _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
-                     8);
-  const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
-  const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
-  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
-#else
-  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
+  if (Allows(RasterPath::Sse2)) {
+    // The same three lerps, the two across at once: lanes of 16 bits hold a
+    // channel times a weight of at most 256.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
+                                                              _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
+                                           zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
+                                                               _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
+                                            zero);
+    const __m128i across =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
+                                     _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
+                       8);
+    const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
+    const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+  }
 #endif
+  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -629,6 +723,22 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
 }
 
 }  // namespace
+
+std::vector<RasterPath> SoftwareRasterizer::Paths() {
+  std::vector<RasterPath> paths{RasterPath::Scalar};
+#if defined(__SSE2__)
+  paths.push_back(RasterPath::Sse2);
+#endif
+#if defined(SNIP_RASTER_AVX2)
+  if (kHasAvx2) paths.push_back(RasterPath::Avx2);
+#endif
+#if defined(SNIP_RASTER_NEON)
+  paths.push_back(RasterPath::Neon);
+#endif
+  return paths;
+}
+
+RasterPath SoftwareRasterizer::UsePath(RasterPath path) { return gPath.exchange(path, std::memory_order_relaxed); }
 
 void RasterImage::Assign(const Texture& texture) {
   width_ = texture.width();

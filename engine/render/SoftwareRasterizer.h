@@ -15,9 +15,9 @@
 // texel-for-pixel copy or blend at the texture's own size, and for a texture
 // drawn at another size a scaled copy that is kept while the same size is
 // drawn frame after frame. Such rectangles come down to blits (RasterBlit);
-// their rows are blended four pixels at a time (eight where the processor
-// has AVX2), and a picture with alpha only between the clear ends of each
-// of its rows.
+// their rows are blended four pixels at a time (SSE2 on x86-64, NEON on
+// ARM64; eight where the processor has AVX2), and a picture with alpha only
+// between the clear ends of each of its rows.
 
 #include <array>
 #include <cstdint>
@@ -105,8 +105,21 @@ struct RasterBlit {
   Rgba8 color;
 };
 
+/// The processor's instructions rows are drawn with. Every path draws the
+/// same pixels; the widest that the build and the processor have is taken
+/// unless a narrower one is asked for (to compare them, or to time one).
+/// x86-64 has SSE2 everywhere and AVX2 on most processors; ARM64 has NEON
+/// (its rows, the texel-for-pixel ones; it samples scaled draws as the
+/// scalar path does).
+enum class RasterPath { Scalar, Sse2, Avx2, Neon };
+
 class SoftwareRasterizer {
  public:
+  /// The paths this build can take on this processor, narrowest first.
+  static std::vector<RasterPath> Paths();
+  /// Draws with `path` from now on, in every rasterizer, or with the last of
+  /// Paths() before it in RasterPath's order; returns the path asked for before.
+  static RasterPath UsePath(RasterPath path);
   /// Sets every pixel of `target` to the opaque `color`.
   static void Clear(RasterTarget target, Rgba8 color);
   /// Draws triangles (three corners each) with `image` (null: the colour
