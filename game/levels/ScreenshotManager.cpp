@@ -126,7 +126,14 @@ void ScreenshotManager::Capture() {
 void ScreenshotManager::Award() {
   SceneObject& body = Body();
   body.SetActive(true);
-  engine::tween::Scale(body, {1, 1, 1}, kPanelMove);
+  // The buttons are shown below at half size and grow with the body: a press
+  // aimed at a button's full-size place can miss it until the growth ends,
+  // which is why the trace marks that moment.
+  engine::Ref<ScreenshotManager> panel(this);
+  const std::uint64_t showing = showing_;
+  engine::tween::Scale(body, {1, 1, 1}, kPanelMove).OnComplete([panel, showing] {
+    if (panel && panel->showing_ == showing && !panel->movedOn_) engine::trace::Announce("live", {{"panel", "win"}});
+  });
   GetSkinIcon();
   for (const auto& g : images)
     if (g) engine::tween::Fade(*g, 1, kPanelMove);
