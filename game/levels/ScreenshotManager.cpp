@@ -173,7 +173,8 @@ void ScreenshotManager::ReleaseHearts() {
   const Vec3 target(heartTargetPoint, 0);
   for (int i = 0; static_cast<float>(i) < scoreNum; ++i) {
     SceneObject& heart = engine().Copy(*heartObj, &object());
-    // Pixels used as layout units, as the hearts' range has it.
+    // The range is in screen pixels, used as layout units: the two agree on
+    // the 1080-pixel reference screen the hearts are laid out for.
     heart.SetAnchoredPosition({random.Range(kHeartLow * screen.x, kHeartHigh * screen.x),
                                random.Range(kHeartLow * screen.y, kHeartHigh * screen.y)});
     const float s = random.Range(kHeartMinScale, kHeartMaxScale);
