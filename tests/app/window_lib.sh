@@ -76,6 +76,13 @@ fi
 # replaced before the first frame, and its id then names nothing.
 win=$(xdotool search --sync --onlyvisible --name "Snip Salon" | tail -1)
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
+# A window manager takes a mapped window over a moment later (it sets the
+# window's WM_STATE then); a request made before that, such as F11's
+# fullscreen, can go unanswered.
+if [ -n "${window_manager:-}" ]; then
+  for _ in $(seq 200); do xprop -id "$win" WM_STATE 2>/dev/null | grep -q "Normal" && break; sleep 0.05; done
+  xprop -id "$win" WM_STATE 2>/dev/null | grep -q "Normal" || fail "the window manager did not take the window over in 10 s"
+fi
 
 # Logical 1080 x 1920 fitted into the window, letterboxed.
 to_window() {  # logical x, y from the bottom -> window x y
