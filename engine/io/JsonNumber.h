@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/math/Math.h"
+
 namespace engine {
 
 /// The value as a finite float; nullopt when it is not a number or lies outside the float range.
@@ -16,6 +18,18 @@ inline std::optional<float> FiniteFloat(const nlohmann::json& j) {
   const double d = j.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(d);
+}
+
+/// Reads a point written [x, y], both finite floats, into `out`. Anything else
+/// (another length, a non-number, a number outside the float range) returns
+/// false and leaves `out` as it was, so a caller may keep a default.
+inline bool ReadPoint(const nlohmann::json& j, Vec2& out) {
+  if (!j.is_array() || j.size() != 2) return false;
+  const std::optional<float> x = FiniteFloat(j[0]);
+  const std::optional<float> y = FiniteFloat(j[1]);
+  if (!x || !y) return false;
+  out = {*x, *y};
+  return true;
 }
 
 }  // namespace engine

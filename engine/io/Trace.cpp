@@ -102,6 +102,12 @@ void Emit(std::string_view event, const Fields& fields) {
   if (std::fwrite(text.data(), 1, text.size(), s.file) != text.size()) Fail(s, errno);
 }
 
+void Announce(std::string_view event, const Fields& fields) {
+  Emit(event, fields);
+  State& s = state();
+  if (s.file && !s.failed && std::fflush(s.file) != 0) Fail(s, errno);
+}
+
 double Number(float value) {
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);

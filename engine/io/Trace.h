@@ -27,6 +27,10 @@ bool Close();
 bool Enabled();
 /// Appends {"frame":F,"event":event, ...fields}. Does nothing while off.
 void Emit(std::string_view event, const Fields& fields = Fields::object());
+/// Emit, then flush at once. For the moments another process watches the
+/// file for while the program runs (a window test waits for a panel's buttons
+/// to take presses): the other lines stay buffered until the buffer fills.
+void Announce(std::string_view event, const Fields& fields = Fields::object());
 /// A float as the shortest decimal that reads back as it, so that a field
 /// shows 763.052 rather than the double nearest to the float.
 double Number(float value);

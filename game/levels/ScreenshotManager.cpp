@@ -142,7 +142,14 @@ void ScreenshotManager::Capture() {
 void ScreenshotManager::Award() {
   SceneObject& body = Body();
   body.SetActive(true);
-  engine::tween::Scale(body, {1, 1, 1}, kPanelMove);
+  // The buttons are shown below at half size and grow with the body: a press
+  // aimed at a button's full-size place can miss it until the growth ends,
+  // which is why the trace marks that moment.
+  engine::Ref<ScreenshotManager> panel(this);
+  const std::uint64_t showing = showing_;
+  engine::tween::Scale(body, {1, 1, 1}, kPanelMove).OnComplete([panel, showing] {
+    if (panel && panel->showing_ == showing && !panel->movedOn_) engine::trace::Announce("live", {{"panel", "win"}});
+  });
   GetSkinIcon();
   for (const auto& g : images)
     if (g) engine::tween::Fade(*g, 1, kPanelMove);
@@ -189,7 +196,8 @@ void ScreenshotManager::ReleaseHearts() {
   const Vec3 target(heartTargetPoint, 0);
   for (int i = 0; static_cast<float>(i) < scoreNum; ++i) {
     SceneObject& heart = engine().Copy(*heartObj, &object());
-    // Pixels used as layout units, as the hearts' range has it.
+    // The range is in screen pixels, used as layout units: the two agree on
+    // the 1080-pixel reference screen the hearts are laid out for.
     heart.SetAnchoredPosition({random.Range(kHeartLow * screen.x, kHeartHigh * screen.x),
                                random.Range(kHeartLow * screen.y, kHeartHigh * screen.y)});
     const float s = random.Range(kHeartMinScale, kHeartMaxScale);

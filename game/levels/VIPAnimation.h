@@ -14,8 +14,9 @@
 //
 // For a streak resting at (x0, y0) on a screen W pixels wide, with
 // r = 1.7320508: sweep-in target (0, y0 + (W div 2 - x0) r / 3), fly-off
-// target (x0 + 3 W, y0 + r W), in anchored positions (pixels used as layout
-// units, as the design states them).
+// target (x0 + 3 W, y0 + r W), in anchored positions. W is in screen pixels
+// though anchored positions are layout units: the two agree on the 1080-pixel
+// reference screen the announcement is laid out for.
 //
 // Scene contract: at least six children in this order: the four elements
 // (inactive in the scene), then the two streaks. The object itself starts

@@ -37,15 +37,6 @@ std::string Number(float v) {
   return buf;
 }
 
-bool ReadPoint(const json& j, engine::Vec2& out) {
-  if (!j.is_array() || j.size() != 2) return false;
-  auto x = engine::FiniteFloat(j[0]);
-  auto y = engine::FiniteFloat(j[1]);
-  if (!x || !y) return false;
-  out = {*x, *y};
-  return true;
-}
-
 bool ReadDots(const json& doc, const char* key, std::vector<engine::Vec2>& out, std::string& error) {
   auto it = doc.find(key);
   if (it == doc.end() || !it->is_array()) {
@@ -55,7 +46,7 @@ bool ReadDots(const json& doc, const char* key, std::vector<engine::Vec2>& out, 
   out.reserve(it->size());
   for (const json& p : *it) {
     engine::Vec2 v;
-    if (!ReadPoint(p, v)) {
+    if (!engine::ReadPoint(p, v)) {
       error = std::string("a dot of \"") + key + "\" is not [x, y]";
       return false;
     }
@@ -118,8 +109,9 @@ std::optional<HairLayoutFrame> LoadHairLayoutFrame(std::string_view name, const 
   }
   const json customer = doc.value("/play/customer"_json_pointer, json::object());
   engine::Vec2 headCentre, face;
-  if (!customer.contains("headCentre") || !ReadPoint(customer["headCentre"], headCentre) ||
-      !customer.contains("Face") || !customer["Face"].contains("pos") || !ReadPoint(customer["Face"]["pos"], face)) {
+  if (!customer.contains("headCentre") || !engine::ReadPoint(customer["headCentre"], headCentre) ||
+      !customer.contains("Face") || !customer["Face"].contains("pos") ||
+      !engine::ReadPoint(customer["Face"]["pos"], face)) {
     error = artLayoutPath + " has no play.customer.headCentre or play.customer.Face.pos";
     return std::nullopt;
   }
@@ -162,7 +154,7 @@ std::optional<HairLayout> ParseHairLayout(std::string_view text, std::string& er
   }
   layout.picture = doc["picture"].get<std::string>();
   if (doc.contains("seed") && doc["seed"].is_number_unsigned()) layout.seed = doc["seed"].get<std::uint64_t>();
-  if (!doc.contains("origin") || !ReadPoint(doc["origin"], layout.frame.origin)) {
+  if (!doc.contains("origin") || !engine::ReadPoint(doc["origin"], layout.frame.origin)) {
     error = "no \"origin\" [x, y]";
     return std::nullopt;
   }

@@ -100,17 +100,36 @@ void HumanManager::Start() {
   TraceAssembly();
 }
 
+// Each step takes its draws from the game's random source in turn, so the
+// steps run in this order always: a seed and a replay then give the same
+// customer, and the golden trace stays stable.
 void HumanManager::Assemble() {
-  GameManager& gm = *GameManager::Instance;
-  engine::Random& random = engine().random();
   engine::SceneObject& head = object().Child(0);
   engine::SceneObject* face = head.FindChild("Face");
+  DrawTone(head);
+  DrawFace(head, face);
+  DrawHair(head, face);
+  ShareTheMeter();
+  ColourTheHair();
+  // Cuts reach this customer through the clipper from now on.
+  MouseManager::Instance->humanManager = this;
+}
 
-  // A1-A2: skin tone 0 two times in ten.
-  const int s = random.Range(0, 10);
+// The tone comes first: the body, face and nose sprites are chosen within it.
+// The darker tone comes up two times in ten.
+void HumanManager::DrawTone(engine::SceneObject& head) {
+  const int s = engine().random().Range(0, 10);
   tone_ = s == 0 || s == 1 ? 0 : 1;
-  SetSprite(head.FindChild("Head"), At(gm.otherfaces, tone_, "head"), false);
-  // A3-A4: the VIP's sex follows the love level.
+  SetSprite(head.FindChild("Head"), At(GameManager::Instance->otherfaces, tone_, "head"), false);
+}
+
+// Sex, body, face, clothes, nose, eyes and the expression sets. The customer
+// at the end of the level row (dot 4) is the VIP, whose sex follows the love
+// level instead of the draw (the draw is still taken, so the draws after it
+// stay where they are).
+void HumanManager::DrawFace(engine::SceneObject& head, engine::SceneObject* face) {
+  GameManager& gm = *GameManager::Instance;
+  engine::Random& random = engine().random();
   sex = random.Range(0, 2);
   if (LevelManager::leveldotNum == 4) {
     const auto& p = GameManager::loveProgress;
@@ -119,7 +138,6 @@ void HumanManager::Assemble() {
     if (i == p.size()) i = 0;
     sex = static_cast<std::int32_t>(i % 2);
   }
-  // A5-A9: body, face, clothes, nose.
   const int b = random.Range(0, 2);
   SetSprite(head.FindChild("Body"), At(gm.bodys, sex + 2 * tone_, "body"), true);
   SetSprite(face, At(gm.faces, b + 2 * tone_, "face"), false);
@@ -129,11 +147,12 @@ void HumanManager::Assemble() {
   const SpriteList& noses = tone_ == 0 ? gm.blackNoses : gm.yellowNoses;
   SetSprite(face ? face->FindChild("Nose") : nullptr,
             At(noses, random.Range(0, static_cast<int>(noses.size())), "nose"), false);
-  // A10: both eyes alike.
+  // One draw for both eyes: a customer's eyes match.
   auto eye = At(gm.eyes, random.Range(0, static_cast<int>(gm.eyes.size())), "eye");
   if (face)
     for (EyeMoveWithMouse* e : face->GetInChildren<EyeMoveWithMouse>()) SetSprite(&e->object(), eye, false);
-  // A11-A12: the expression sets, shown at their resting step.
+  // The expression sets follow the meter as it fills; before the first cut
+  // they show their resting step.
   if (auto* set = AtSet(gm.eyebrows, random.Range(0, static_cast<int>(gm.eyebrows.size())), "eyebrow"))
     eyebrowSprites = *set;
   if (auto* set = AtSet(gm.mouths, random.Range(0, static_cast<int>(gm.mouths.size())), "mouth")) mouths = *set;
@@ -141,8 +160,13 @@ void HumanManager::Assemble() {
     eyelidSprites = *set;
   if (face)
     for (InitSprite* part : face->GetInChildren<InitSprite>()) part->Refresh();
+}
 
-  // A13-A15: the hair and moustache layouts (a tutorial template carries its own hair).
+// The hair (and for a man a moustache) is a layout of dots drawn from the
+// numbered templates. A tutorial customer carries the hair its lesson was
+// drawn for, so nothing is drawn in level 0.
+void HumanManager::DrawHair(engine::SceneObject& head, engine::SceneObject* face) {
+  engine::Random& random = engine().random();
   moustache.reset();
   moustacheCountTrans.reset();
   if (LevelManager::levelNum != 0) {
@@ -163,14 +187,22 @@ void HumanManager::Assemble() {
     }
   }
   if (head.childCount() > 1) hairCountTrans = &head.Child(1);
+}
 
-  // A16: one dot's share of the meter.
+// Every dot moves the meter by the same share, so cutting all the hair to
+// cut fills TRUESCORE of it and cutting all the hair to keep takes
+// FALSESCORE, whatever the layouts' dot counts.
+void HumanManager::ShareTheMeter() {
   const std::int32_t trueDots = GroupCount(hairCountTrans.get(), 1) + GroupCount(moustache.get(), 1);
   const std::int32_t falseDots = GroupCount(hairCountTrans.get(), 0) + GroupCount(moustache.get(), 0);
   trueScore = TRUESCORE / static_cast<float>(trueDots);
   falseScore = FALSESCORE / static_cast<float>(falseDots);
+}
 
-  // A17-A18: two different colours of the list, the cut one first.
+// Two different colours of the list (each draw takes its colour out of it),
+// so the hair to cut always stands apart from the hair to keep; the blink
+// starts from the colour of the hair to cut.
+void HumanManager::ColourTheHair() {
   const engine::Color trueColor = RandomColor();
   oldColor = trueColor;
   const engine::Color falseColor = RandomColor();
@@ -179,8 +211,6 @@ void HumanManager::Assemble() {
     if (auto* image = dot->object().Get<engine::Image>()) image->color = c;
     if (auto* burst = dot->object().Get<engine::ParticleSystem>()) burst->startColor = c;
   }
-  // A19.
-  MouseManager::Instance->humanManager = this;
 }
 
 engine::Color HumanManager::RandomColor() {

@@ -141,7 +141,13 @@ class HumanManager : public engine::Component {
   virtual void ChangeSpriteByProgress(float progress);
 
  private:
+  // Assembly, in the order its steps draw from the random source.
   void Assemble();
+  void DrawTone(engine::SceneObject& head);
+  void DrawFace(engine::SceneObject& head, engine::SceneObject* face);
+  void DrawHair(engine::SceneObject& head, engine::SceneObject* face);
+  void ShareTheMeter();
+  void ColourTheHair();
   engine::Color RandomColor();
   void TraceAssembly() const;
 

@@ -83,8 +83,9 @@ void MouseManager::FollowFinger(SceneObject& clipper, Vec2 pointer) {
   Vec2 local;
   if (canvas) engine::ScreenPointToLocalPointInRectangle(canvas->object(), pointer, &e.mainCamera(), local);
   clipper.SetLocalPosition({local.x, local.y, 0});
-  // The design's turn mixes a world point with a canvas-local position on
-  // purpose: with the game's camera the clipper leans away from the middle.
+  // The turn mixes a world point with a canvas-local position, and that is
+  // kept: under the game's camera the mix leans the clipper away from the
+  // middle of the screen, the way a hand holding it from below would.
   const Vec3 world = e.mainCamera().ScreenToWorld({pointer.x, pointer.y, 0});
   const Vec3 d = world - clipper.localPosition();
   clipper.SetRotation(std::atan2(d.y, d.x - 10) * kRadToDeg - 90);

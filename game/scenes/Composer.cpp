@@ -26,6 +26,12 @@ SceneObject& CreateCanvas(engine::Engine& e, engine::Canvas::Mode mode) {
   return canvas;
 }
 
+SceneObject* PassPresses(SceneObject* o) {
+  if (o)
+    for (engine::Graphic* g : o->GetInChildren<engine::Graphic>(true)) g->raycastTarget = false;
+  return o;
+}
+
 SceneObject& AddOutlinedText(SceneObject& parent, const std::string& text, float fontSize, Vec2 centre, Color fill,
                              Color outline, float outlineWidth, Vec2 anchor) {
   engine::Engine& e = parent.engine();

@@ -44,6 +44,11 @@ engine::SceneObject& AddOutlinedText(engine::SceneObject& parent, const std::str
                                      engine::Vec2 centre, engine::Color fill, engine::Color outline, float outlineWidth,
                                      engine::Vec2 anchor = kCentre);
 
+/// Makes `o` and everything below it (hidden parts too) let presses through
+/// to what lies beneath, as a label over a button must, and returns `o`
+/// (nullptr stays nullptr, so a missing layout element passes along).
+engine::SceneObject* PassPresses(engine::SceneObject* o);
+
 /// Places sprites and labels under a parent, from the manifest and layout.json.
 class Composer {
  public:

@@ -39,21 +39,12 @@ std::optional<std::string> ReadText(const std::string& path) {
   return text.str();
 }
 
-bool ReadPoint(const json& j, engine::Vec2& out) {
-  if (!j.is_array() || j.size() != 2) return false;
-  auto x = engine::FiniteFloat(j[0]);
-  auto y = engine::FiniteFloat(j[1]);
-  if (!x || !y) return false;
-  out = {*x, *y};
-  return true;
-}
-
 // An optional point member; false when it is there but not [x, y].
 bool ReadPointMember(const json& j, const char* key, std::optional<engine::Vec2>& out) {
   auto it = j.find(key);
   if (it == j.end()) return true;
   engine::Vec2 p;
-  if (!ReadPoint(*it, p)) return false;
+  if (!engine::ReadPoint(*it, p)) return false;
   out = p;
   return true;
 }
@@ -89,7 +80,7 @@ std::vector<SpriteInfo> ReadSprites(const json& doc, const std::string& path) {
     info.size = {*w, *h};
     info.file =
         entry.contains("file") && entry["file"].is_string() ? entry["file"].get<std::string>() : "art/" + name + ".png";
-    if (auto it = entry.find("pivot"); it != entry.end()) ReadPoint(*it, info.pivot);
+    if (auto it = entry.find("pivot"); it != entry.end()) engine::ReadPoint(*it, info.pivot);
     if (auto it = entry.find("slice"); it != entry.end() && it->is_array() && it->size() == 4)
       for (std::size_t i = 0; i < 4; ++i) info.slice[i] = engine::FiniteFloat((*it)[i]).value_or(0);
     info.note = StringMember(entry, "note");
@@ -164,7 +155,7 @@ const json* LayoutData::Find(std::string_view screenName, std::string_view path)
 
 engine::Vec2 LayoutData::screen() const {
   engine::Vec2 size{1080, 1920};
-  if (layout_ && layout_->contains("screen")) ReadPoint((*layout_)["screen"], size);
+  if (layout_ && layout_->contains("screen")) engine::ReadPoint((*layout_)["screen"], size);
   return size;
 }
 
@@ -202,7 +193,7 @@ std::optional<LayoutElement> LayoutData::Element(std::string_view screenName, st
 std::optional<engine::Vec2> LayoutData::Point(std::string_view screenName, std::string_view path) const {
   const json* j = Find(screenName, path);
   engine::Vec2 p;
-  if (!j || !ReadPoint(*j, p)) return std::nullopt;
+  if (!j || !engine::ReadPoint(*j, p)) return std::nullopt;
   return p;
 }
 

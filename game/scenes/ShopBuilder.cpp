@@ -19,13 +19,6 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 
-// A label that lets presses through to the button below it.
-SceneObject* Quiet(SceneObject* label) {
-  if (label)
-    if (auto* text = label->Get<engine::Text>()) text->raycastTarget = false;
-  return label;
-}
-
 // A button the size of the element's sprite at the element's place; the
 // element's image and label become its children.
 SceneObject* ButtonGroup(Composer& c, SceneObject& parent, const char* path, std::string_view sprite = {}) {
@@ -86,7 +79,7 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
   auto& group = root.Add<engine::ToggleGroup>();
   p.panel = c.Element(root, "shop", "panel", {0, 0}, 1, kBottomLeft);
   if (auto title = d.Element("shop", "title"); title && title->text)
-    p.title = Quiet(&c.Label(root, title->suggested, *title->text, title->textSize, c.textColor(), kBottomLeft));
+    p.title = PassPresses(&c.Label(root, title->suggested, *title->text, title->textSize, c.textColor(), kBottomLeft));
   for (const char* tab : {"tabEpic", "tabCommon"}) {
     auto el = d.Element("shop", tab);
     SceneObject* t = ButtonGroup(c, root, tab);
@@ -94,7 +87,7 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
     if (!t || !el) continue;
     c.Element(*t, "shop", tab, *el->pos, 1, kCentre);
     c.Element(*t, "shop", std::string(tab) + "/icon", *el->pos, 1, kCentre);
-    if (el->text) Quiet(&c.Label(*t, el->suggested, *el->text - *el->pos, 40, c.textColor(), kCentre));
+    if (el->text) PassPresses(&c.Label(*t, el->suggested, *el->text - *el->pos, 40, c.textColor(), kCentre));
   }
 
   Vec2 origin;
@@ -185,8 +178,8 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
     const Vec2 at = *d.Element("shop", "buy")->pos;
     p.buyImage = c.Element(*buy, "shop", "buy", at, 1, kCentre);
     // Black, as the buy button's state shows it while a clipper is locked.
-    p.buyText =
-        Quiet(c.ElementText(*buy, "shop", "buy", d.String("shop", "buy/suggested"), at, Color::Black(), 1, kCentre));
+    p.buyText = PassPresses(
+        c.ElementText(*buy, "shop", "buy", d.String("shop", "buy/suggested"), at, Color::Black(), 1, kCentre));
     if (p.buyImage) p.buyImage->Require<engine::Image>().raycastTarget = false;
   }
   p.close = c.Element(root, "shop", "close", {0, 0}, 1, kBottomLeft);

@@ -14,13 +14,6 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 
-// A label that lets presses through to what lies below it.
-SceneObject* Quiet(SceneObject* label) {
-  if (label)
-    for (engine::Graphic* g : label->GetInChildren<engine::Graphic>(true)) g->raycastTarget = false;
-  return label;
-}
-
 // A group at the element's place, children laid out about its centre; `size`
 // (the sprite's, by default) is its rectangle, for a button's presses.
 SceneObject* Holder(Composer& c, SceneObject& body, Vec2 bodyAt, const std::string& path, bool button) {
@@ -61,13 +54,13 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
 
   p.ribbon = c.Element(body, "winPanel", "ribbon", at);
   if (auto ribbon = d.Element("winPanel", "ribbon"); ribbon && ribbon->text)
-    p.ribbonText = Quiet(&AddOutlinedText(body, ribbon->suggested, ribbon->textSize, *ribbon->text - at, white,
-                                          c.textColor(), 5, kCentre));
+    p.ribbonText = PassPresses(&AddOutlinedText(body, ribbon->suggested, ribbon->textSize, *ribbon->text - at, white,
+                                                c.textColor(), 5, kCentre));
   p.photoFrame = c.Element(body, "winPanel", "photoFrame", at);
   if (auto el = d.Element("winPanel", "photo"); el && el->pos)
     p.photo = &c.Raw(body, look.photo, *el->pos - at, el->size.value_or(Vec2{600, 600}), kCentre);
   p.starCounter = c.Element(body, "winPanel", "starCounter", at);
-  p.starText = Quiet(c.ElementText(body, "winPanel", "starCounter", look.stars, at, white, 1, kCentre));
+  p.starText = PassPresses(c.ElementText(body, "winPanel", "starCounter", look.stars, at, white, 1, kCentre));
   p.heartTarget = c.Element(body, "winPanel", "heartTarget", at);
 
   const bool offered = look.offer == "free" || look.offer == "ad";
@@ -83,8 +76,8 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
     const Vec2 pos = *d.Element("winPanel", name)->pos;
     if (SceneObject* image = c.Element(*btn, "winPanel", name, pos, 1, kCentre))
       image->Require<engine::Image>().raycastTarget = false;
-    text = Quiet(c.ElementText(*btn, "winPanel", name, d.String("winPanel", std::string(name) + "/suggested"), pos,
-                               white, 1, kCentre));
+    text = PassPresses(c.ElementText(*btn, "winPanel", name, d.String("winPanel", std::string(name) + "/suggested"),
+                                     pos, white, 1, kCentre));
     btn->SetActive(shown);
   };
   button("firstADSBtn", p.firstADSBtn, p.firstADSText, look.offer == "free");
@@ -96,8 +89,8 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
     if (auto el = d.Element("winPanel", "getSkinPanel/icon"); el && el->pos)
       p.getSkinIcon = &c.Image(*p.getSkinPanel, look.skinIcon, *el->pos - plate, kCentre, el->size, "Icon");
     p.getSkinText =
-        Quiet(c.ElementText(*p.getSkinPanel, "winPanel", "getSkinPanel", d.String("winPanel", "getSkinPanel/suggested"),
-                            plate, c.textColor(), 1, kCentre));
+        PassPresses(c.ElementText(*p.getSkinPanel, "winPanel", "getSkinPanel",
+                                  d.String("winPanel", "getSkinPanel/suggested"), plate, c.textColor(), 1, kCentre));
     p.getSkinPanel->SetActive(look.granted);
   }
 

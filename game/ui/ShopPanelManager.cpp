@@ -257,7 +257,8 @@ void ShopPanelManager::CloseAllBtn() {
 }
 
 engine::Routine ShopPanelManager::SwitchOff(engine::Ref<SceneObject> root) {
-  // The root goes off before the fade has finished, as the closing's look has it.
+  // The root goes off early in the fade: the shop is gone to the eye by then,
+  // and the screen behind it takes presses again without waiting the fade out.
   co_await engine::WaitSeconds(kCloseDelay);
   if (root) root->SetActive(false);
 }

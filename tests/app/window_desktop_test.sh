@@ -27,8 +27,7 @@ wait_for_size() {  # wait_for_size W H
 }
 xdotool key --window "$win" F11
 wait_for_size "$sw" "$sh" || fail "F11: the window is $(geometry), not the screen's $sw $sh"
-logged() { for _ in $(seq 50); do grep -q "$1" "$work/game.log" && return 0; sleep 0.1; done; return 1; }
-logged "window: fullscreen" || fail "F11: no fullscreen log line"
+wait_for log "window: fullscreen" 1 5
 # The picture fills the height, centred: black bars left and right, the
 # game's own colours in the middle (looked at until the resized window has
 # drawn, 5 s at most: a slow build takes a while over its first frames there).
@@ -58,6 +57,6 @@ echo "fullscreen: bar $left, picture $middle, bar $right"
 
 xdotool key --window "$win" alt+Return
 wait_for_size "$ww" "$wh" || fail "Alt+Enter: the window is $(geometry), not back at $ww $wh"
-logged "window: windowed" || fail "Alt+Enter: no windowed log line"
+wait_for log "window: windowed" 1 5
 kill -0 "$game" 2>/dev/null || fail "the game ended"
 echo "PASS: title, class and icon set; F11 fills the screen letterboxed, Alt+Enter restores $ww x $wh"

@@ -34,11 +34,6 @@ click() {  # click BUTTON X Y: a press and release at a logical point
   xdotool mousemove --window "$win" "$wx" "$wy" click "$1"
   sleep 0.3
 }
-wait_log() {  # wait_log TEXT: up to 5 s for a log line
-  for _ in $(seq 50); do grep -q "$1" "$work/game.log" && return 0; sleep 0.1; done
-  fail "no \"$1\" in the log"
-}
-
 # Screen points of the scene (1080 x 1920) worked out from its camera: the
 # corners of the outline, (-3, 0, -4), (3, 0, -4), (2.5, 1.5, 2) on the
 # block's top and (-3.5, 0, 4); the middles of the first and the closing
@@ -49,16 +44,16 @@ wall="540 1395"
 
 dump before
 for c in "${corners[@]}"; do click 1 $c; done
-wait_log "DrawMeshLine: point 4 at"
+wait_for log "DrawMeshLine: point 4 at"
 click 3 540 960
-wait_log "DrawMeshLine: outline of 4 points closed"
+wait_for log "DrawMeshLine: outline of 4 points closed"
 dump outline
 click 1 $wall
 click 3 540 960  # an empty list: the right click does nothing either
 [ "$(points)" -eq 4 ] || fail "a click on the wall added a point"
 dump wall
 xdotool key --window "$win" Escape
-wait_log "DrawMeshLine: cleared"
+wait_for log "DrawMeshLine: cleared"
 sleep 0.3
 dump cleared
 kill -TERM "$game"  # SDL turns it into a quit: the run ends and writes its screenshot

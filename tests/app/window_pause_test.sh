@@ -9,10 +9,6 @@ set -euo pipefail
 bin="$1"
 source "$(dirname "$0")/window_lib.sh"
 
-waitlog() {  # waits (5 s at most) until the game log has $1 at least $2 times
-  for _ in $(seq 50); do [ "$(grep -c "$1" "$work/game.log" || true)" -ge "$2" ] && return 0; sleep 0.1; done
-  fail "no \"$1\" in the log (wanted $2)"
-}
 xlogo -geometry 120x120+0+0 >/dev/null 2>&1 &
 other=$!
 trap 'kill ${game:-} ${xvfb:-} ${other:-} 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -21,19 +17,19 @@ logo=$(xdotool search --sync --onlyvisible --class xlogo | tail -1)
 xdotool windowfocus --sync "$win"
 sleep 0.3
 xdotool windowfocus --sync "$logo"
-waitlog "paused: the window has lost its focus" 1
+wait_for log "paused: the window has lost its focus" 1 5
 sleep 1.5
 xdotool windowfocus --sync "$win"
-waitlog "resumed" 1
+wait_for log "resumed" 1 5
 t_resumed=$(date +%s.%N)
 sleep 1
 xdotool windowunmap --sync "$win"
-waitlog "paused: " 2
+wait_for log "paused: " 2 5
 t_paused=$(date +%s.%N)
 sleep 1.5
 xdotool windowmap --sync "$win"
 xdotool windowfocus --sync "$win"
-waitlog "resumed" 2
+wait_for log "resumed" 2 5
 sleep 0.5
 kill -TERM "$game"
 wait "$game" || true

@@ -29,11 +29,11 @@ for y in 1600 1560 1520 1480 1450; do
 done
 xdotool mouseup 1
 # The win panel opens 0.5 s after the judging; its buttons come with the
-# award 0.6 s later and have grown to their size 0.5 s after that. Its next
-# button brings the next customer (1 s more).
-for _ in $(seq 50); do grep -q "win panel: clipper .* on offer" "$work/game.log" && break; sleep 0.1; done
-grep -q "win panel: clipper .* on offer" "$work/game.log" || fail "the win panel did not show its offer"
-sleep 1
+# award 0.6 s later and take presses once they have grown to their size
+# (0.5 s more of game time, which a loaded machine can stretch): the trace
+# marks that moment. Its next button brings the next customer (1 s more).
+wait_for log "win panel: clipper .* on offer"
+wait_for trace '"event":"live","panel":"win"'
 # The next button's place on the reference screen, from the layout the game was built with.
 read -r px py < <(python3 -c 'import json, sys; p = json.load(open(sys.argv[1]))["winPanel"]["nextLevelBtn"]["pos"]; print(round(p[0]), round(p[1]))' \
   "$(dirname "$0")/../../assets/art/layout.json")
@@ -41,7 +41,7 @@ read -r nx ny < <(to_window "$px" "$py")
 xdotool mousemove --window "$win" "$nx" "$ny" mousedown 1
 sleep 0.1
 xdotool mouseup 1
-for _ in $(seq 50); do grep -q "customer Human(Next)1 ready" "$work/game.log" && break; sleep 0.1; done
+wait_for log "customer Human(Next)1 ready"
 kill -TERM "$game"
 wait "$game"
 game=

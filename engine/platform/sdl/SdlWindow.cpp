@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "engine/io/Log.h"
+#include "engine/io/Trace.h"
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlRenderBackend.h"
@@ -466,8 +467,12 @@ bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
 }
 
 void SdlWindow::NoteFirstFrame() {
-  // Window tests wait for this line before they look at the window.
-  if (!shown_) log::Info("window: first frame shown");
+  // Window tests wait for this moment before they look at the window: in
+  // the trace when there is one, in the log otherwise.
+  if (!shown_) {
+    log::Info("window: first frame shown");
+    trace::Announce("shown");
+  }
   shown_ = true;
 }
 

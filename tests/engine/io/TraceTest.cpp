@@ -54,6 +54,21 @@ TEST_F(TraceTest, LinesStartWithFrameAndEventThenKeepTheFieldOrder) {
                                       R"({"frame":7,"event":"plain"})"}));
 }
 
+// A test in another process polls the file for an announced moment while the
+// program runs: the line, and every line before it, is there before Close.
+TEST_F(TraceTest, AnAnnouncedLineIsOnDiskAtOnceWithTheLinesBeforeIt) {
+  const fs::path path = dir / "t.jsonl";
+  ASSERT_TRUE(trace::Open(path.string(), [] { return 3; }));
+  trace::Emit("cut", {{"n", 1}});
+  trace::Announce("live", {{"panel", "win"}});
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{R"({"frame":3,"event":"cut","n":1})",
+                                                       R"({"frame":3,"event":"live","panel":"win"})"}));
+  trace::Emit("cut", {{"n", 2}});
+  EXPECT_EQ(ReadLines(path).size(), 2u) << "plain lines stay buffered until the buffer fills";
+  EXPECT_TRUE(trace::Close());
+  EXPECT_EQ(ReadLines(path).size(), 3u);
+}
+
 TEST_F(TraceTest, ReopeningAppends) {
   for (int run = 0; run < 2; ++run) {
     ASSERT_TRUE(trace::Open((dir / "t.jsonl").string(), [] { return 1; }));

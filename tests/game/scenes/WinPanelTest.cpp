@@ -365,8 +365,39 @@ TEST_F(WinPanelTest, TheFreeSkinIsGrantedSavedAndTheNextButtonMovesOnOnce) {
     if (e == "ad") e.append(" ").append(j["kind"].get<std::string>()).append(" ").append(j["id"].get<std::string>());
     events.push_back(e);
   }
-  EXPECT_EQ(events, (std::vector<std::string>{"stars 8 8", "save ok", "offer free", "grant", "save ok",
+  EXPECT_EQ(events, (std::vector<std::string>{"stars 8 8", "save ok", "offer free", "live", "grant", "save ok",
                                               "ad interstitial level_win"}));
+}
+
+// A test driving a real window waits for the trace to say the buttons take
+// presses where they stand: that is once the body has grown to its size
+// (the buttons show at half size before), and the line is on disk at once.
+// A panel left before its growth ends says nothing.
+TEST_F(WinPanelTest, TheTraceSaysTheButtonsAreLiveOnceTheBodyHasGrown) {
+  const std::string tracePath = (dir.path() / "trace.jsonl").string();
+  ASSERT_TRUE(engine::trace::Open(tracePath, [this] { return engine.frameCount(); }));
+  auto lives = [&] {
+    std::ifstream in(tracePath);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(R"("event":"live","panel":"win")") != line.npos;
+    return n;
+  };
+  Win(8);
+  ASSERT_TRUE(driver.StepUntil([&] { return Shown(win.nextLevelBtn); }, 120));
+  EXPECT_LT(win.body->localScale().x, 1);
+  EXPECT_EQ(lives(), 0) << "not while the buttons grow";
+  ASSERT_TRUE(driver.StepUntil([&] { return lives() == 1; }, 60));
+  EXPECT_EQ(win.body->localScale().x, 1);
+  Press(win.nextLevelBtn);
+  Seconds(0.6f);
+  ASSERT_FALSE(win.root->activeSelf());
+
+  Win(8);
+  ASSERT_TRUE(driver.StepUntil([&] { return Shown(win.nextLevelBtn); }, 120));
+  Press(win.nextLevelBtn);  // pressed where it is, half grown
+  EXPECT_EQ(levels->calls, 2);
+  Seconds(1);
+  EXPECT_EQ(lives(), 1) << "a panel that moved on before its buttons grew";
 }
 
 // The rewarded advertisement's reports, in each order, with the next button
