@@ -88,7 +88,7 @@ class PlayScene {
   engine::SceneObject& Element(engine::SceneObject& parent, engine::Vec2 position, engine::Vec2 size) {
     engine::SceneObject& o = e_.CreateObject("Element", &parent);
     o.SetAnchoredPosition(position);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     return o;
   }
   engine::Image& AddImage(engine::SceneObject& parent, engine::Vec2 position, engine::Vec2 size,

@@ -133,7 +133,7 @@ struct Ours {
 std::vector<int>* gEngineBegins = nullptr;  // where the dots' hooks write, if anywhere
 struct Counter : engine::Component {
   int index = 0;
-  void OnTriggerEnter(engine::Component&) override {
+  void OnContact(engine::Component&) override {
     if (gEngineBegins) gEngineBegins->push_back(index);
   }
 };

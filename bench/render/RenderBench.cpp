@@ -53,7 +53,7 @@ struct Frame {
   SceneObject& Element(const char* name, SceneObject* parent, Vec2 position, Vec2 size) {
     SceneObject& o = engine.CreateObject(name, parent ? parent : canvas);
     o.SetAnchoredPosition(position);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     return o;
   }
   Image& AddImage(const char* name, SceneObject* parent, Vec2 position, Vec2 size, std::shared_ptr<Sprite> sprite,

@@ -81,11 +81,11 @@ void Animation::Sample(std::string_view name) {
   }
 }
 
-void Animation::Start() {
+void Animation::BeforeFirstTick() {
   if (playAutomatically) Play();
 }
 
-void Animation::Update() {
+void Animation::Tick() {
   const float dt = engine().time().deltaTime();
   // By index: a pose may switch objects on or off, whose hooks may add clips here.
   for (std::size_t i = 0; i < states_.size(); ++i) {

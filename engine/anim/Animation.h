@@ -12,7 +12,7 @@
 //   s.speed = -1;
 //   animation.Play();
 //
-// Clips advance and apply their pose in the frame tick (Update), so a
+// Clips advance and apply their pose in the frame tick (Tick), so a
 // disabled component, or one whose object is inactive, pauses where it is
 // and resumes when enabled again. A clip that is not looped finishes when
 // its time reaches the end it runs towards: it applies that end's pose (the
@@ -80,8 +80,8 @@ class Animation : public Copyable<Animation> {
   /// Applies a clip's pose at its current time now, playing or not.
   void Sample(std::string_view name);
 
-  void Start() override;
-  void Update() override;
+  void BeforeFirstTick() override;
+  void Tick() override;
 
  private:
   void Apply(const AnimationClip& clip, float time);

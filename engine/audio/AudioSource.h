@@ -50,7 +50,7 @@ class AudioSource : public Copyable<AudioSource> {
   /// The volume that is applied: `volume`, or 0 when it is negative or not a number.
   float AppliedVolume() const;
 
-  void OnDisable() override { Stop(); }
+  void OnDeactivate() override { Stop(); }
 
  private:
   friend class AudioSystem;

@@ -18,7 +18,7 @@ Vec3 Camera::ScreenToWorld(Vec3 screen) const {
 
 bool Camera::OnScreen(Vec2 s) const { return s.x >= 0 && s.y >= 0 && s.x <= screenSize.x && s.y <= screenSize.y; }
 
-bool ScreenPointToLocalPointInRectangle(const SceneObject& rect, Vec2 screen, const Camera* camera, Vec2& local) {
+bool ScreenToLocalPoint(const SceneObject& rect, Vec2 screen, const Camera* camera, Vec2& local) {
   local = {};
   Vec2 world = screen;
   if (camera) {
@@ -28,9 +28,9 @@ bool ScreenPointToLocalPointInRectangle(const SceneObject& rect, Vec2 screen, co
   return rect.WorldToLocalPoint(world, local);
 }
 
-bool RectangleContainsScreenPoint(const SceneObject& rect, Vec2 screen, const Camera* camera) {
+bool ContainsScreenPoint(const SceneObject& rect, Vec2 screen, const Camera* camera) {
   Vec2 local;
-  if (!ScreenPointToLocalPointInRectangle(rect, screen, camera, local)) return false;
+  if (!ScreenToLocalPoint(rect, screen, camera, local)) return false;
   return rect.rect().Contains(local);
 }
 

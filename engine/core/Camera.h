@@ -30,9 +30,9 @@ struct Camera {
 /// `camera` null the rectangle's world space is screen pixels (an overlay
 /// canvas). Fails (returns false, `local` set to 0) when the point is outside
 /// the camera's view or the rectangle's transform is singular.
-bool ScreenPointToLocalPointInRectangle(const SceneObject& rect, Vec2 screen, const Camera* camera, Vec2& local);
+bool ScreenToLocalPoint(const SceneObject& rect, Vec2 screen, const Camera* camera, Vec2& local);
 
 /// True when the screen point falls inside the rectangle of `rect`.
-bool RectangleContainsScreenPoint(const SceneObject& rect, Vec2 screen, const Camera* camera);
+bool ContainsScreenPoint(const SceneObject& rect, Vec2 screen, const Camera* camera);
 
 }  // namespace engine

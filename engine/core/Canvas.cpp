@@ -17,7 +17,7 @@ void Canvas::Layout() {
   float scale = ScaleFactor();
   o.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   o.SetPivot({0.5f, 0.5f});
-  o.SetSizeDelta({referenceResolution.x, screen.y / scale});
+  o.SetAnchoredSize({referenceResolution.x, screen.y / scale});
   o.SetLocalRotation(0);
   if (mode == Mode::Camera) {
     const Camera& cam = e.mainCamera();

@@ -28,7 +28,7 @@ class Canvas : public Copyable<Canvas> {
   /// Sizes and places the canvas's object for the current screen.
   void Layout();
 
-  void Awake() override { Layout(); }
+  void OnCreate() override { Layout(); }
 };
 
 /// The canvas an object belongs to (the nearest one among it and its

@@ -17,22 +17,22 @@ void Component::SetEnabled(bool enabled) {
   if (enabled) {
     if (e.buildDepth_ > 0)
       e.TouchDuringBuild(*object_);
-    else if (awoken_ && !enableDispatched_ && object_->activeInTree())
-      e.DispatchEnable(*this);
-  } else if (enableDispatched_) {
-    e.DispatchDisable(*this);
+    else if (created_ && !activated_ && object_->activeInTree())
+      e.DispatchActivate(*this);
+  } else if (activated_) {
+    e.DispatchDeactivate(*this);
   }
 }
 
 // The base tick does nothing: the engine stops calling it.
-void Component::Update() { tickless_ = true; }
+void Component::Tick() { tickless_ = true; }
 
-void Component::OnTriggerEnter(Component&) { triggerDeaf_ = true; }
+void Component::OnContact(Component&) { contactDeaf_ = true; }
 
 void Component::SetTicking(bool ticking) {
   if (ticking_ == ticking) return;
   ticking_ = ticking;
-  if (object_ && enableDispatched_) engine().MirrorTicking(*this);
+  if (object_ && activated_) engine().MirrorTicking(*this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }

@@ -1,28 +1,33 @@
 #pragma once
 // Components: behaviour and data attached to a scene object.
 //
-// Lifecycle contract (pinned by tests/engine/core/LifecycleTest.cpp):
-// - Awake: once per component, at its object's first activation in the tree
-//   (or when added to an object that is already active in the tree). When a
-//   whole subtree becomes active, every pending Awake runs first, in tree
-//   pre-order (parent first, siblings in order), then every OnEnable, also in
-//   pre-order; each only if its object is still active in the tree by then.
-// - OnEnable: each time the component becomes active-and-enabled.
-// - Start: once, before the component's first Update. Runs in the frame's
-//   before-first-tick phase, a drain loop: components that become active while
-//   it runs get theirs in the same phase; components activated later in the
-//   frame get theirs at the start of the next frame. The drain also runs
-//   before the input, UI-event, host-message and physics phases, so no
-//   pointer event, host message or trigger contact reaches a component
-//   before its Start.
-// - Update: every frame while active and enabled (after Start has run), in
-//   the order the components were enabled, unless the component turned its
-//   tick off with SetTicking(false). A type that does not override Update is
-//   dropped from the tick after its first one.
-// - OnDisable: each time active-and-enabled turns off; children before parents.
-// - OnDestroy: when the engine destroys the component or its object (deferred
-//   to the end of the frame, or to a timed destroy); OnDisable comes first.
-// - OnTriggerEnter: a contact began, delivered by the physics step.
+// Lifecycle contract (pinned by tests/engine/core/LifecycleTest.cpp). Each
+// hook is named for the moment it marks:
+// - OnCreate, the creation hook: once per component, at its object's first
+//   activation in the tree (or when added to an object that is already active
+//   in the tree). When a whole subtree becomes active, every pending creation
+//   hook runs first, in tree pre-order (parent first, siblings in order), then
+//   every OnActivate, also in pre-order; each only if its object is still
+//   active in the tree by then.
+// - OnActivate, the activation hook: each time the component becomes
+//   active-and-enabled.
+// - BeforeFirstTick: once, before the component's first Tick. Runs in the
+//   frame's before-first-tick phase, a drain loop: components that become
+//   active while it runs get theirs in the same phase; components activated
+//   later in the frame get theirs at the start of the next frame. The drain
+//   also runs before the input, UI-event, host-message and physics phases, so
+//   no pointer event, host message or trigger contact reaches a component
+//   before its BeforeFirstTick.
+// - Tick, the frame tick: every frame while active and enabled (after
+//   BeforeFirstTick has run), in the order the components were enabled,
+//   unless the component turned its tick off with SetTicking(false). A type
+//   that does not override Tick is dropped from the tick after its first one.
+// - OnDeactivate, the deactivation hook: each time active-and-enabled turns
+//   off; children before parents.
+// - OnDestroyed, the destruction hook: when the engine destroys the component
+//   or its object (deferred to the end of the frame, or to a timed destroy);
+//   OnDeactivate comes first.
+// - OnContact: a trigger contact began, delivered by the physics step.
 // Timed routines started by a component stop when its object is deactivated
 // (active-in-tree turns off) or the component is destroyed. Disabling the
 // component alone does not stop them, and a disabled component on an active
@@ -75,7 +80,7 @@ class Component : public Tracked {
   Engine& engine() const { return *engine_; }
 
   bool enabled() const { return enabled_; }
-  /// Enables or disables the component; runs OnEnable/OnDisable as needed.
+  /// Enables or disables the component; runs OnActivate/OnDeactivate as needed.
   void SetEnabled(bool enabled);
   /// True when enabled and its object is active in the tree.
   bool IsActiveAndEnabled() const;
@@ -96,17 +101,17 @@ class Component : public Tracked {
   virtual void RemapReferences(const CopyMap&) {}
 
   /// Hooks; see the contract at the top of this file.
-  virtual void Awake() {}
-  virtual void OnEnable() {}
-  virtual void Start() {}
-  virtual void Update();
-  virtual void OnDisable() {}
-  virtual void OnDestroy() {}
+  virtual void OnCreate() {}
+  virtual void OnActivate() {}
+  virtual void BeforeFirstTick() {}
+  virtual void Tick();
+  virtual void OnDeactivate() {}
+  virtual void OnDestroyed() {}
   /// A trigger contact began; `other` is the other collider component.
-  virtual void OnTriggerEnter(Component& other);
+  virtual void OnContact(Component& other);
   /// False once the component was seen not to take trigger contacts (its
-  /// type does not override OnTriggerEnter): the physics step skips it.
-  bool hearsTriggers() const { return !triggerDeaf_; }
+  /// type does not override OnContact): the physics step skips it.
+  bool hearsContacts() const { return !contactDeaf_; }
 
  protected:
   /// Turns the frame tick off while the component has nothing to do (an
@@ -122,15 +127,15 @@ class Component : public Tracked {
   SceneObject* object_ = nullptr;
   Engine* engine_ = nullptr;  // its object's, kept here for the hot paths
   bool enabled_ = true;
-  bool awoken_ = false;
-  bool enableDispatched_ = false;  // OnEnable ran and OnDisable has not
-  std::size_t updateSlot_ = 0;     // its place in the engine's update order while enabled
-  bool ticking_ = true;            // SetTicking
-  bool tickless_ = false;          // its type does not override Update
-  bool triggerDeaf_ = false;       // its type does not override OnTriggerEnter
+  bool created_ = false;
+  bool activated_ = false;      // OnActivate ran and OnDeactivate has not
+  std::size_t updateSlot_ = 0;  // its place in the engine's update order while enabled
+  bool ticking_ = true;         // SetTicking
+  bool tickless_ = false;       // its type does not override Tick
+  bool contactDeaf_ = false;    // its type does not override OnContact
   bool started_ = false;
   bool startQueued_ = false;
-  bool destroyed_ = false;  // OnDestroy ran
+  bool destroyed_ = false;  // OnDestroyed ran
   bool doomed_ = false;     // a destroy is pending
 };
 

@@ -143,9 +143,9 @@ void Engine::ReconcileMany(const std::vector<SceneObject*>& roots) {
   for (SceneObject* r : roots) CollectPreOrder(*r, pending);
   for (auto& ref : pending) {
     Component* c = ref.get();
-    if (!c || c->awoken_ || c->doomed_ || !c->object_->activeInTree_) continue;
-    c->awoken_ = true;
-    c->Awake();
+    if (!c || c->created_ || c->doomed_ || !c->object_->activeInTree_) continue;
+    c->created_ = true;
+    c->OnCreate();
   }
   // Then activation hooks, in pre-order, for what is still active.
   pending.clear();
@@ -153,8 +153,8 @@ void Engine::ReconcileMany(const std::vector<SceneObject*>& roots) {
     if (r) CollectPreOrder(*r, pending);
   for (auto& ref : pending) {
     Component* c = ref.get();
-    if (!c || !c->awoken_ || c->doomed_ || !c->enabled_ || c->enableDispatched_ || !c->object_->activeInTree_) continue;
-    DispatchEnable(*c);
+    if (!c || !c->created_ || c->doomed_ || !c->enabled_ || c->activated_ || !c->object_->activeInTree_) continue;
+    DispatchActivate(*c);
   }
 }
 
@@ -168,7 +168,7 @@ void Engine::DeactivateSubtree(SceneObject& root) {
     if (!c || c->object_->activeInTree_) continue;
     // Deactivation stops the routines of every component, enabled or not.
     StopRoutines(*c);
-    if (c->enableDispatched_) DispatchDisable(*c);
+    if (c->activated_) DispatchDeactivate(*c);
   }
 }
 
@@ -182,14 +182,14 @@ void Engine::ApplyActivation(SceneObject& object, bool wasActiveInTree) {
   }
 }
 
-void Engine::DispatchEnable(Component& c) {
-  c.enableDispatched_ = true;
+void Engine::DispatchActivate(Component& c) {
+  c.activated_ = true;
   if (!c.tickless_) {
     c.updateSlot_ = updateOrder_.size();
     updateOrder_.push_back({&c, c.ticking_});
   }
   if (!c.started_) QueueStart(c);
-  c.OnEnable();
+  c.OnActivate();
 }
 
 void Engine::LeaveUpdateOrder(Component& c) {
@@ -205,10 +205,10 @@ void Engine::MirrorTicking(Component& c) {
     updateOrder_[c.updateSlot_].ticking = c.ticking_;
 }
 
-void Engine::DispatchDisable(Component& c) {
-  c.enableDispatched_ = false;
+void Engine::DispatchDeactivate(Component& c) {
+  c.activated_ = false;
   LeaveUpdateOrder(c);
-  c.OnDisable();
+  c.OnDeactivate();
 }
 
 void Engine::QueueStart(Component& c) {
@@ -223,9 +223,9 @@ void Engine::RunStartDrain() {
     batch.swap(startQueue_);
     for (Component* c : batch) {
       c->startQueued_ = false;
-      if (c->started_ || c->doomed_ || !c->enableDispatched_) continue;
+      if (c->started_ || c->doomed_ || !c->activated_) continue;
       c->started_ = true;
-      c->Start();
+      c->BeforeFirstTick();
     }
   }
 }
@@ -248,8 +248,8 @@ void Engine::RunUpdates() {
     Component* c = snapshot[i];
     if (!c) continue;
     if (updateOrder_[i].component == c && !updateOrder_[i].ticking) continue;  // idle: not even touched
-    if (!c->enableDispatched_ || !c->started_ || c->doomed_ || !c->ticking_) continue;
-    c->Update();
+    if (!c->activated_ || !c->started_ || c->doomed_ || !c->ticking_) continue;
+    c->Tick();
     if (c->tickless_) LeaveUpdateOrder(*c);
   }
 }
@@ -342,11 +342,11 @@ void Engine::RunDeferredDestruction() {
 void Engine::EndComponent(Component& c) {
   c.doomed_ = true;
   ++treeVersion_;
-  if (c.enableDispatched_) DispatchDisable(c);
+  if (c.activated_) DispatchDeactivate(c);
   StopRoutines(c);
-  if (c.awoken_ && !c.destroyed_) {
+  if (c.created_ && !c.destroyed_) {
     c.destroyed_ = true;
-    c.OnDestroy();
+    c.OnDestroyed();
   }
 }
 
@@ -381,7 +381,7 @@ void Engine::DestroyNow(SceneObject& object) {
 
 void Engine::FinalizeObject(SceneObject& object) {
   for (std::size_t i = 0; i < object.children_.size(); ++i) FinalizeObject(*object.children_[i]);
-  // Every component's hooks end before any is forgotten, so an OnDestroy
+  // Every component's hooks end before any is forgotten, so an OnDestroyed
   // still finds its neighbours.
   for (auto& c : object.components_) EndComponent(*c);
   for (auto& c : object.components_) ForgetComponent(*c);
@@ -399,7 +399,7 @@ SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent, 
   copy.activeSelf_ = original.activeSelf_;
   copy.anchoredPosition_ = original.anchoredPosition_;
   copy.localZ_ = original.localZ_;
-  copy.sizeDelta_ = original.sizeDelta_;
+  copy.anchoredSize_ = original.anchoredSize_;
   copy.anchorMin_ = original.anchorMin_;
   copy.anchorMax_ = original.anchorMax_;
   copy.pivot_ = original.pivot_;

@@ -3,13 +3,13 @@
 //
 // One frame (Step), in order:
 //   input -> UI pointer events -> queued main-thread work (host messages) ->
-//   physics step and trigger contacts -> before-first-tick (Start drain loop)
-//   -> frame ticks (Update) -> routines (waits of seconds, next frame) ->
+//   physics step and trigger contacts -> before-first-tick (BeforeFirstTick drain)
+//   -> frame ticks (Tick) -> routines (waits of seconds, next frame) ->
 //   tweens -> render -> end-of-frame routines (captures) -> timed destroys
 //   that are due -> deferred destruction -> a requested scene load.
-// The Start drain also runs before each of the first four phases, so a
+// The before-first-tick drain also runs before each of the first four phases, so a
 // component activated late in a frame (or by a pointer event or a host
-// message) gets its Start before any input, pointer event, host message or
+// message) gets its BeforeFirstTick before any input, pointer event, host message or
 // trigger contact can reach it.
 // Each phase walks a snapshot of the components registered when it began.
 // Systems (input, UI, physics, tweens, render, audio) plug into their phase.
@@ -44,7 +44,7 @@ class System {
   virtual ~System() = default;
   /// Runs the system's part of the phase.
   virtual void Run(Phase phase, Engine& engine) = 0;
-  /// The engine is about to destroy this component (after OnDestroy).
+  /// The engine is about to destroy this component (after OnDestroyed).
   virtual void OnComponentDestroyed(Component&) {}
 };
 
@@ -231,8 +231,8 @@ class Engine {
   // Runs the hooks that follow from `object`'s active-in-tree state, which was
   // `wasActiveInTree` before its own flag or its parent changed.
   void ApplyActivation(SceneObject& object, bool wasActiveInTree);
-  void DispatchEnable(Component& c);
-  void DispatchDisable(Component& c);
+  void DispatchActivate(Component& c);
+  void DispatchDeactivate(Component& c);
   void UpdateActiveInTree(SceneObject& root);
   // Frees a component's update slot, if it has one.
   void LeaveUpdateOrder(Component& c);
@@ -245,7 +245,7 @@ class Engine {
   void RunDeferredDestruction();
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& c);
-  // A component's end: it is doomed, disabled, its routines stop, OnDestroy.
+  // A component's end: it is doomed, disabled, its routines stop, OnDestroyed.
   void EndComponent(Component& c);
   // After EndComponent: the systems forget it and its handles read as gone.
   void ForgetComponent(Component& c);

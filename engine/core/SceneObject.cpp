@@ -108,7 +108,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
 void SceneObject::SetWorldPlacement(const WorldPlacement& p) {
   SetPosition(p.position);
   SetRotation(p.rotation);
-  Vec2 parentScale = parent_ ? parent_->lossyScale() : Vec2{1, 1};
+  Vec2 parentScale = parent_ ? parent_->worldScale() : Vec2{1, 1};
   if (parentScale.x != 0) localScale_.x = p.scale.x / parentScale.x;
   if (parentScale.y != 0) localScale_.y = p.scale.y / parentScale.y;
 }
@@ -122,9 +122,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (engine_->buildDepth_ > 0) {
     engine_->TouchDuringBuild(*this);
   } else if (activeInTree_) {
-    c.awoken_ = true;
-    c.Awake();
-    if (c.enabled_ && !c.enableDispatched_ && c.object_->activeInTree_ && !c.doomed_) engine_->DispatchEnable(c);
+    c.created_ = true;
+    c.OnCreate();
+    if (c.enabled_ && !c.activated_ && c.object_->activeInTree_ && !c.doomed_) engine_->DispatchActivate(c);
   }
 }
 
@@ -152,10 +152,10 @@ Vec2 SceneObject::ParentSize() const { return parent_ ? parent_->size() : Vec2{}
 
 Vec2 SceneObject::size() const {
   Vec2 span = anchorMax_ - anchorMin_;
-  return ParentSize() * span + sizeDelta_;
+  return ParentSize() * span + anchoredSize_;
 }
 
-void SceneObject::SetSize(Vec2 s) { sizeDelta_ = s - ParentSize() * (anchorMax_ - anchorMin_); }
+void SceneObject::SetSize(Vec2 s) { anchoredSize_ = s - ParentSize() * (anchorMax_ - anchorMin_); }
 
 Rect SceneObject::rect() const {
   Vec2 s = size();
@@ -212,7 +212,7 @@ void SceneObject::SetRotation(float worldDegrees) {
   localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
 }
 
-Vec2 SceneObject::lossyScale() const {
+Vec2 SceneObject::worldScale() const {
   Vec2 s{1, 1};
   for (const SceneObject* o = this; o; o = o->parent_) s = s * o->localScale_.xy();
   return s;

@@ -107,7 +107,7 @@ class SceneObject : public Tracked {
   std::string Path() const;
 
   // --- components ---
-  /// Adds a component; runs Awake/OnEnable at once when the object is active
+  /// Adds a component; runs OnCreate/OnActivate at once when the object is active
   /// in the tree (unless the engine is building a scene or template).
   template <class T, class... Args>
   T& Add(Args&&... args) {
@@ -170,8 +170,8 @@ class SceneObject : public Tracked {
   Vec2 anchoredPosition() const { return anchoredPosition_; }
   void SetAnchoredPosition(Vec2 p) { anchoredPosition_ = p; }
   float localZ() const { return localZ_; }
-  Vec2 sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
+  Vec2 anchoredSize() const { return anchoredSize_; }
+  void SetAnchoredSize(Vec2 s) { anchoredSize_ = s; }
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }
   void SetAnchors(Vec2 min, Vec2 max) {
@@ -180,9 +180,9 @@ class SceneObject : public Tracked {
   }
   Vec2 pivot() const { return pivot_; }
   void SetPivot(Vec2 p) { pivot_ = p; }
-  /// The rectangle's size: the anchors' span of the parent plus sizeDelta.
+  /// The rectangle's size: the anchors' span of the parent plus anchoredSize.
   Vec2 size() const;
-  /// Sets the size by changing sizeDelta.
+  /// Sets the size by changing anchoredSize.
   void SetSize(Vec2 size);
   /// The rectangle in this object's own local space (pivot at the origin).
   Rect rect() const;
@@ -205,7 +205,7 @@ class SceneObject : public Tracked {
   float rotation() const;
   void SetRotation(float worldDegrees);
   /// The world scale of the x and y axes.
-  Vec2 lossyScale() const;
+  Vec2 worldScale() const;
   /// Converts a point of this object's local space to world space and back.
   Vec2 LocalToWorldPoint(Vec2 p) const { return LocalToWorld().Apply(p); }
   /// False when the world transform is singular (a zero scale on the way).
@@ -222,7 +222,7 @@ class SceneObject : public Tracked {
     float rotation = 0;
     Vec2 scale{1, 1};
   };
-  WorldPlacement worldPlacement() const { return {position(), rotation(), lossyScale()}; }
+  WorldPlacement worldPlacement() const { return {position(), rotation(), worldScale()}; }
   // Sets the local placement under the current parent that gives `p` in the
   // world (a scale axis of the parent that is zero keeps the local one).
   void SetWorldPlacement(const WorldPlacement& p);
@@ -256,7 +256,7 @@ class SceneObject : public Tracked {
 
   Vec2 anchoredPosition_;
   float localZ_ = 0;
-  Vec2 sizeDelta_{100, 100};
+  Vec2 anchoredSize_{100, 100};
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};

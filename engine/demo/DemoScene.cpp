@@ -9,7 +9,7 @@
 #include "engine/render/Text.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 
@@ -19,7 +19,7 @@ namespace {
 // Grows and shrinks its object for ever, one tween after the other.
 class Pulse : public Copyable<Pulse> {
  public:
-  void Start() override { Grow(); }
+  void BeforeFirstTick() override { Grow(); }
 
  private:
   void Grow() {
@@ -34,7 +34,7 @@ SceneObject& AddImage(Engine& e, SceneObject& parent, const char* name, Vec2 pos
                       std::shared_ptr<Sprite> sprite = nullptr) {
   SceneObject& o = e.CreateObject(name, &parent);
   o.SetAnchoredPosition(pos);
-  o.SetSizeDelta(size);
+  o.SetAnchoredSize(size);
   Image& img = o.Add<Image>();
   img.color = color;
   img.sprite = std::move(sprite);
@@ -45,12 +45,12 @@ Text& AddLabel(Engine& e, SceneObject& parent, const char* name, Vec2 pos, Vec2 
                Color color) {
   SceneObject& o = e.CreateObject(name, &parent);
   o.SetAnchoredPosition(pos);
-  o.SetSizeDelta(size);
+  o.SetAnchoredSize(size);
   Text& label = o.Add<Text>();
   label.text = std::move(text);
   label.fontSize = fontSize;
   label.color = color;
-  label.raycastTarget = false;
+  label.pointerTarget = false;
   return label;
 }
 
@@ -84,7 +84,7 @@ void AddCountingButton(Engine& e, SceneObject& canvas) {
 void AddThemeToggles(Engine& e, SceneObject& canvas, Image& background, const std::shared_ptr<Sprite>& disc) {
   SceneObject& themes = e.CreateObject("Themes", &canvas);
   themes.SetAnchoredPosition({0, 380});
-  themes.SetSizeDelta({760, 110});
+  themes.SetAnchoredSize({760, 110});
   ToggleGroup& group = themes.Add<ToggleGroup>();
   struct Theme {
     const char* name;
@@ -95,7 +95,7 @@ void AddThemeToggles(Engine& e, SceneObject& canvas, Image& background, const st
     SceneObject& o = AddImage(e, themes, list[i].name, {-190.f + 380.f * i, 0}, {340, 110}, {1, 1, 1, 0.55f});
     AddImage(e, o, "Box", {-110, 0}, {76, 76}, Color::White(), disc);
     Image& check = AddImage(e, o, "Check", {-110, 0}, {44, 44}, kInk, disc).Require<Image>();
-    check.raycastTarget = false;
+    check.pointerTarget = false;
     AddLabel(e, o, "Label", {50, 0}, {200, 100}, list[i].label, 56, kInk);
     Toggle& toggle = o.Add<Toggle>();
     toggle.graphic = &check;
@@ -119,7 +119,7 @@ void AddScrollView(Engine& e, SceneObject& canvas) {
   constexpr float kStep = 210;
   content.SetAnchors({0, 0.5f}, {0, 0.5f});
   content.SetPivot({0, 0.5f});
-  content.SetSizeDelta({kItems * kStep + 10, 220});
+  content.SetAnchoredSize({kItems * kStep + 10, 220});
   for (int i = 0; i < kItems; ++i) {
     Color color = kPalette[i % 5];
     SceneObject& item = AddImage(e, content, "Item", {0, 0}, {190, 180}, color);
@@ -136,7 +136,7 @@ void AddScrollView(Engine& e, SceneObject& canvas) {
       log::Info("demo item " + std::to_string(i + 1));
     });
   }
-  ScrollRect& scroll = view.Add<ScrollRect>();
+  ScrollView& scroll = view.Add<ScrollView>();
   scroll.content = content;
   scroll.vertical = false;
 }
@@ -155,20 +155,20 @@ std::shared_ptr<Texture> MakeDiscTexture(int size) {
   return tex;
 }
 
-void FollowPointer::Update() {
+void FollowPointer::Tick() {
   const Input& in = engine().input();
   if (!in.pointerHeld()) return;
   SceneObject* parent = object().parent();
   if (!parent) return;
   Vec2 local;
-  if (ScreenPointToLocalPointInRectangle(*parent, in.pointerPosition(), CameraOf(*parent), local))
+  if (ScreenToLocalPoint(*parent, in.pointerPosition(), CameraOf(*parent), local))
     object().SetLocalPosition({local.x, local.y, 0});
 }
 
 void DragSprite::MoveUnder(Vec2 screen) {
   SceneObject* parent = object().parent();
   Vec2 local;
-  if (parent && ScreenPointToLocalPointInRectangle(*parent, screen, CameraOf(*parent), local))
+  if (parent && ScreenToLocalPoint(*parent, screen, CameraOf(*parent), local))
     object().SetLocalPosition({local.x, local.y, 0});
 }
 
@@ -178,12 +178,12 @@ void DragSprite::OnPointerDown(const PointerEvent& e) {
   if (auto* collider = object().Get<CircleCollider2D>()) collider->Teleported();
 }
 
-void DragSprite::Update() {
+void DragSprite::Tick() {
   const Input& in = engine().input();
   if (grabbed_ && in.pointerHeld()) MoveUnder(in.pointerPosition());
 }
 
-void DemoDot::OnTriggerEnter(Component& other) {
+void DemoDot::OnContact(Component& other) {
   if (lit_ || other.object().tag() != kDraggerTag) return;
   lit_ = true;
   if (auto* image = object().Get<Image>()) image->color = litColor;
@@ -208,7 +208,7 @@ void BuildDemoScene(Engine& e) {
 
   SceneObject& title = e.CreateObject("Title", &canvas);
   title.SetAnchoredPosition({0, 560});
-  title.SetSizeDelta({900, 160});
+  title.SetAnchoredSize({900, 160});
   Text& label = title.Add<Text>();
   label.text = "新手教程";
   label.fontSize = 120;
@@ -223,7 +223,7 @@ void BuildDemoScene(Engine& e) {
   AddScrollView(e, canvas);
 
   SceneObject& follower = AddImage(e, canvas, "Follower", {0, -150}, {150, 150}, Color::Bytes(60, 70, 90), disc);
-  follower.Require<Image>().raycastTarget = false;  // it sits under the finger: presses go to what lies below
+  follower.Require<Image>().pointerTarget = false;  // it sits under the finger: presses go to what lies below
   follower.Add<FollowPointer>();
 
   Text& hint = AddLabel(e, canvas, "Hint", {-50, -570}, {700, 80}, "拖动它划过圆点", 44, kInk);

@@ -19,14 +19,14 @@ std::shared_ptr<Texture> MakeDiscTexture(int size);
 /// Moves its object under the pointer while the pointer is held.
 class FollowPointer : public Copyable<FollowPointer> {
  public:
-  void Update() override;
+  void Tick() override;
 };
 
 /// A sprite that the pointer picks up and drags; it jumps under the finger
 /// at the press (its trigger collider does not sweep that jump).
 class DragSprite : public Copyable<DragSprite>, public PressHandler {
  public:
-  void Update() override;
+  void Tick() override;
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent&) override { grabbed_ = false; }
 
@@ -42,7 +42,7 @@ class DemoDot : public Copyable<DemoDot> {
   int index = 0;
   Color litColor = Color::Bytes(255, 240, 60);
   bool lit() const { return lit_; }
-  void OnTriggerEnter(Component& other) override;
+  void OnContact(Component& other) override;
 
  private:
   bool lit_ = false;

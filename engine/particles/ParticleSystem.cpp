@@ -26,7 +26,7 @@ void ParticleSystem::Play() {
   if (!seeds_.empty()) SetTicking(true);
 }
 
-void ParticleSystem::Update() {
+void ParticleSystem::Tick() {
   if (seeds_.empty()) {
     SetTicking(false);  // back with the next burst
     return;

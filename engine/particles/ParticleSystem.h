@@ -30,7 +30,7 @@ class ParticleSystem : public Copyable<ParticleSystem, Graphic> {
     float age = 0;
   };
 
-  ParticleSystem() { raycastTarget = false; }
+  ParticleSystem() { pointerTarget = false; }
 
   /// Tint of every particle as it is born.
   Color startColor = Color::White();
@@ -56,7 +56,7 @@ class ParticleSystem : public Copyable<ParticleSystem, Graphic> {
   /// The living particles, where they are now.
   std::vector<Particle> particles() const;
 
-  void Update() override;
+  void Tick() override;
   void Draw(DrawContext& context) const override;
   bool DrawsAboveLayer() const override { return true; }
 

@@ -30,7 +30,7 @@ Circle CircleCollider2D::WorldCircle() const {
   return {m.Apply(offset), radius * std::max(std::fabs(s.x), std::fabs(s.y))};
 }
 
-void CircleCollider2D::OnEnable() {
+void CircleCollider2D::OnActivate() {
   auto* world = engine().Get<PhysicsWorld2D>();
   if (!world) {
     log::Error("CircleCollider2D on '" + object().Path() +
@@ -41,9 +41,9 @@ void CircleCollider2D::OnEnable() {
   world->Join(*this);
 }
 
-void CircleCollider2D::OnDisable() { Leave(); }
+void CircleCollider2D::OnDeactivate() { Leave(); }
 
-void CircleCollider2D::OnDestroy() { Leave(); }
+void CircleCollider2D::OnDestroyed() { Leave(); }
 
 void CircleCollider2D::Leave() {
   if (world_) world_->Leave(*this);

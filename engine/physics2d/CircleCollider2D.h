@@ -1,7 +1,7 @@
 #pragma once
 // A circle trigger collider. It takes part in trigger detection while it is
 // enabled and its object is active in the tree: it joins the scene's
-// PhysicsWorld2D in OnEnable and leaves it in OnDisable and OnDestroy, and
+// PhysicsWorld2D in OnActivate and leaves it in OnDeactivate and OnDestroyed, and
 // leaving ends all its contacts (enabling it again begins them anew).
 //
 // The circle is in world space: its centre is `offset` taken through the
@@ -45,9 +45,9 @@ class CircleCollider2D : public Copyable<CircleCollider2D> {
   /// True while the collider takes part in trigger detection.
   bool inWorld() const { return world_ != nullptr; }
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnDestroyed() override;
 
  private:
   friend class PhysicsWorld2D;

@@ -192,12 +192,12 @@ void PhysicsWorld2D::Deliver(SceneObject& target, CircleCollider2D& other) {
   // mostly): calling them does nothing.
   receivers_.clear();
   for (auto& c : target.components())
-    if (c->hearsTriggers()) receivers_.emplace_back(c.get());
+    if (c->hearsContacts()) receivers_.emplace_back(c.get());
   if (receivers_.empty()) return;
   Ref<Component> otherRef(other);
   for (Ref<Component>& r : receivers_) {
     if (!otherRef) break;
-    if (Component* c = r.get()) c->OnTriggerEnter(other);
+    if (Component* c = r.get()) c->OnContact(other);
   }
 }
 

@@ -4,7 +4,7 @@
 // the colliders are, finds the pairs that overlap (movers swept along their
 // path), and delivers the contacts that began since the last step.
 //
-// A contact begin calls OnTriggerEnter(other collider) on every component of
+// A contact begin calls OnContact(other collider) on every component of
 // the mover's object, then on every component of the other object; each side
 // only while both colliders are still in the world, so a hook that disables
 // or deactivates the other side ends the delivery. Several contacts of one

@@ -47,7 +47,7 @@ class Graphic : public Component {
   /// The tint; its alpha fades the element.
   Color color = Color::White();
   /// Whether pointer hits on this element count for the UI.
-  bool raycastTarget = true;
+  bool pointerTarget = true;
 
   /// Draws the element (called by the render system).
   virtual void Draw(DrawContext& context) const = 0;

@@ -124,7 +124,7 @@ void DrawNineCells(DrawContext& context, const Texture* texture, const float xs[
 
 }  // namespace
 
-void Image::SetNativeSize() {
+void Image::ApplyNativeSize() {
   if (sprite) object().SetSize(sprite->nativeSize());
 }
 

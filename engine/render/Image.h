@@ -36,7 +36,7 @@ class Image : public Copyable<Image, Graphic> {
   bool fillCenter = true;
 
   /// Sizes the rectangle to the sprite's native size (nothing without a sprite).
-  void SetNativeSize();
+  void ApplyNativeSize();
 
   void Draw(DrawContext& context) const override;
 

@@ -14,7 +14,7 @@
 #include "engine/render/Digest.h"
 #include "engine/render/Graphic.h"
 #include "engine/render/Image.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 
 namespace engine {
 
@@ -59,7 +59,7 @@ Role RoleOf(const Component& component) {
     role = Role::Layer;
   else if (const auto* graphic = dynamic_cast<const Graphic*>(&component))
     role = graphic->DrawsAboveLayer() ? Role::Above : Role::Graphic;
-  else if (dynamic_cast<const RectMask2D*>(&component))
+  else if (dynamic_cast<const RectClip*>(&component))
     role = Role::Mask;
   else if (dynamic_cast<const Canvas*>(&component))
     role = Role::Canvas;

@@ -33,7 +33,7 @@ class Sprite {
   /// The rectangle in texture pixels, from the bottom-left.
   Rect rect() const { return rect_; }
   Vec2 pivot() const { return pivot_; }
-  /// The size an image element takes with SetNativeSize, in layout units.
+  /// The size an image element takes with ApplyNativeSize, in layout units.
   Vec2 nativeSize() const { return rect_.size; }
   /// The rectangle in normalized texture coordinates (0..1, from the bottom-left).
   Rect uvRect() const;

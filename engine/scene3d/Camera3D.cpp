@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Camera3D::Camera3D() { raycastTarget = false; }
+Camera3D::Camera3D() { pointerTarget = false; }
 
 Camera3D::~Camera3D() = default;
 

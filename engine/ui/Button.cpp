@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Button::OnDisable() {
+void Button::OnDeactivate() {
   pressed_ = armed_ = false;
   Untint();
 }

@@ -40,7 +40,7 @@ class Button : public Copyable<Button>, public PressHandler, public ClickHandler
   /// True while a press on this button is held.
   bool pressed() const { return pressed_; }
 
-  void OnDisable() override;
+  void OnDeactivate() override;
   void RemapReferences(const CopyMap& map) override { map.Remap(targetGraphic); }
 
   void OnPointerDown(const PointerEvent&) override;

@@ -3,7 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Canvas.h"
 #include "engine/render/Graphic.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 
 namespace engine {
 namespace {
@@ -13,10 +13,10 @@ bool IsWidget(const Component& c) {
          dynamic_cast<const DragHandler*>(&c);
 }
 
-bool IsRaycastTarget(const SceneObject& object) {
+bool IsPointerTarget(const SceneObject& object) {
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->pointerTarget) return true;
     if (IsWidget(*c)) return true;
   }
   return false;
@@ -24,15 +24,15 @@ bool IsRaycastTarget(const SceneObject& object) {
 
 bool Masks(const SceneObject& object) {
   for (const auto& c : object.components())
-    if (c->enabled() && dynamic_cast<const RectMask2D*>(c.get())) return true;
+    if (c->enabled() && dynamic_cast<const RectClip*>(c.get())) return true;
   return false;
 }
 
 // Pre-order walk: the last hit is the one drawn on top.
 void Walk(const SceneObject& object, Vec2 screen, SceneObject*& top) {
   if (!object.activeInTree()) return;
-  bool inside = RectangleContainsScreenPoint(object, screen, CameraOf(object));
-  if (inside && IsRaycastTarget(object)) top = const_cast<SceneObject*>(&object);
+  bool inside = ContainsScreenPoint(object, screen, CameraOf(object));
+  if (inside && IsPointerTarget(object)) top = const_cast<SceneObject*>(&object);
   if (!inside && Masks(object)) return;  // nothing below shows here
   for (const auto& child : object.children()) Walk(*child, screen, top);
 }
@@ -60,7 +60,7 @@ I* Live(const Ref<Component>& ref) {
 
 }  // namespace
 
-SceneObject* EventSystem::Raycast(const Engine& engine, Vec2 screen) {
+SceneObject* EventSystem::TargetAt(const Engine& engine, Vec2 screen) {
   SceneObject* top = nullptr;
   for (SceneObject* root : engine.Roots()) Walk(*root, screen, top);
   return top;
@@ -83,7 +83,7 @@ void EventSystem::Run(Phase phase, Engine& engine) {
 }
 
 void EventSystem::Press(Engine& engine, Vec2 at) {
-  SceneObject* hit = Raycast(engine, at);
+  SceneObject* hit = TargetAt(engine, at);
   press_ = Nearest(hit, IsPressTarget);
   drag_ = Nearest(hit, IsDragTarget);
   held_ = true;
@@ -112,7 +112,7 @@ void EventSystem::Release(Engine& engine, Vec2 at) {
   if (auto* h = Live<PressHandler>(press_)) h->OnPointerUp(event_);
   if (auto* h = Live<ClickHandler>(press_)) {
     // Only a release over the element that was pressed is a click.
-    Component* under = Nearest(Raycast(engine, at), IsPressTarget);
+    Component* under = Nearest(TargetAt(engine, at), IsPressTarget);
     if (under == press_.get()) h->OnPointerClick(event_);
   }
   if (dragging_)

@@ -2,12 +2,12 @@
 // Routes the primary pointer to UI elements, in the frame's UI phase (after
 // input, before physics and the frame ticks).
 //
-// Raycast targets are objects that are active in the tree and carry an
-// enabled Graphic with raycastTarget set, or an enabled widget (a component
+// Pointer targets are objects that are active in the tree and carry an
+// enabled Graphic with pointerTarget set, or an enabled widget (a component
 // that implements one of the handler interfaces below). The topmost target
 // under the pointer is the last one in draw order: tree order from the roots,
 // a child over its parent, a later sibling over an earlier one. Below a
-// RectMask2D only points inside the mask's rectangle hit.
+// RectClip only points inside the clip's rectangle hit.
 //
 // From the hit object the event system looks up through its ancestors for
 // the nearest active, enabled handler of each kind:
@@ -69,8 +69,8 @@ class EventSystem : public System {
 
   void Run(Phase phase, Engine& engine) override;
 
-  /// The topmost raycast target under a screen point, or nullptr.
-  static SceneObject* Raycast(const Engine& engine, Vec2 screen);
+  /// The topmost pointer target under a screen point, or nullptr.
+  static SceneObject* TargetAt(const Engine& engine, Vec2 screen);
 
   /// The object of the current press target, or nullptr.
   SceneObject* pressedObject() const;

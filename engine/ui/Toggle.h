@@ -44,9 +44,9 @@ class Toggle : public Copyable<Toggle>, public ClickHandler {
   /// is on when it joins turns the group's other member off.
   void SetGroup(ToggleGroup* group);
 
-  void Awake() override { ShowGraphic(); }
-  void Start() override { ShowGraphic(); }  // a graphic assigned after Awake
-  void OnDestroy() override { SetGroup(nullptr); }
+  void OnCreate() override { ShowGraphic(); }
+  void BeforeFirstTick() override { ShowGraphic(); }  // a graphic assigned after OnCreate
+  void OnDestroyed() override { SetGroup(nullptr); }
   void RemapReferences(const CopyMap& map) override;
   void OnPointerClick(const PointerEvent&) override;
 

@@ -83,9 +83,9 @@ std::string LevelManager::TemplatePath(std::int32_t level, std::int32_t dot) {
   return "Human(Next)" + std::to_string(dot);
 }
 
-void LevelManager::Awake() { Instance.Claim(this); }
+void LevelManager::OnCreate() { Instance.Claim(this); }
 
-void LevelManager::Start() { Init(); }
+void LevelManager::BeforeFirstTick() { Init(); }
 
 void LevelManager::Init() {
   for (std::int32_t i = 1; i <= leveldotNum && i <= 3; ++i) PlayClip(levelParents->Child(i), kDotClip, 0, 1);

@@ -10,7 +10,7 @@
 // Level 0 is the tutorial, whose customers come from "Human(Next)0".."4";
 // every other customer from "Human(Next)".
 //
-// Lifecycle: Awake claims Instance; Start restores the dots and the label
+// Lifecycle: OnCreate claims Instance; BeforeFirstTick restores the dots and the label
 // for the stored position and exchanges the placeholder `initObj` for the
 // first customer, which stands in place at once. The haircut is over
 // (ProgressManager::isOver) from each result until the next customer's
@@ -131,10 +131,10 @@ class LevelManager : public engine::Component {
   static std::string TemplatePath(std::int32_t level, std::int32_t dot);
 
   /// Claims Instance.
-  void Awake() override;
+  void OnCreate() override;
   /// Restores the dots and the label, then brings the first customer.
-  void Start() override;
-  void OnDestroy() override { Instance.Release(this); }
+  void BeforeFirstTick() override;
+  void OnDestroyed() override { Instance.Release(this); }
 
   /// Takes the result of the customer on screen (true: a win). Virtual so
   /// that a test of the meter can stand in for the level manager.

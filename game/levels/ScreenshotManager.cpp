@@ -58,7 +58,7 @@ SceneObject* Touchpad() {
 
 SceneObject& ScreenshotManager::Body() const { return object().Child(0); }
 
-void ScreenshotManager::Awake() {
+void ScreenshotManager::OnCreate() {
   // Seeded from a copy of the game's generator: it follows --seed without taking a draw.
   engine::Random probe = engine().random();
   random_.Seed(probe.Next() ^ 0x6865617274737573ull);
@@ -67,7 +67,7 @@ void ScreenshotManager::Awake() {
   for (engine::Graphic* g : Body().GetInChildren<engine::Graphic>()) images.emplace_back(g);
 }
 
-void ScreenshotManager::OnEnable() {
+void ScreenshotManager::OnActivate() {
   ++showing_;
   movedOn_ = false;
   heartsReleased_ = 0;
@@ -79,13 +79,13 @@ void ScreenshotManager::OnEnable() {
   StartRoutine(StartTakePhoto());
 }
 
-void ScreenshotManager::Start() {
+void ScreenshotManager::BeforeFirstTick() {
   if (firstADSBtn) firstADSBtn->onClick.AddListener([this] { FirstGetSkin(); });
   if (nextADSBtn) nextADSBtn->onClick.AddListener([this] { WatchADS(); });
   if (nextLevelBtn) nextLevelBtn->onClick.AddListener([this] { ToNextLevel(); });
 }
 
-void ScreenshotManager::OnDisable() {
+void ScreenshotManager::OnDeactivate() {
   ShowObject(mask, false);
   Body().SetLocalScale(kHalf);
   Body().SetActive(false);

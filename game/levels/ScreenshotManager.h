@@ -116,13 +116,13 @@ class ScreenshotManager : public engine::Component {
   engine::Ref<engine::SceneObject> mouse;
 
   /// Takes the heart target's place and the images under the body.
-  void Awake() override;
+  void OnCreate() override;
   /// Blocks the screen, hides the body and starts StartTakePhoto.
-  void OnEnable() override;
+  void OnActivate() override;
   /// Binds the three buttons.
-  void Start() override;
+  void BeforeFirstTick() override;
   /// Resets the panel for its next activation.
-  void OnDisable() override;
+  void OnDeactivate() override;
 
   /// Shows the offer and the buttons.
   void CheckFirstADS();

@@ -17,7 +17,7 @@ Vec2 VIPAnimation::FlyOffTarget(Vec2 rest, float screenWidth) {
   return {rest.x + 3 * screenWidth, rest.y + kSqrt3 * screenWidth};
 }
 
-void VIPAnimation::Awake() {
+void VIPAnimation::OnCreate() {
   SceneObject& o = object();
   if (o.childCount() < 6) {
     engine::log::Error("VIPAnimation: " + o.Path() + " needs six children (four elements, two streaks)");
@@ -33,11 +33,11 @@ void VIPAnimation::Awake() {
   oldPos2 = rect2->anchoredPosition();
 }
 
-void VIPAnimation::OnEnable() {
+void VIPAnimation::OnActivate() {
   if (rect2) StartRoutine(PlayAnimation());
 }
 
-void VIPAnimation::OnDisable() {
+void VIPAnimation::OnDeactivate() {
   for (auto* obj : {&obj1, &obj2, &obj3, &obj4})
     if (*obj) (*obj)->SetActive(false);
   tween1_.Kill();

@@ -20,7 +20,7 @@
 //
 // Scene contract: at least six children in this order: the four elements
 // (inactive in the scene), then the two streaks. The object itself starts
-// inactive, so its Awake runs at its first activation, just before OnEnable.
+// inactive, so its OnCreate runs at its first activation, just before OnActivate.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -41,11 +41,11 @@ class VIPAnimation : public engine::Component {
   static engine::Vec2 FlyOffTarget(engine::Vec2 rest, float screenWidth);
 
   /// Takes the elements and streaks from children 0 to 5 and the streaks' rest positions.
-  void Awake() override;
+  void OnCreate() override;
   /// Starts the announcement.
-  void OnEnable() override;
+  void OnActivate() override;
   /// Hides the elements and puts the streaks back at rest.
-  void OnDisable() override;
+  void OnDeactivate() override;
 
  private:
   engine::Routine PlayAnimation();

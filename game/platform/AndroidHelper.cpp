@@ -9,7 +9,7 @@
 
 namespace game {
 
-void AndroidHelper::Awake() { engine().KeepAcrossLoads(object()); }
+void AndroidHelper::OnCreate() { engine().KeepAcrossLoads(object()); }
 
 void AndroidHelper::AdCompleteCallback(const std::string&) { AndroidControl::Instance().CompleteCallback(); }
 

@@ -23,7 +23,7 @@ inline constexpr std::string_view kAndroidHelperObjectName = "AndroidHelper";
 class AndroidHelper : public engine::Component, public engine::HostReceiver {
  public:
   /// Keeps the receiver object across scene loads.
-  void Awake() override;
+  void OnCreate() override;
 
   /// "AdCompleteCallback": AndroidControl's CompleteCallback.
   void AdCompleteCallback(const std::string& str);

@@ -17,7 +17,7 @@ constexpr float kCutDotSeconds = 0.5f;
 
 }  // namespace
 
-void CollisionManager::Start() {
+void CollisionManager::BeforeFirstTick() {
   image = object().Get<engine::Image>();
   if (image) oldColor = image->color;
 }
@@ -30,13 +30,13 @@ void CollisionManager::OnInit() {
   }
 }
 
-void CollisionManager::Update() {
+void CollisionManager::Tick() {
   if (!image) return;
   const bool blink = !engine().input().pointerHeld() && !ProgressManager::isOver && hairSelf == Hair::True;
   image->color = blink && humanManager ? humanManager->newColor : oldColor;
 }
 
-void CollisionManager::OnTriggerEnter(engine::Component& other) {
+void CollisionManager::OnContact(engine::Component& other) {
   if (other.object().tag() != "Mouse" || cut_) return;
   if (auto* burst = object().Get<engine::ParticleSystem>()) burst->Play();
   GameManager::Handeld();

@@ -4,8 +4,8 @@
 // Its object carries an Image, a trigger CircleCollider2D and, optionally, a
 // ParticleSystem (the burst of hair bits, in the dot's colour). Assembly
 // colours the dot and then calls OnInit, which links it to its customer and
-// subscribes true hair to the customer's OnDestroyByOther. The dot's Start
-// records its colour; with the engine's pre-order hooks the customer's Start
+// subscribes true hair to the customer's OnDestroyByOther. The dot's BeforeFirstTick
+// records its colour; with the engine's pre-order hooks the customer's BeforeFirstTick
 // runs first, so the colour recorded is the one assembly gave it, also for
 // the dots a tutorial template carries from the start.
 //
@@ -41,11 +41,11 @@ class CollisionManager : public engine::Copyable<CollisionManager> {
   /// True once the dot has been cut.
   bool cut() const { return cut_; }
 
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(engine::Component& other) override;
-  void OnDisable() override { Unsubscribe(); }
-  void OnDestroy() override { Unsubscribe(); }
+  void BeforeFirstTick() override;
+  void Tick() override;
+  void OnContact(engine::Component& other) override;
+  void OnDeactivate() override { Unsubscribe(); }
+  void OnDestroyed() override { Unsubscribe(); }
   void RemapReferences(const engine::CopyMap& map) override;
 
  private:

@@ -5,7 +5,7 @@
 
 namespace game {
 
-void EyeMoveWithMouse::Start() { StartRoutine(RecordRestPoint()); }
+void EyeMoveWithMouse::BeforeFirstTick() { StartRoutine(RecordRestPoint()); }
 
 engine::Routine EyeMoveWithMouse::RecordRestPoint() {
   selfRect = &object();
@@ -13,7 +13,7 @@ engine::Routine EyeMoveWithMouse::RecordRestPoint() {
   oldVector = engine().mainCamera().WorldToScreen(object().position()).xy();
 }
 
-void EyeMoveWithMouse::Update() {
+void EyeMoveWithMouse::Tick() {
   if (ProgressManager::isOver) {
     object().SetLocalPosition({0, 0, 0});
     return;

@@ -2,7 +2,7 @@
 // An eye of a customer: it follows the finger a few pixels from its rest
 // point and drifts back when the finger lifts.
 //
-// Start records the rest point (its screen position) one second later, so an
+// BeforeFirstTick records the rest point (its screen position) one second later, so an
 // eye does not move during its first second. Then, every tick while the
 // haircut goes on, its target is halfway to a finger closer than W / 45
 // pixels, or 6 pixels towards a farther one, or the rest point while the
@@ -23,8 +23,8 @@ class EyeMoveWithMouse : public engine::Copyable<EyeMoveWithMouse> {
   /// The rest point in screen pixels; (0, 0) until recorded.
   engine::Vec2 oldVector;
 
-  void Start() override;
-  void Update() override;
+  void BeforeFirstTick() override;
+  void Tick() override;
   void RemapReferences(const engine::CopyMap& map) override { map.Remap(selfRect); }
 
  private:

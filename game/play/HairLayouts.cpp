@@ -64,14 +64,14 @@ void BuildGroup(engine::SceneObject& root, const char* name, const std::vector<e
                 const std::shared_ptr<engine::Sprite>& sprite, float scale, const HairDotHook& decorate) {
   engine::Engine& e = root.engine();
   engine::SceneObject& group = e.CreateObject(name, &root);
-  group.SetSizeDelta({0, 0});
+  group.SetAnchoredSize({0, 0});
   // Sized in the layout's own units, so that the game's scale of the layout
   // brings every dot back to its size on the reference screen.
   const engine::Vec2 size{kHairDotSize / scale, kHairDotSize / scale};
   for (engine::Vec2 p : dots) {
     engine::SceneObject& dot = e.CreateObject("Hair", &group);
     dot.SetAnchoredPosition(p);
-    dot.SetSizeDelta(size);
+    dot.SetAnchoredSize(size);
     dot.Add<engine::Image>().sprite = sprite;
     auto& collider = dot.Add<engine::CircleCollider2D>();
     collider.isTrigger = true;
@@ -195,7 +195,7 @@ int RegisterHairLayoutTemplates(engine::Engine& engine, HairDotHook decorate, st
     }
     auto shared = std::make_shared<const HairLayout>(std::move(*layout));
     engine.RegisterTemplate(HairLayoutPath(name), [shared, look, hook](engine::SceneObject& root) {
-      root.SetSizeDelta({0, 0});
+      root.SetAnchoredSize({0, 0});
       const float scale = shared->frame.scale;
       // Built in child order: kFalseHairGroup, then kTrueHairGroup.
       BuildGroup(root, "FalseHair", shared->falseDots, Hair::False, look.falseSprite, scale, *hook);

@@ -46,7 +46,7 @@ void SetSprite(engine::SceneObject* object, std::shared_ptr<engine::Sprite> spri
   auto* image = object->Get<engine::Image>();
   if (!image) return;
   image->sprite = std::move(sprite);
-  if (nativeSize) image->SetNativeSize();
+  if (nativeSize) image->ApplyNativeSize();
 }
 
 // The children of a layout's group `index` (0 false hair, 1 true hair); 0 when it has none.
@@ -91,7 +91,7 @@ void DestroyEvent::Invoke() const {
     if (!e.alive.expired() && e.handler) e.handler();
 }
 
-void HumanManager::Start() {
+void HumanManager::BeforeFirstTick() {
   hairColors = GameManager::Instance->colors;
   if (ProgressManager::progressImage) ProgressManager::progressImage->SetSize(kMeterStart);
   UIButtonMng::Instance->ShowAllBtn();
@@ -245,7 +245,7 @@ void HumanManager::TraceAssembly() const {
   engine::trace::Emit("customer", f);
 }
 
-void HumanManager::Update() {
+void HumanManager::Tick() {
   const float dt = engine().time().deltaTime();
   creatSpriteClampTime += dt;
   newColor = engine::Lerp(oldColor, targetColor, t);
@@ -277,7 +277,7 @@ void HumanManager::CreatSpriteToProgress(engine::Vec2 point, Hair hair) {
   marker.Add<engine::Image>().sprite = hair == Hair::False ? imageFalse : imageTrue;
   marker.SetPosition({point.x, point.y, 0});
   marker.SetLocalScale({1, 1, 1});
-  marker.SetSizeDelta(kMarkerSize);
+  marker.SetAnchoredSize(kMarkerSize);
   ProgressManager& meter = *ProgressManager::Instance;
   marker.SetParent(&meter.object(), true);
   engine::tween::AnchorPos(marker, meter.GetProgressRightVector(), kMarkerSeconds);
@@ -304,14 +304,14 @@ void HumanManager::ChangeSpriteByProgress(float progress) {
   for (const engine::Ref<engine::Image>& ref : face.eyebrows)
     if (engine::Image* image = ref.get()) {
       image->sprite = At(eyebrowSprites, step, "eyebrow");
-      image->SetNativeSize();
+      image->ApplyNativeSize();
     }
   for (const engine::Ref<engine::Image>& ref : face.eyelids)
     if (engine::Image* image = ref.get())
       if (image->object().name().find("Eye") == std::string::npos) image->sprite = At(eyelidSprites, step, "eyelid");
   if (mouseImage) {
     mouseImage->sprite = At(mouths, step, "mouth");
-    mouseImage->SetNativeSize();
+    mouseImage->ApplyNativeSize();
   }
 }
 

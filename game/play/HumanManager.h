@@ -24,7 +24,7 @@
 // DestroyFalse and CreatSpriteToProgress as they are cut, the meter calls
 // ChangeSpriteByProgress and GetTrueHairLength, and the level flow calls
 // DestoryAll at a win. The meter's two calls are virtual, so that a test of
-// the meter can stand in for a customer (overriding Start to skip assembly).
+// the meter can stand in for a customer (overriding BeforeFirstTick to skip assembly).
 
 #include <cstdint>
 #include <functional>
@@ -121,9 +121,9 @@ class HumanManager : public engine::Component {
   std::int32_t tone() const { return tone_; }
 
   /// Assembles the customer.
-  void Start() override;
+  void BeforeFirstTick() override;
   /// Advances the marker clock and the blink colour.
-  void Update() override;
+  void Tick() override;
 
   /// Moves the meter by one true-hair dot, unless the haircut is over.
   void DestroyTrue();

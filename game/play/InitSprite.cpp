@@ -5,7 +5,7 @@
 
 namespace game {
 
-void InitSprite::Awake() { image = object().Get<engine::Image>(); }
+void InitSprite::OnCreate() { image = object().Get<engine::Image>(); }
 
 void InitSprite::Refresh() {
   HumanManager* human = object().GetInParents<HumanManager>();
@@ -24,7 +24,7 @@ void InitSprite::Refresh() {
   }
   if (!set || set->size() <= 3) return;
   image->sprite = (*set)[3];
-  image->SetNativeSize();
+  image->ApplyNativeSize();
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ class InitSprite : public engine::Copyable<InitSprite> {
   explicit InitSprite(FaceArea area) : faceArea(area) {}
 
   /// Takes its own image.
-  void Awake() override;
+  void OnCreate() override;
   /// Shows step 3 of the nearest customer's set for `faceArea`, at its native size.
   void Refresh();
   void RemapReferences(const engine::CopyMap& map) override { map.Remap(image); }

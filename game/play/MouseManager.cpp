@@ -40,11 +40,11 @@ Vec2 MouseManager::RestingPlace(const SceneObject& clipper) {
   return kTouchPadStart * (scaled ? screen * (1 / canvas->ScaleFactor()) : screen);
 }
 
-void MouseManager::Awake() { Instance.Claim(this); }
+void MouseManager::OnCreate() { Instance.Claim(this); }
 
-void MouseManager::OnDestroy() { Instance.Release(this); }
+void MouseManager::OnDestroyed() { Instance.Release(this); }
 
-void MouseManager::Update() {
+void MouseManager::Tick() {
   engine::Engine& e = engine();
   const engine::Input& input = e.input();
   const Vec2 pointer = input.pointerPosition();
@@ -81,7 +81,7 @@ void MouseManager::FollowFinger(SceneObject& clipper, Vec2 pointer) {
   ifTwoTouchDown = false;
   clipper.SetActive(true);
   Vec2 local;
-  if (canvas) engine::ScreenPointToLocalPointInRectangle(canvas->object(), pointer, &e.mainCamera(), local);
+  if (canvas) engine::ScreenToLocalPoint(canvas->object(), pointer, &e.mainCamera(), local);
   clipper.SetLocalPosition({local.x, local.y, 0});
   // The turn mixes a world point with a canvas-local position, and that is
   // kept: under the game's camera the mix leans the clipper away from the

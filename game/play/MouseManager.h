@@ -68,10 +68,10 @@ class MouseManager : public engine::Component {
   /// Pointer position (screen pixels) where the current touch-pad touch began.
   engine::Vec3 dotMousePos;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
   /// Moves, shows and turns the clipper from the pointer.
-  void Update() override;
+  void Tick() override;
 
  private:
   void FollowFinger(engine::SceneObject& clipper, engine::Vec2 pointer);

@@ -8,7 +8,7 @@
 
 namespace game {
 
-void ProgressAnimation::Update() {
+void ProgressAnimation::Tick() {
   const float p = ProgressManager::GetProgress();
   const float x = std::max(0.0f, progress == Progress::Left ? 0.5f - p : p - 0.5f);
   t += engine().time().deltaTime() * (x * 5 + 0.1f);

@@ -20,7 +20,7 @@ class ProgressAnimation : public engine::Copyable<ProgressAnimation> {
   Progress progress = Progress::Left;
 
   /// Advances the pulse and scales the icon.
-  void Update() override;
+  void Tick() override;
 };
 
 }  // namespace game

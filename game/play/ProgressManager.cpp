@@ -46,7 +46,7 @@ engine::Vec2 ProgressManager::GetProgressRightVector() const {
   return {progressVector2.x + Width() * kHolderScale, progressVector2.y};
 }
 
-void ProgressManager::Awake() {
+void ProgressManager::OnCreate() {
   engine::SceneObject& meter = object();
   if (meter.childCount() > 2 && meter.Child(2).childCount() > 0)
     progressImage = meter.Child(2).Child(0);
@@ -56,12 +56,12 @@ void ProgressManager::Awake() {
   if (!progressImage) return;
   const engine::Camera& camera = engine().mainCamera();
   const engine::Vec3 screen = camera.WorldToScreen(progressImage->position());
-  engine::ScreenPointToLocalPointInRectangle(meter, screen.xy(), &camera, progressVector2);
+  engine::ScreenToLocalPoint(meter, screen.xy(), &camera, progressVector2);
 }
 
-void ProgressManager::OnDestroy() { Instance.Release(this); }
+void ProgressManager::OnDestroyed() { Instance.Release(this); }
 
-void ProgressManager::Update() {
+void ProgressManager::Tick() {
   if (!progressImage) return;
   const float width = Width();
   const bool held = engine().input().pointerHeld();

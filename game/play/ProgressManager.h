@@ -18,8 +18,8 @@
 //   So a width w reaches w x 0.36 meter units right of the bar's pivot.
 // - Children 0 and 1 are free (the frame, the end icons with their
 //   ProgressAnimation).
-// Everything is read in Awake, so the canvas above must be laid out first
-// (a parent's Awake runs before its children's).
+// Everything is read in OnCreate, so the canvas above must be laid out first
+// (a parent's OnCreate runs before its children's).
 
 #include <cstdint>
 
@@ -50,10 +50,10 @@ class ProgressManager : public engine::Component {
   /// The haircut is over: set at each result, cleared when the next customer
   /// has arrived. True until the first customer arrives.
   static inline bool isOver = true;
-  /// The bar (child 0 of child 2 of the meter), found in Awake.
+  /// The bar (child 0 of child 2 of the meter), found in OnCreate.
   static inline engine::Ref<engine::SceneObject> progressImage;
   static inline SingleInstance<ProgressManager> Instance;
-  /// The bar's pivot in the meter's own local coordinates, found in Awake.
+  /// The bar's pivot in the meter's own local coordinates, found in OnCreate.
   engine::Vec2 progressVector2;
 
   /// Widens the bar by num x 835 (narrows it for a negative num), then shows
@@ -66,10 +66,10 @@ class ProgressManager : public engine::Component {
   /// The bar's fill end in the meter's local coordinates: where markers fly.
   engine::Vec2 GetProgressRightVector() const;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
   /// Judges the haircut while the finger is up.
-  void Update() override;
+  void Tick() override;
 
  private:
   static float Width();

@@ -16,7 +16,7 @@ ClipperParts BuildClippers(Composer& c, SceneObject& canvas, int inUse) {
   ClipperParts p;
   SceneObject& container = e.CreateObject("Mouse", &canvas);
   container.SetAnchors({0, 0}, {1, 1});
-  container.SetSizeDelta({0, 0});
+  container.SetAnchoredSize({0, 0});
   p.container = &container;
   std::vector<std::string> sprites = c.data().List("clippers");
   const engine::Vec2 start = MouseManager::RestingPlace(container);
@@ -25,7 +25,7 @@ ClipperParts BuildClippers(Composer& c, SceneObject& canvas, int inUse) {
         k < static_cast<int>(sprites.size()) ? sprites[k] : "clipper/clipper" + std::to_string(k);
     SceneObject& skin = c.Image(container, sprite, start, kBottomLeft, std::nullopt, "Mouse" + std::to_string(k));
     skin.SetTag("Mouse");
-    skin.Require<engine::Image>().raycastTarget = false;  // the finger's presses go to what lies below
+    skin.Require<engine::Image>().pointerTarget = false;  // the finger's presses go to what lies below
     auto& collider = skin.Add<engine::CircleCollider2D>();
     collider.radius = kClipperRadius;
     collider.mover = true;

@@ -5,7 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 
 namespace game {
 
@@ -37,7 +37,7 @@ SceneObject* BuildEntry(Composer& c, SceneObject& column, std::size_t i, Vec2 at
   // The name is anchored at its locked place on the frame; unlocking moves it
   // by its anchored position onto the plate.
   if (auto name = d.Element("collection", "entryParts/name"); name && name->localPos) {
-    const Vec2 frameSize = frame->sizeDelta();
+    const Vec2 frameSize = frame->anchoredSize();
     const Vec2 anchor = kCentre + Vec2{name->localPos->x / frameSize.x, name->localPos->y / frameSize.y};
     SceneObject& label = c.Label(*frame, "", {0, 0}, name->textSize > 0 ? name->textSize : 44, c.textColor(), anchor);
     label.SetName("Name");
@@ -71,19 +71,19 @@ CollectionParts BuildCollection(Composer& c, SceneObject& canvas, const Collecti
   p.viewport = view;
   if (!view) return p;
   view->SetName("Viewport");
-  const Vec2 viewSize = view->sizeDelta();
+  const Vec2 viewSize = view->anchoredSize();
   SceneObject& content = c.Group(*view, "Content", {0, 0}, kBottomLeft);
   content.SetPivot({0, 0});
-  content.SetSizeDelta(d.Point("collection", "viewport/content").value_or(viewSize));
+  content.SetAnchoredSize(d.Point("collection", "viewport/content").value_or(viewSize));
   p.content = &content;
-  auto& scroll = view->Add<engine::ScrollRect>();
+  auto& scroll = view->Add<engine::ScrollView>();
   scroll.horizontal = false;
   scroll.content = &content;
 
   // Rows fade out at the column's ends instead of meeting a hard edge.
   for (const char* fade : {"fadeTop", "fadeBottom"})
     if (SceneObject* o = c.Element(root, "collection", fade, {0, 0}, 1, kBottomLeft))
-      o->Require<engine::Image>().raycastTarget = false;
+      o->Require<engine::Image>().pointerTarget = false;
 
   SceneObject& column = c.Group(content, "Entries", {0, 0}, kBottomLeft);
   p.column = &column;

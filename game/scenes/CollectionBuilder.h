@@ -5,7 +5,7 @@
 //   Collection          the root the HUD's collection button activates
 //                       (ScheduleManager once the components are added)
 //     bg, title, close (Button), the love badge and its number (Text)
-//     Viewport          the clipped scroll area: ScrollRect (vertical)
+//     Viewport          the clipped scroll area: ScrollView (vertical)
 //       Content         the scroll content, the bar's parent
 //         Entries       child 0: the entry column
 //           Entry0..11  entry i at 235 i + 117.5 above the column's bottom:

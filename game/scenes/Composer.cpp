@@ -5,7 +5,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 #include "engine/render/RenderSystem.h"
 
 namespace game {
@@ -28,7 +28,7 @@ SceneObject& CreateCanvas(engine::Engine& e, engine::Canvas::Mode mode) {
 
 SceneObject* PassPresses(SceneObject* o) {
   if (o)
-    for (engine::Graphic* g : o->GetInChildren<engine::Graphic>(true)) g->raycastTarget = false;
+    for (engine::Graphic* g : o->GetInChildren<engine::Graphic>(true)) g->pointerTarget = false;
   return o;
 }
 
@@ -37,14 +37,14 @@ SceneObject& AddOutlinedText(SceneObject& parent, const std::string& text, float
   engine::Engine& e = parent.engine();
   SceneObject& root = e.CreateObject("Title", &parent);
   root.SetAnchors(anchor, anchor);
-  root.SetSizeDelta({fontSize * 20, fontSize * 1.6f});
+  root.SetAnchoredSize({fontSize * 20, fontSize * 1.6f});
   root.SetAnchoredPosition(centre);
   // Seventeen copies of the text are drawn once, then kept as one picture.
   root.Add<engine::CachedLayer>();
   auto add = [&](Vec2 offset, Color color) {
     SceneObject& o = e.CreateObject("Text", &root);
     o.SetAnchors({0, 0}, {1, 1});
-    o.SetSizeDelta({0, 0});
+    o.SetAnchoredSize({0, 0});
     o.SetAnchoredPosition(offset);
     engine::Text& t = o.Add<engine::Text>();
     t.text = text;
@@ -78,7 +78,7 @@ std::shared_ptr<engine::Sprite> Composer::Sprite(std::string_view name) {
 SceneObject& Composer::Group(SceneObject& parent, std::string name, Vec2 at, Vec2 anchor, float scale) {
   SceneObject& g = e_.CreateObject(std::move(name), &parent);
   g.SetAnchors(anchor, anchor);
-  g.SetSizeDelta({0, 0});
+  g.SetAnchoredSize({0, 0});
   g.SetAnchoredPosition(at);
   g.SetLocalScale({scale, scale, 1});
   return g;
@@ -87,7 +87,7 @@ SceneObject& Composer::Group(SceneObject& parent, std::string name, Vec2 at, Vec
 SceneObject& Composer::Panel(SceneObject& parent, std::string name) {
   SceneObject& p = e_.CreateObject(std::move(name), &parent);
   p.SetAnchors({0, 0}, {1, 1});
-  p.SetSizeDelta({0, 0});
+  p.SetAnchoredSize({0, 0});
   return p;
 }
 
@@ -99,10 +99,10 @@ SceneObject& Composer::Image(SceneObject& parent, std::string_view sprite, Vec2 
   image.sprite = Sprite(sprite);
   const SpriteInfo* info = data_.Sprite(sprite);
   o.SetPivot(info ? info->pivot : kCentre);
-  o.SetSizeDelta(size ? *size : info ? info->size : Vec2{64, 64});
+  o.SetAnchoredSize(size ? *size : info ? info->size : Vec2{64, 64});
   if (!image.sprite) image.color = kMissing;
   o.SetAnchoredPosition(at);
-  if (info && image.sprite && o.sizeDelta() != info->size) Slice(o, *info);
+  if (info && image.sprite && o.anchoredSize() != info->size) Slice(o, *info);
   return o;
 }
 
@@ -150,7 +150,7 @@ SceneObject& Composer::Label(SceneObject& parent, const std::string& text, Vec2 
                              Vec2 anchor, bool bold, engine::TextAnchor alignment) {
   SceneObject& o = e_.CreateObject("Text", &parent);
   o.SetAnchors(anchor, anchor);
-  o.SetSizeDelta({fontSize * 20, fontSize * 1.6f});
+  o.SetAnchoredSize({fontSize * 20, fontSize * 1.6f});
   o.SetAnchoredPosition(at);
   engine::Text& t = o.Add<engine::Text>();
   t.text = text;
@@ -166,7 +166,7 @@ SceneObject& Composer::Raw(SceneObject& parent, const std::shared_ptr<engine::Te
                            Vec2 anchor) {
   SceneObject& o = e_.CreateObject("Photo", &parent);
   o.SetAnchors(anchor, anchor);
-  o.SetSizeDelta(size);
+  o.SetAnchoredSize(size);
   o.SetAnchoredPosition(at);
   o.Add<engine::RawImage>().texture = texture;
   return o;
@@ -176,7 +176,7 @@ SceneObject& Composer::Box(SceneObject& parent, Vec2 at, Vec2 size, Color color,
   SceneObject& o = e_.CreateObject("Box", &parent);
   o.SetAnchors(anchor, anchor);
   o.SetPivot({0, 0});
-  o.SetSizeDelta(size);
+  o.SetAnchoredSize(size);
   o.SetAnchoredPosition(at);
   o.Add<engine::Image>().color = color;
   return o;
@@ -187,7 +187,7 @@ SceneObject* Composer::Viewport(SceneObject& parent, std::string_view screen, Ve
   if (!view || !view->pos || !view->size) return nullptr;
   origin = *view->pos - *view->size * 0.5f;
   SceneObject& box = Box(parent, origin, *view->size, Color::Clear());
-  box.Add<engine::RectMask2D>();
+  box.Add<engine::RectClip>();
   return &box;
 }
 

@@ -104,7 +104,7 @@ class Composer {
   engine::SceneObject& Box(engine::SceneObject& parent, engine::Vec2 at, engine::Vec2 size, engine::Color color,
                            engine::Vec2 anchor = kBottomLeft);
 
-  /// The screen's clipped "viewport" element (a box with a RectMask2D);
+  /// The screen's clipped "viewport" element (a box with a RectClip);
   /// `origin` gets its lower-left corner on the reference screen, so children
   /// are placed at (screen position - origin). nullptr when the layout has none.
   engine::SceneObject* Viewport(engine::SceneObject& parent, std::string_view screen, engine::Vec2& origin);

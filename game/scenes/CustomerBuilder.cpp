@@ -89,7 +89,7 @@ constexpr float kHintSweepHeight = 180;
 void BuildCustomerTemplate(const LayoutData& data, SceneObject& root, int tutorial) {
   Composer c(root.engine(), data);
   root.SetAnchors({0, 0}, {1, 1});
-  root.SetSizeDelta({0, 0});
+  root.SetAnchoredSize({0, 0});
   CustomerLook look;
   look.hair = tutorial < 0 ? std::string() : "Tutorial" + std::to_string(tutorial);
   const CustomerParts m = BuildCustomer(c, root, look);
@@ -130,7 +130,7 @@ void BuildCustomerTemplate(const LayoutData& data, SceneObject& root, int tutori
 void DecorateHairDot(SceneObject& dot, Hair kind, const std::shared_ptr<engine::Sprite>& bit) {
   dot.Add<CollisionManager>(kind);
   // Dots of a scaled layout (the moustache) are sized in its units; so are their bits.
-  const float s = dot.sizeDelta().x / kHairDotSize;
+  const float s = dot.anchoredSize().x / kHairDotSize;
   engine::ParticleSystem& burst = dot.Add<engine::ParticleSystem>();
   burst.sprite = bit;
   burst.burstCount = 10;

@@ -18,7 +18,7 @@ const Color kInk = Color::Bytes(60, 52, 70);
 engine::SceneObject& Rect(engine::Engine& e, const char* name, engine::SceneObject& parent, Vec2 at, Vec2 size) {
   engine::SceneObject& o = e.CreateObject(name, &parent);
   o.SetAnchoredPosition(at);
-  o.SetSizeDelta(size);
+  o.SetAnchoredSize(size);
   return o;
 }
 
@@ -27,7 +27,7 @@ engine::Text& Label(engine::SceneObject& o, std::string text, float size, Color 
   label.text = std::move(text);
   label.fontSize = size;
   label.color = color;
-  label.raycastTarget = false;
+  label.pointerTarget = false;
   return label;
 }
 

@@ -13,13 +13,13 @@ namespace {
 engine::SceneObject& FullScreen(engine::Engine& e, const char* name, engine::SceneObject& parent) {
   engine::SceneObject& o = e.CreateObject(name, &parent);
   o.SetAnchors({0, 0}, {1, 1});
-  o.SetSizeDelta({0, 0});
+  o.SetAnchoredSize({0, 0});
   return o;
 }
 
 engine::SceneObject& DotTemplate(engine::Engine& e, const char* name, engine::SceneObject& parent, const char* sprite) {
   engine::SceneObject& o = e.CreateObject(name, &parent);
-  o.SetSizeDelta({kHairDotSize, kHairDotSize});
+  o.SetAnchoredSize({kHairDotSize, kHairDotSize});
   auto& image = o.Add<engine::Image>();
   if (auto* render = e.Get<engine::RenderSystem>())
     image.sprite = render->textures().LoadSprite(engine::assets::Path(sprite));

@@ -104,7 +104,7 @@ int Preview(std::string_view name, const std::string& layoutsDir, const std::str
     canvas.Add<engine::Canvas>();
     engine::SceneObject& picture = en.CreateObject("Picture", &canvas);
     picture.SetAnchors({0, 0}, {1, 1});
-    picture.SetSizeDelta({0, 0});
+    picture.SetAnchoredSize({0, 0});
     auto* render = en.Get<engine::RenderSystem>();
     picture.Add<engine::Image>().sprite =
         render->textures().LoadSprite(engine::assets::Path("hair/pictures/" + std::string(name) + ".png"));

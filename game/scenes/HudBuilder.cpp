@@ -63,7 +63,7 @@ SceneObject* FoldOut(Composer& c, SceneObject& parent, std::string_view path, bo
     return nullptr;
   }
   SceneObject& button = c.Group(parent, std::string(path), *el->pos, kBottomLeft);
-  button.SetSizeDelta(info->size);
+  button.SetAnchoredSize(info->size);
   button.SetPivot(info->pivot);
   button.Add<engine::Button>();
   c.Image(button, el->sprite, info->size * info->pivot, kBottomLeft, std::nullopt, "Icon");
@@ -88,7 +88,7 @@ void BuildButtons(Composer& c, SceneObject& parent, const HudLook& look, HudPart
       image.type = engine::Image::Type::Filled;
       image.fillMethod = engine::Image::FillMethod::Vertical;
       image.fillAmount = look.loveFill;
-      image.raycastTarget = false;
+      image.pointerTarget = false;
     }
   }
   // Beside the buttons' root, not in it: the HUD's fade would take its

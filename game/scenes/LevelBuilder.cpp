@@ -34,7 +34,7 @@ SceneObject& Over(Composer& c, SceneObject& element, std::string_view sprite, co
   auto& image = o.Require<engine::Image>();
   image.color = color;
   image.color.a = 0;
-  image.raycastTarget = false;
+  image.pointerTarget = false;
   o.SetActive(false);
   return o;
 }
@@ -46,8 +46,8 @@ void RegisterCoinTemplate(engine::Engine& e, const LayoutData& data) {
     Composer c(root.engine(), data);
     auto& image = root.Add<engine::Image>();
     image.sprite = c.Sprite("hud/coin_pulse");
-    image.raycastTarget = false;
-    image.SetNativeSize();
+    image.pointerTarget = false;
+    image.ApplyNativeSize();
     if (image.sprite) root.SetPivot(image.sprite->pivot());
     root.SetAnchors({0, 0}, {0, 0});
     root.Add<CoinAnimation>().coinSprite = c.Sprite("hud/coin_collected");
@@ -85,7 +85,7 @@ LevelParts BuildLevelLoop(Composer& c, SceneObject& canvas, SceneObject& custome
   SceneObject& placeholder = c.Panel(customers, "Placeholder");
   if (SceneObject* sign = c.Element(placeholder, "play", "placeholder", {0, 0}, 1, kBottomLeft)) {
     sign->SetName("Sign");
-    sign->Require<engine::Image>().raycastTarget = false;
+    sign->Require<engine::Image>().pointerTarget = false;
     c.ElementText(placeholder, "play", "placeholder", c.data().String("play", "placeholder/suggested"), {0, 0},
                   c.textColor(), 1, kBottomLeft);
   }

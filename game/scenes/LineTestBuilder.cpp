@@ -89,14 +89,14 @@ LineTestParts BuildLineTestScene(engine::Engine& e) {
   engine::SceneObject& hint = e.CreateObject("Hint", &canvas);
   hint.SetAnchors({0, 1}, {1, 1});
   hint.SetPivot({0.5f, 1});
-  hint.SetSizeDelta({-60, 200});
+  hint.SetAnchoredSize({-60, 200});
   hint.SetAnchoredPosition({0, -40});
   auto& text = hint.Add<engine::Text>();
   text.text =
       "左键：加一个点　右键：闭合　返回键：全部清除\nLeft click: add a point · Right click: close · Back: clear";
   text.fontSize = 36;
   text.color = Color::Bytes(235, 235, 240);
-  text.raycastTarget = false;
+  text.pointerTarget = false;
   engine::log::Info("line test screen built");
   return {&camera, &floor, &block, &wall, &draw};
 }

@@ -4,10 +4,10 @@
 
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "game/ui/ShopToggle.h"
@@ -29,7 +29,7 @@ SceneObject* ButtonGroup(Composer& c, SceneObject& parent, const char* path, std
   }
   const SpriteInfo* info = c.data().Sprite(sprite.empty() ? std::string_view(el->sprite) : sprite);
   SceneObject& button = c.Group(parent, path, *el->pos, kBottomLeft);
-  button.SetSizeDelta(info ? info->size : Vec2{200, 100});
+  button.SetAnchoredSize(info ? info->size : Vec2{200, 100});
   if (info) button.SetPivot(info->pivot);
   button.Add<engine::Button>();
   return &button;
@@ -97,15 +97,15 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
     origin = *viewport->pos - *viewport->size * 0.5f;
     SceneObject& view = c.Group(root, "Scroll", origin, kBottomLeft);
     view.SetPivot({0, 0});
-    view.SetSizeDelta(*viewport->size);
-    view.Add<engine::RectMask2D>();
+    view.SetAnchoredSize(*viewport->size);
+    view.Add<engine::RectClip>();
     p.viewport = &view;
-    auto& scroll = view.Add<engine::ScrollRect>();
+    auto& scroll = view.Add<engine::ScrollView>();
     scroll.vertical = false;
     const Vec2 size = d.Point("shop", "viewport/content").value_or(*viewport->size * Vec2{2, 1});
     SceneObject& content = c.Group(view, "LayoutOne", {0, 0}, kBottomLeft);
     content.SetPivot({0, 0});
-    content.SetSizeDelta(size);
+    content.SetAnchoredSize(size);
     scroll.content = &content;
     p.content = &content;
 
@@ -142,18 +142,18 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
       c.Image(entry, unlocked ? d.String("shop", path + "/icon") : locked, iconAt, kCentre,
               icon ? icon->size : std::nullopt, "Icon")
           .Require<engine::Image>()
-          .raycastTarget = false;
+          .pointerTarget = false;
       SceneObject* highlight = c.Element(entry, "shop", "entryParts/highlight", {0, 0});
       SceneObject* mark = check ? c.Element(entry, "shop", "entryParts/check", {0, 0}) : nullptr;
       auto& toggle = entry.Add<engine::Toggle>();
       toggle.SetGroup(&group);
       if (highlight) {
-        highlight->Require<engine::Image>().raycastTarget = false;
+        highlight->Require<engine::Image>().pointerTarget = false;
         toggle.graphic = highlight->Get<engine::Image>();
       }
       if (mark) {
         engine::Ref<engine::Image> image(mark->Get<engine::Image>());
-        image->raycastTarget = false;
+        image->pointerTarget = false;
         toggle.onValueChanged.AddListener([image](bool on) {
           if (image) image->SetEnabled(on);
         });
@@ -169,7 +169,7 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
 
   for (std::size_t i = 0; i < d.Count("shop", "pageDots"); ++i) {
     SceneObject* dot = c.Element(root, "shop", "pageDots/" + std::to_string(i), {0, 0}, 1, kBottomLeft);
-    if (dot) dot->Require<engine::Image>().raycastTarget = false;
+    if (dot) dot->Require<engine::Image>().pointerTarget = false;
     p.pageDots.push_back(dot);
   }
 
@@ -180,7 +180,7 @@ ShopParts BuildShop(Composer& c, SceneObject& canvas, const ShopLook& look) {
     // Black, as the buy button's state shows it while a clipper is locked.
     p.buyText = PassPresses(
         c.ElementText(*buy, "shop", "buy", d.String("shop", "buy/suggested"), at, Color::Black(), 1, kCentre));
-    if (p.buyImage) p.buyImage->Require<engine::Image>().raycastTarget = false;
+    if (p.buyImage) p.buyImage->Require<engine::Image>().pointerTarget = false;
   }
   p.close = c.Element(root, "shop", "close", {0, 0}, 1, kBottomLeft);
   if (p.close) p.close->Add<engine::Button>().pressTint = true;
@@ -202,7 +202,7 @@ ShopPanelManager* AddShopComponents(Composer& c, const ShopParts& p, const std::
   }
   const LayoutData& d = c.data();
   auto& shop = p.viewport->Add<ShopPanelManager>();
-  shop.scrollRect = p.viewport->Get<engine::ScrollRect>();
+  shop.scrollRect = p.viewport->Get<engine::ScrollView>();
   shop.buyBtn = p.buy->Get<engine::Button>();
   shop.closeBtn = p.close->Get<engine::Button>();
   shop.layoutOne = p.content;

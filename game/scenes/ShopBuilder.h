@@ -5,7 +5,7 @@
 //   Shop                the root the HUD's shop button activates
 //     panel, title
 //     tabEpic, tabCommon  page tabs (Button), each with its icon and label
-//     Scroll            the clipped viewport: ScrollRect (horizontal), and
+//     Scroll            the clipped viewport: ScrollView (horizontal), and
 //                       ShopPanelManager once the components are added
 //       LayoutOne       the content, two pages wide: the epic page (clippers
 //                       8-15) on the left half, the common page (0-7) on the right

@@ -54,7 +54,7 @@ StartupParts BuildStartupScene(engine::Engine& e) {
   engine::SceneObject& splash = e.CreateObject("Splash", &canvas);
   parts.splash = &splash;
   splash.SetAnchors({0, 0}, {1, 1});
-  splash.SetSizeDelta({0, 0});
+  splash.SetAnchoredSize({0, 0});
   engine::Image& image = splash.Add<engine::Image>();
   auto* render = e.Get<engine::RenderSystem>();
   image.sprite = render ? render->textures().LoadSprite(engine::assets::Path("art/play/splash.png")) : nullptr;

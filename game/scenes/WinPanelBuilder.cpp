@@ -23,7 +23,7 @@ SceneObject* Holder(Composer& c, SceneObject& body, Vec2 bodyAt, const std::stri
     return nullptr;
   }
   SceneObject& g = c.Group(body, path, *el->pos - bodyAt, kCentre);
-  if (const SpriteInfo* info = c.data().Sprite(el->sprite)) g.SetSizeDelta(info->size);
+  if (const SpriteInfo* info = c.data().Sprite(el->sprite)) g.SetAnchoredSize(info->size);
   if (button) g.Add<engine::Button>().pressTint = true;
   return &g;
 }
@@ -48,7 +48,7 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
   if (!p.body) return p;
   SceneObject& body = *p.body;
   body.SetName("Body");
-  body.Require<engine::Image>().raycastTarget = false;
+  body.Require<engine::Image>().pointerTarget = false;
   const Vec2 at = d.Element("winPanel", "dim")->pos.value_or(Vec2{540, 960});
   if (SceneObject* card = c.Element(body, "winPanel", "body", at)) card->SetName("Card");
 
@@ -75,7 +75,7 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
     if (!(btn = Holder(c, body, at, name, true))) return;
     const Vec2 pos = *d.Element("winPanel", name)->pos;
     if (SceneObject* image = c.Element(*btn, "winPanel", name, pos, 1, kCentre))
-      image->Require<engine::Image>().raycastTarget = false;
+      image->Require<engine::Image>().pointerTarget = false;
     text = PassPresses(c.ElementText(*btn, "winPanel", name, d.String("winPanel", std::string(name) + "/suggested"),
                                      pos, white, 1, kCentre));
     btn->SetActive(shown);
@@ -97,7 +97,7 @@ WinPanelParts BuildWinPanel(Composer& c, SceneObject& canvas, const WinPanelLook
   p.heart = c.Element(root, "winPanel", "heart", {0, 0}, 1, kBottomLeft);
   if (p.heart) {
     p.heart->SetName("Heart");
-    p.heart->Require<engine::Image>().raycastTarget = false;
+    p.heart->Require<engine::Image>().pointerTarget = false;
     p.heart->SetActive(false);
   }
   return p;

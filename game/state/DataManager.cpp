@@ -18,7 +18,7 @@ namespace game {
 namespace files = engine::files;
 namespace log = engine::log;
 
-void DataManager::Awake() {
+void DataManager::OnCreate() {
   const std::string path = SaveFilePath();
   const bool first = !files::Exists(path);
   const FileStatus status = LoadOrCreateSave(path);
@@ -127,14 +127,14 @@ void DataManager::PrepareTexture(std::int32_t n, engine::Vec2 screenSize) {
   Prepared()[n] = PhotoWorker().Post([path = PhotoPath(n), side] { return Read(path, side); });
 }
 
-void DataManager::Start() {
+void DataManager::BeforeFirstTick() {
   // As many as the collection has entries; only the stored ones are read.
   const auto count = static_cast<std::int32_t>(GameManager::loveProgress.size());
   for (std::int32_t n = 1; n <= count; ++n)
     if (files::Exists(PhotoPath(n))) PrepareTexture(n, engine().screenSize());
 }
 
-void DataManager::OnDestroy() {
+void DataManager::OnDestroyed() {
   // The worker runs its jobs in order: once this one ran, all before it have.
   PhotoWorker().Post([] {}).wait();
   Prepared().clear();

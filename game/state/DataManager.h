@@ -21,8 +21,8 @@ class DataManager : public engine::Component {
  public:
   /// Loads the progress from the save file, or creates the file from the
   /// current (default) progress when there is none. Runs at creation, so the
-  /// values are in place before any component of the scene reaches Start.
-  void Awake() override;
+  /// values are in place before any component of the scene reaches BeforeFirstTick.
+  void OnCreate() override;
 
   /// Writes the six live progress values over the save file. NotFound, with
   /// nothing written, when the file has gone missing.
@@ -58,10 +58,10 @@ class DataManager : public engine::Component {
   static void PrepareTexture(std::int32_t n, engine::Vec2 screenSize);
 
   /// Prepares every photo that is stored (the game scene's start).
-  void Start() override;
+  void BeforeFirstTick() override;
   /// Waits for the photos still being stored or read, and forgets the
   /// prepared ones: they belong to this scene's data folder.
-  void OnDestroy() override;
+  void OnDestroyed() override;
 };
 
 }  // namespace game

@@ -22,7 +22,7 @@ std::size_t FirstAbove(std::int32_t count) {
 
 }  // namespace
 
-void GameManager::Awake() {
+void GameManager::OnCreate() {
   Instance.Claim(this);
   eyebrows = {eyebrowsOne, eyebrowsTwo, eyebrowsThree, eyebrowsFour, eyebrowsFive, eyebrowsSix};
   eyelids = {eyelidsOne, eyelidsTwo};
@@ -30,12 +30,12 @@ void GameManager::Awake() {
   AdControl::Instance().ShowBanner();
 }
 
-void GameManager::Start() {
+void GameManager::BeforeFirstTick() {
   RefreshCoin();
   ReFreshLove();
 }
 
-void GameManager::Update() {
+void GameManager::Tick() {
   handheldTime += engine().time().deltaTime();
   if (engine().input().backPressed()) {
     AdControl::Instance().ShowIntAd("exit_game", nullptr, nullptr);

@@ -5,8 +5,8 @@
 // thresholds, the HUD's coin counter and love gauge, the vibration throttle,
 // the back key and the banner advertisement.
 //
-// Awake claims Instance, fills `eyebrows`, `eyelids` and `mouths` from the
-// numbered sets and asks for the banner; Start shows the coin count and the
+// OnCreate claims Instance, fills `eyebrows`, `eyelids` and `mouths` from the
+// numbered sets and asks for the banner; BeforeFirstTick shows the coin count and the
 // love gauge; every tick advances the vibration timer and turns a back-key
 // press into an "exit_game" interstitial. The scene builder assigns every
 // reference and list.
@@ -70,10 +70,10 @@ class GameManager : public engine::Component {
   /// Seconds since the last vibration; grows every frame tick.
   static inline float handheldTime = 0;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override { Instance.Release(this); }
+  void OnCreate() override;
+  void BeforeFirstTick() override;
+  void Tick() override;
+  void OnDestroyed() override { Instance.Release(this); }
 
   /// The love level of the current love-star count: the index before the
   /// first threshold above it, or -1 when no threshold is above it.

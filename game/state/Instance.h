@@ -2,7 +2,7 @@
 // SingleInstance<T>: the static `Instance` field of a game component.
 //
 // A non-owning pointer to the component that claimed it: the component claims
-// it in Awake and releases it in OnDestroy; a release by an object that no
+// it in OnCreate and releases it in OnDestroyed; a release by an object that no
 // longer holds it (a second copy of the component was claimed since) does
 // nothing. Reaching through an unset Instance is a set-up fault and asserts.
 // Only game code uses these; tests call ResetGameStatics() in their set-up.
@@ -10,8 +10,8 @@
 //   class GameManager : public engine::Component {
 //    public:
 //     static inline SingleInstance<GameManager> Instance;
-//     void Awake() override { Instance.Claim(this); }
-//     void OnDestroy() override { Instance.Release(this); }
+//     void OnCreate() override { Instance.Claim(this); }
+//     void OnDestroyed() override { Instance.Release(this); }
 //   };
 
 #include <cassert>

@@ -8,7 +8,7 @@
 
 namespace game {
 
-void SplashScene::Start() { StartRoutine(StartUp()); }
+void SplashScene::BeforeFirstTick() { StartRoutine(StartUp()); }
 
 engine::Routine SplashScene::StartUp() {
   co_await engine::WaitSeconds(kShowSeconds);

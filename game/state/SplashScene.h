@@ -13,7 +13,7 @@ class SplashScene : public engine::Component {
   /// Seconds the start-up screen stays.
   static constexpr float kShowSeconds = 1.5f;
 
-  void Start() override;
+  void BeforeFirstTick() override;
 
  private:
   engine::Routine StartUp();

@@ -10,7 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScreenshotManager.h"
@@ -43,7 +43,7 @@ float Pixels(const engine::Engine& e, float worldRadius) { return worldRadius / 
 std::optional<Vec2> TapPoint(const engine::Engine& e, const engine::SceneObject* object) {
   if (!object || !object->activeInTree()) return std::nullopt;
   const Vec2 at = engine::LocalToScreen(*object).Apply(object->rect().center());
-  for (const engine::SceneObject* hit = engine::EventSystem::Raycast(e, at); hit; hit = hit->parent())
+  for (const engine::SceneObject* hit = engine::EventSystem::TargetAt(e, at); hit; hit = hit->parent())
     if (hit == object) return at;
   return std::nullopt;
 }
@@ -103,14 +103,14 @@ AutoPlayBoard LookAtGameScene(engine::Engine& e) {
     auto* button = object->Get<engine::Button>();
     if (!button || !button->enabled() || !button->interactable) return std::nullopt;
     const Vec2 at = e.mainCamera().WorldToScreen(object->position()).xy();
-    if (!engine::RectangleContainsScreenPoint(*object, at, &e.mainCamera())) return std::nullopt;
+    if (!engine::ContainsScreenPoint(*object, at, &e.mainCamera())) return std::nullopt;
     return at;
   };
   if (engine::SceneObject* collection = e.Find("Collection"); collection && collection->activeInTree()) {
     // The scroll view spans the middle of the screen; swipes start there.
     const Vec2 middle = e.screenSize() * 0.5f;
     if (engine::SceneObject* view = collection->FindChild("Viewport");
-        view && engine::RectangleContainsScreenPoint(*view, middle, &e.mainCamera()))
+        view && engine::ContainsScreenPoint(*view, middle, &e.mainCamera()))
       board.collectionView = middle;
     // The close button is the screen's one button directly under its root.
     for (engine::Button* button : collection->GetInChildren<engine::Button>())

@@ -24,13 +24,13 @@ std::string Format(Vec3 p) {
 
 }  // namespace
 
-void DrawMeshLine::Start() {
+void DrawMeshLine::BeforeFirstTick() {
   LinePointContainer.clear();
   LineObj = engine().CreateObject("Lines");
   LineObj->SetPosition({0, 0, 0});
 }
 
-void DrawMeshLine::Update() {
+void DrawMeshLine::Tick() {
   const engine::Input& input = engine().input();
   if (input.leftButtonPressed()) {
     if (engine::Camera3D* camera = engine::Camera3D::Main(engine())) {

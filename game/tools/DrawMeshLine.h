@@ -54,8 +54,8 @@ class DrawMeshLine : public engine::Component {
   /// square cross-section, 2 x sqrt(2).
   static constexpr float kSphereScale = 2.828427f;
 
-  void Start() override;
-  void Update() override;
+  void BeforeFirstTick() override;
+  void Tick() override;
 
   /// Draws the tube from PointA to PointB and the sphere at PointB.
   void DrawLine3D(engine::Vec3 PointA, engine::Vec3 PointB);

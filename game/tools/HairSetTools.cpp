@@ -14,7 +14,7 @@
 
 namespace game {
 
-void HairSetTools::Start() { StartRoutine(Generate()); }
+void HairSetTools::BeforeFirstTick() { StartRoutine(Generate()); }
 
 void HairSetTools::RemapReferences(const engine::CopyMap& map) {
   map.Remap(FasleHair);

@@ -42,7 +42,7 @@ class HairSetTools : public engine::Copyable<HairSetTools> {
   /// Where the capture goes.
   std::string captureFile = kCaptureFile;
 
-  void Start() override;
+  void BeforeFirstTick() override;
   void RemapReferences(const engine::CopyMap& map) override;
 
  private:

@@ -11,7 +11,7 @@ namespace game {
 
 std::string TestIO::TestFilePath() { return engine::files::DataDir() + "Test.txt"; }
 
-void TestIO::Start() {
+void TestIO::BeforeFirstTick() {
   auto connect = [](engine::Ref<engine::Button>& button, const char* name, auto action) {
     if (!button) {
       engine::log::Error(std::string("TestIO: no ") + name + " is set; it does nothing");

@@ -31,7 +31,7 @@ class TestIO : public engine::Copyable<TestIO> {
   /// The test file's path.
   static std::string TestFilePath();
 
-  void Start() override;
+  void BeforeFirstTick() override;
   void RemapReferences(const engine::CopyMap& map) override;
 
   /// Creates or replaces the test file with kTestText.

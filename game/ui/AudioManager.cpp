@@ -4,7 +4,7 @@
 
 namespace game {
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
   Instance.Claim(this);
   // Seeded from a copy of the game's generator: it follows --seed without taking a draw.
   engine::Random probe = engine().random();

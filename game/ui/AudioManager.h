@@ -40,8 +40,8 @@ class AudioManager : public engine::Component {
   engine::Ref<engine::AudioSource> audioSourceThree;
 
   /// Claims Instance and raises source three to volume 1.5.
-  void Awake() override;
-  void OnDestroy() override { Instance.Release(this); }
+  void OnCreate() override;
+  void OnDestroyed() override { Instance.Release(this); }
 
   /// A hair dot was cut: cuttingTwo on source two (6 in 10) or cuttingOne on
   /// source three, both at pitch 1.5.

@@ -18,13 +18,13 @@
 
 namespace game {
 
-void CoinAnimation::Start() {
+void CoinAnimation::BeforeFirstTick() {
   // The level manager is reached through its header alone (no link to game/levels).
   LevelManager::Instance->coninAnimation = this;
   image = object().Get<engine::Image>();
 }
 
-void CoinAnimation::Update() {
+void CoinAnimation::Tick() {
   if (ifCoin) return;
   t += engine().time().deltaTime();
   const float s = engine::Lerp(maximum, minimum, std::clamp(t, 0.0f, 1.0f));
@@ -34,8 +34,7 @@ void CoinAnimation::Update() {
     std::swap(maximum, minimum);
   }
   const engine::Input& input = engine().input();
-  if (input.pointerHeld() &&
-      engine::RectangleContainsScreenPoint(object(), input.pointerPosition(), engine::CameraOf(object())))
+  if (input.pointerHeld() && engine::ContainsScreenPoint(object(), input.pointerPosition(), engine::CameraOf(object())))
     OnPointerEnter();
 }
 
@@ -46,7 +45,7 @@ void CoinAnimation::OnPointerEnter() {
   if (image) {
     image->sprite = coinSprite;
     object().SetLocalScale({0.1f, 0.1f, 0.1f});
-    image->SetNativeSize();
+    image->ApplyNativeSize();
   } else {
     engine::log::Error("CoinAnimation: " + object().Path() + " has no image");
   }

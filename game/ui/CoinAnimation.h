@@ -32,9 +32,9 @@ class CoinAnimation : public engine::Component {
   static constexpr float kFlightSeconds = 0.5f;
 
   /// Takes its image and registers with the level manager.
-  void Start() override;
+  void BeforeFirstTick() override;
   /// Pulses and collects the coin while the pointer is held over it.
-  void Update() override;
+  void Tick() override;
 
   /// Collects the coin: one coin more, shown, saved; the flight to the gold panel.
   void OnPointerEnter();

@@ -10,7 +10,7 @@ namespace game {
 
 class CueOnShow : public engine::Copyable<CueOnShow> {
  public:
-  void OnEnable() override {
+  void OnActivate() override {
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayUnlockMusic();
   }
 };

@@ -100,7 +100,7 @@ void ScheduleManager::KeepLockedPhotos() {
   }
 }
 
-void ScheduleManager::OnEnable() {
+void ScheduleManager::OnActivate() {
   if (lockedPhotos_.empty()) KeepLockedPhotos();
   RefreshProgress();
   ShowHuman();
@@ -111,7 +111,7 @@ void ScheduleManager::OnEnable() {
   engine::trace::Emit("collection", {{"open", true}, {"entries", unlocked_}});
 }
 
-void ScheduleManager::OnDisable() {
+void ScheduleManager::OnDeactivate() {
   isSchedule = false;
   SetCustomerAnimation(true);
   engine::trace::Emit("collection", {{"open", false}, {"entries", unlocked_}});
@@ -137,7 +137,7 @@ void ScheduleManager::SetCustomerAnimation(bool enabled) {
 
 void ScheduleManager::RefreshProgress() {
   if (loveNum) loveNum->text = std::to_string(Data::loveStar);
-  if (progress) progress->SetSizeDelta({kBarWidth, BarHeight(Data::loveStar)});
+  if (progress) progress->SetAnchoredSize({kBarWidth, BarHeight(Data::loveStar)});
 }
 
 void ScheduleManager::ShowHuman() {

@@ -12,9 +12,9 @@
 // the locked decorations) and its child 1 the name (a Text whose one child is
 // its lock). The column holds an entry for every love level (twelve).
 //
-// Lifecycle. Opening (OnEnable): RefreshProgress, ShowHuman, `isSchedule`
+// Lifecycle. Opening (OnActivate): RefreshProgress, ShowHuman, `isSchedule`
 // on, the clipper in play hidden, the customer's animation paused. Closing
-// (OnDisable): `isSchedule` off, the customer's animation goes on; the
+// (OnDeactivate): `isSchedule` off, the customer's animation goes on; the
 // clipper shows again at the next press in play. Every opening recomputes
 // the screen and reads again each photo whose file changed since (or that
 // could not be read before), so wins since the last opening show; a photo
@@ -70,9 +70,9 @@ class ScheduleManager : public engine::Component {
   engine::Color unLockColor = engine::Color::White();
 
   /// The opening.
-  void OnEnable() override;
+  void OnActivate() override;
   /// The closing: play input and the customer's animation come back.
-  void OnDisable() override;
+  void OnDeactivate() override;
 
   /// The bar's height in layout units for a love-star count.
   static float BarHeight(std::int32_t loveStar);

@@ -12,7 +12,7 @@ StaticReset reset{[] { ShockSettingBtn::shock = false; }};
 
 }  // namespace
 
-void ShockSettingBtn::Awake() {
+void ShockSettingBtn::OnCreate() {
   rect = &object();
   oldVectorX = object().anchoredPosition().x;
   image = object().Child(0).Get<engine::Image>();
@@ -20,7 +20,7 @@ void ShockSettingBtn::Awake() {
   btn->onClick.AddListener([this] { Press(); });
 }
 
-void ShockSettingBtn::OnEnable() {
+void ShockSettingBtn::OnActivate() {
   // Hiding the HUD with this fold-out open left its button unclickable, and
   // showing the HUD skips inactive buttons: an opening makes it usable again.
   btn->interactable = true;
@@ -33,7 +33,7 @@ void ShockSettingBtn::Press() {
   shock = !shock;
   engine::trace::Emit("setting", {{"switch", "vibration"}, {"on", shock}});
   image->sprite = shock ? shockOff : shockOn;
-  image->SetNativeSize();
+  image->ApplyNativeSize();
 }
 
 }  // namespace game

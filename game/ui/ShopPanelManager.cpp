@@ -47,7 +47,7 @@ void ShopPanelManager::TraceShop(bool open) const {
                       {{"open", open}, {"page", PageName(at)}, {"clipper", Chosen()}, {"locked", Data::mouse.Count()}});
 }
 
-void ShopPanelManager::Awake() {
+void ShopPanelManager::OnCreate() {
   if (!scrollRect) {
     engine::log::Error("ShopPanelManager: no scroll view; the pages do not settle");
     return;
@@ -56,12 +56,12 @@ void ShopPanelManager::Awake() {
   scrollRect->onEndDrag.AddListener([this](const engine::PointerEvent& e) { OnEndDrag(e); });
 }
 
-void ShopPanelManager::Start() {
+void ShopPanelManager::BeforeFirstTick() {
   closeBtn->onClick.AddListener([this] { CloseAllBtn(); });
   buyBtn->onClick.AddListener([this] { ADSShow(); });
 }
 
-void ShopPanelManager::OnEnable() {
+void ShopPanelManager::OnActivate() {
   CheckBuyBtn();
   isShopShow = true;
   Init();
@@ -77,7 +77,7 @@ void ShopPanelManager::OnEnable() {
   TraceShop(true);
 }
 
-void ShopPanelManager::OnDisable() {
+void ShopPanelManager::OnDeactivate() {
   TraceShop(false);
   isShopShow = false;
   isDrag = false;
@@ -95,7 +95,7 @@ void ShopPanelManager::SetCustomerAnimation(bool enabled) {
   if (auto* animation = human->object().GetFirstInChildren<engine::Animation>()) animation->SetEnabled(enabled);
 }
 
-void ShopPanelManager::Update() {
+void ShopPanelManager::Tick() {
   if (isDrag || !scrollRect) return;
   const float p = scrollRect->horizontalNormalizedPosition();
   const float share = std::min(1.0f, engine().time().deltaTime() * smooting);

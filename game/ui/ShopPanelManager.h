@@ -10,10 +10,10 @@
 //
 // Lifecycle: the component sits on the scroll area, a child of the shop's
 // root; the scene opens the shop by activating the root and CloseAllBtn
-// closes it. Opening (OnEnable): the buy button's state, `isShopShow` on,
+// closes it. Opening (OnActivate): the buy button's state, `isShopShow` on,
 // the unlocked entries' look, the shop fades in over 0.1 s, the customer's
 // animation pauses and the clipper in play hides. Closing fades the shop out
-// over 0.3 s and switches the root off after 0.1 s; OnDisable clears
+// over 0.3 s and switches the root off after 0.1 s; OnDeactivate clears
 // `isShopShow` and lets the customer's animation go on. The clipper shows
 // again at the next press in play. Each opening, closing and page switch is
 // a "shop" line of the trace.
@@ -45,7 +45,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace game {
@@ -67,7 +67,7 @@ class ShopPanelManager : public engine::Component {
   static constexpr float kCloseDelay = 0.1f;
 
   /// The two-page scroll view.
-  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::ScrollView> scrollRect;
   /// Settling speed factor.
   float smooting = 4;
   /// The buy button: child 0 its image, child 1 its text label.
@@ -81,15 +81,15 @@ class ShopPanelManager : public engine::Component {
   engine::Ref<engine::SceneObject> mask;
 
   /// Listens to the scroll view's drags.
-  void Awake() override;
+  void OnCreate() override;
   /// The opening.
-  void OnEnable() override;
+  void OnActivate() override;
   /// Binds the close and buy buttons.
-  void Start() override;
+  void BeforeFirstTick() override;
   /// Settles the page.
-  void Update() override;
+  void Tick() override;
   /// The shop closed: play input and the customer's animation come back.
-  void OnDisable() override;
+  void OnDeactivate() override;
 
   /// The scroll view's drag began.
   void OnBeginDrag(const engine::PointerEvent& e);

@@ -21,7 +21,7 @@ engine::Toggle& ShopToggle::GetToggle() {
   return *toggle;
 }
 
-void ShopToggle::Awake() {
+void ShopToggle::OnCreate() {
   engine::Toggle& t = GetToggle();
   if (isLock) t.interactable = false;
   if (object().childCount() > 0) image = object().Child(0).Get<engine::Image>();

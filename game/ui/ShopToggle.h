@@ -9,7 +9,7 @@
 // Turning the toggle on makes the entry's clipper (`mouse`, a skin under
 // the clippers' container) the one in play: MouseManager's `mouseRect`.
 //
-// Lifecycle: Awake (the entry's creation, at the shop's first opening) takes
+// Lifecycle: OnCreate (the entry's creation, at the shop's first opening) takes
 // the toggle and the icon, makes a still-locked toggle non-interactable and
 // listens to the toggle. ChangeToggle may run before that (a clipper won
 // after a haircut while the shop was never opened); the entry then starts
@@ -43,7 +43,7 @@ class ShopToggle : public engine::Component {
   engine::Ref<engine::SceneObject> mouse;
 
   /// Takes the toggle and the icon image; a locked entry's toggle refuses presses.
-  void Awake() override;
+  void OnCreate() override;
 
   /// Gives the entry its unlocked look and lets the pointer choose it.
   void ChangeToggle();

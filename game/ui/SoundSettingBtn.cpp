@@ -13,7 +13,7 @@ StaticReset reset{[] { SoundSettingBtn::sound = true; }};
 
 }  // namespace
 
-void SoundSettingBtn::Awake() {
+void SoundSettingBtn::OnCreate() {
   rect = &object();
   oldVectorX = object().anchoredPosition().x;
   image = object().Child(0).Get<engine::Image>();
@@ -21,8 +21,8 @@ void SoundSettingBtn::Awake() {
   btn->onClick.AddListener([this] { Press(); });
 }
 
-void SoundSettingBtn::OnEnable() {
-  // See ShockSettingBtn::OnEnable: an opening makes the button usable again.
+void SoundSettingBtn::OnActivate() {
+  // See ShockSettingBtn::OnActivate: an opening makes the button usable again.
   btn->interactable = true;
   foldout::Open(*rect, oldVectorX, kDuration);
 }
@@ -34,7 +34,7 @@ void SoundSettingBtn::Press() {
   engine::trace::Emit("setting", {{"switch", "sound"}, {"on", sound}});
   AudioManager::Instance->SetListen(sound);
   image->sprite = sound ? soundOff : soundOn;
-  image->SetNativeSize();
+  image->ApplyNativeSize();
 }
 
 void SoundSettingBtn::SettingBtnOnClick(engine::SceneObject& obj) {

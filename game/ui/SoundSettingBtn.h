@@ -30,9 +30,9 @@ class SoundSettingBtn : public engine::Component, public ICloseBtn {
   static constexpr float kDuration = 0.5f;
 
   /// Takes the resting x, the icon and the button, and listens to the press.
-  void Awake() override;
+  void OnCreate() override;
   /// The opening animation.
-  void OnEnable() override;
+  void OnActivate() override;
   /// The closing animation, ending with the button's object inactive.
   void OnClose() override;
 

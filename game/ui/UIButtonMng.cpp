@@ -6,7 +6,7 @@
 
 namespace game {
 
-void UIButtonMng::Awake() {
+void UIButtonMng::OnCreate() {
   Instance.Claim(this);
   vector2 = goldPanle->anchoredPosition();
 }

@@ -32,8 +32,8 @@ class UIButtonMng : public engine::Component {
   static constexpr float kDuration = 0.5f;
 
   /// Claims Instance and takes the gold panel's resting position.
-  void Awake() override;
-  void OnDestroy() override { Instance.Release(this); }
+  void OnCreate() override;
+  void OnDestroyed() override { Instance.Release(this); }
 
   /// Shows the HUD: buttons clickable, images fade in, the gold panel returns.
   void ShowAllBtn();

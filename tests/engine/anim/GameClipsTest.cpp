@@ -66,7 +66,7 @@ struct GameClipsTest : ::testing::Test {
     Image& image = o.Add<Image>();
     image.sprite = render.textures().LoadSprite(std::string(SNIP_ASSET_BUILD_DIR "/art/") + sprite + ".png");
     EXPECT_TRUE(image.sprite) << sprite;
-    image.SetNativeSize();
+    image.ApplyNativeSize();
     return image;
   }
   // A lit overlay in its time-0 pose: off and transparent.
@@ -94,7 +94,7 @@ Row BuildRow(GameClipsTest& t) {
   Row row;
   row.root = &t.driver.engine().CreateObject("levelParents", &t.canvas);
   row.root->SetAnchoredPosition({735 - 540, 1690 - 960});
-  row.root->SetSizeDelta({520, 120});
+  row.root->SetAnchoredSize({520, 120});
   SceneObject& track = t.AddImage("Track", *row.root, "play/level_track").object();
   t.AddLit("Glow", track, "play/level_track").color = {1, 0.78f, 0.25f, 0};
   const struct {

@@ -11,11 +11,11 @@ namespace {
 TEST(LayoutTest, AnchorsPivotAndSize) {
   Engine engine;
   SceneObject& parent = engine.CreateObject("parent");
-  parent.SetSizeDelta({200, 100});  // pivot centre: rect from (-100,-50)
+  parent.SetAnchoredSize({200, 100});  // pivot centre: rect from (-100,-50)
   SceneObject& child = engine.CreateObject("child", &parent);
   child.SetAnchors({0, 0}, {1, 0});  // stretched along the bottom edge
   child.SetPivot({0.5f, 0});
-  child.SetSizeDelta({-20, 30});
+  child.SetAnchoredSize({-20, 30});
   child.SetAnchoredPosition({0, 5});
   EXPECT_EQ(child.size(), (Vec2{180, 30}));
   EXPECT_EQ(child.localPosition(), (Vec3{0, -45, 0}));
@@ -35,7 +35,7 @@ TEST(LayoutTest, ReparentingKeepsWorldPlacementIncludingRotationAndScale) {
   EXPECT_NEAR(o.position().x, 100, 1e-4);
   EXPECT_NEAR(o.position().y, 50, 1e-4);
   EXPECT_NEAR(o.rotation(), 0, 1e-4);
-  EXPECT_NEAR(o.lossyScale().x, 1, 1e-5);
+  EXPECT_NEAR(o.worldScale().x, 1, 1e-5);
   EXPECT_NEAR(o.localPosition().x, 25, 1e-4);  // 50 up = local +x after a quarter turn, halved
   EXPECT_NEAR(o.localPosition().y, 0, 1e-4);
 }
@@ -77,20 +77,20 @@ TEST_P(CameraCanvas, ConversionsAgreeAtThisScreenSize) {
   SceneObject& button = engine.CreateObject("button", &root);
   button.SetAnchors({0, 1}, {0, 1});
   button.SetPivot({0, 1});
-  button.SetSizeDelta({100, 50});
+  button.SetAnchoredSize({100, 50});
   float s = canvas.ScaleFactor();
   Vec2 inside{50 * s, p.screen.y - 25 * s};
   Vec2 outside{150 * s, p.screen.y - 25 * s};
-  EXPECT_TRUE(RectangleContainsScreenPoint(button, inside, canvas.camera()));
-  EXPECT_FALSE(RectangleContainsScreenPoint(button, outside, canvas.camera()));
+  EXPECT_TRUE(ContainsScreenPoint(button, inside, canvas.camera()));
+  EXPECT_FALSE(ContainsScreenPoint(button, outside, canvas.camera()));
   Vec2 local;
-  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(button, inside, canvas.camera(), local));
+  ASSERT_TRUE(ScreenToLocalPoint(button, inside, canvas.camera(), local));
   EXPECT_NEAR(local.x, 50, 1e-2);
   EXPECT_NEAR(local.y, -25, 1e-2);
   // The canvas's own local space is layout units around its centre.
-  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(root, {p.screen.x, p.screen.y / 2}, canvas.camera(), local));
+  ASSERT_TRUE(ScreenToLocalPoint(root, {p.screen.x, p.screen.y / 2}, canvas.camera(), local));
   EXPECT_NEAR(local.x, 540, 1e-2);
-  EXPECT_FALSE(ScreenPointToLocalPointInRectangle(root, {-5, 10}, canvas.camera(), local)) << "off screen";
+  EXPECT_FALSE(ScreenToLocalPoint(root, {-5, 10}, canvas.camera(), local)) << "off screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraCanvas,
@@ -107,7 +107,7 @@ TEST(OverlayCanvasTest, WorldIsScreenPixels) {
   dot.SetPosition({13, 26, 0});
   EXPECT_NEAR(dot.position().x, 13, 1e-4);
   Vec2 local;
-  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(dot, {13, 26}, nullptr, local));
+  ASSERT_TRUE(ScreenToLocalPoint(dot, {13, 26}, nullptr, local));
   EXPECT_NEAR(local.x, 0, 1e-3);
   EXPECT_EQ(CameraOf(dot), nullptr);
 }

@@ -16,23 +16,23 @@ std::vector<std::string>* gLog = nullptr;
 class Probe : public Copyable<Probe> {
  public:
   std::string label;
-  std::function<void(Probe&)> onAwake, onStart, onUpdate;
+  std::function<void(Probe&)> onCreate, onBeforeFirstTick, onTick;
   explicit Probe(std::string l = "") : label(std::move(l)) {}
-  void Awake() override {
-    Note("Awake");
-    if (onAwake) onAwake(*this);
+  void OnCreate() override {
+    Note("OnCreate");
+    if (onCreate) onCreate(*this);
   }
-  void OnEnable() override { Note("OnEnable"); }
-  void Start() override {
-    Note("Start");
-    if (onStart) onStart(*this);
+  void OnActivate() override { Note("OnActivate"); }
+  void BeforeFirstTick() override {
+    Note("BeforeFirstTick");
+    if (onBeforeFirstTick) onBeforeFirstTick(*this);
   }
-  void Update() override {
-    Note("Update");
-    if (onUpdate) onUpdate(*this);
+  void Tick() override {
+    Note("Tick");
+    if (onTick) onTick(*this);
   }
-  void OnDisable() override { Note("OnDisable"); }
-  void OnDestroy() override { Note("OnDestroy"); }
+  void OnDeactivate() override { Note("OnDeactivate"); }
+  void OnDestroyed() override { Note("OnDestroyed"); }
 
  private:
   void Note(const char* hook) {
@@ -61,8 +61,8 @@ TEST_F(Lifecycle, SubtreeActivationRunsAllCreationHooksBeforeAnyActivationInPreO
     engine.CreateObject("b", root).Add<Probe>("b");
     EXPECT_TRUE(log.empty()) << "no hooks while building";
   }
-  EXPECT_EQ(Take(), (std::vector<std::string>{"root.Awake", "a.Awake", "a1.Awake", "b.Awake", "root.OnEnable",
-                                              "a.OnEnable", "a1.OnEnable", "b.OnEnable"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"root.OnCreate", "a.OnCreate", "a1.OnCreate", "b.OnCreate",
+                                              "root.OnActivate", "a.OnActivate", "a1.OnActivate", "b.OnActivate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectGetsCreationAtFirstActivationAndOnlyOnce) {
@@ -71,22 +71,22 @@ TEST_F(Lifecycle, InactiveObjectGetsCreationAtFirstActivationAndOnlyOnce) {
   o.Add<Probe>("o");
   EXPECT_TRUE(Take().empty());
   o.SetActive(true);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"o.Awake", "o.OnEnable"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnCreate", "o.OnActivate"}));
   o.SetActive(false);
   o.SetActive(true);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnDisable", "o.OnEnable"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnDeactivate", "o.OnActivate"}));
 }
 
-TEST_F(Lifecycle, ObjectDeactivatedByAnEarlierAwakeGetsNoHooks) {
+TEST_F(Lifecycle, ObjectDeactivatedByAnEarlierCreationHookGetsNoHooks) {
   SceneObject* b;
   {
     Engine::BuildScope scope(engine);
     SceneObject& root = engine.CreateObject("root");
     b = &engine.CreateObject("b", &root);
-    root.Add<Probe>("root").onAwake = [&](Probe&) { b->SetActive(false); };
+    root.Add<Probe>("root").onCreate = [&](Probe&) { b->SetActive(false); };
     b->Add<Probe>("b");
   }
-  EXPECT_EQ(Take(), (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"root.OnCreate", "root.OnActivate"}));
 }
 
 TEST_F(Lifecycle, DeactivationRunsChildrenBeforeParents) {
@@ -97,37 +97,37 @@ TEST_F(Lifecycle, DeactivationRunsChildrenBeforeParents) {
   engine.CreateObject("a1", &a).Add<Probe>("a1");
   Take();
   root.SetActive(false);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"a1.OnDisable", "a.OnDisable", "root.OnDisable"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a1.OnDeactivate", "a.OnDeactivate", "root.OnDeactivate"}));
   EXPECT_FALSE(a.activeInTree());
   EXPECT_TRUE(a.activeSelf());
 }
 
-TEST_F(Lifecycle, StartDrainLoopCoversComponentsCreatedByStart) {
+TEST_F(Lifecycle, BeforeFirstTickDrainCoversComponentsCreatedInIt) {
   SceneObject& spawner = engine.CreateObject("spawner");
-  spawner.Add<Probe>("spawner").onStart = [&](Probe&) { engine.CreateObject("child").Add<Probe>("child"); };
+  spawner.Add<Probe>("spawner").onBeforeFirstTick = [&](Probe&) { engine.CreateObject("child").Add<Probe>("child"); };
   Take();
   engine.Step(1 / 60.f);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Start", "child.Awake", "child.OnEnable", "child.Start",
-                                              "spawner.Update", "child.Update"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.BeforeFirstTick", "child.OnCreate", "child.OnActivate",
+                                              "child.BeforeFirstTick", "spawner.Tick", "child.Tick"}));
 }
 
-TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
+TEST_F(Lifecycle, ComponentCreatedDuringTickStartsNextFrame) {
   bool spawned = false;
-  engine.CreateObject("spawner").Add<Probe>("spawner").onUpdate = [&](Probe&) {
+  engine.CreateObject("spawner").Add<Probe>("spawner").onTick = [&](Probe&) {
     if (!spawned) engine.CreateObject("late").Add<Probe>("late");
     spawned = true;
   };
   engine.Step(1 / 60.f);
   Take();
   engine.Step(1 / 60.f);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"late.Start", "spawner.Update", "late.Update"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"late.BeforeFirstTick", "spawner.Tick", "late.Tick"}));
 }
 
 // Hears what the delivery phases hand to every component, as pointer events,
 // host messages and trigger contacts reach theirs.
 struct Listener : Component {
   std::vector<std::string>* log = nullptr;
-  void Start() override { log->push_back(object().name() + ".Start"); }
+  void BeforeFirstTick() override { log->push_back(object().name() + ".BeforeFirstTick"); }
   void Hear(const char* what) { log->push_back(object().name() + " hears " + what); }
 };
 
@@ -141,7 +141,7 @@ struct PhaseHook : System {
   }
 };
 
-TEST_F(Lifecycle, NothingReachesAComponentBeforeItsStart) {
+TEST_F(Lifecycle, NothingReachesAComponentBeforeItsFirstTickHook) {
   auto spawn = [&](const char* name) { engine.CreateObject(name).Add<Listener>().log = &log; };
   auto deliver = [&](const char* what) {
     for (SceneObject* root : engine.Roots())
@@ -159,18 +159,18 @@ TEST_F(Lifecycle, NothingReachesAComponentBeforeItsStart) {
   });
   engine.EmplaceSystem<PhaseHook>(Phase::Physics, [&] { deliver("a contact"); });
   // Frame 1 makes one in its frame tick.
-  engine.CreateObject("spawner").Add<Probe>().onUpdate = [&](Probe&) {
-    if (engine.frameCount() == 1) spawn("fromUpdate");
+  engine.CreateObject("spawner").Add<Probe>().onTick = [&](Probe&) {
+    if (engine.frameCount() == 1) spawn("fromTick");
   };
   for (int i = 0; i < 3; ++i) engine.Step(1 / 60.f);
   const auto l = Take();
-  for (const std::string name : {"fromUpdate", "fromPointer", "fromMessage"}) {
-    auto started = std::find(l.begin(), l.end(), name + ".Start");
+  for (const std::string name : {"fromTick", "fromPointer", "fromMessage"}) {
+    auto started = std::find(l.begin(), l.end(), name + ".BeforeFirstTick");
     auto heard =
         std::find_if(l.begin(), l.end(), [&](const std::string& line) { return line.starts_with(name + " "); });
     ASSERT_NE(started, l.end()) << name;
     ASSERT_NE(heard, l.end()) << name;
-    EXPECT_LT(started, heard) << name << " heard " << *heard << " before its Start";
+    EXPECT_LT(started, heard) << name << " heard " << *heard << " before its BeforeFirstTick";
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadGone) {
   Ref<SceneObject> objRef(o);
   Ref<Probe> compRef(p);
   Ref<SceneObject> childRef(child);
-  p.onUpdate = [&](Probe& self) {
+  p.onTick = [&](Probe& self) {
     engine.Destroy(self.object());
     EXPECT_TRUE(objRef) << "still alive until the end of the frame";
   };
@@ -193,9 +193,9 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadGone) {
   EXPECT_EQ(compRef.get(), nullptr);
   std::vector<std::string> l = Take();
   auto at = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) - l.begin(); };
-  EXPECT_LT(at("child.OnDisable"), at("o.OnDisable"));
-  EXPECT_LT(at("o.OnDisable"), at("o.OnDestroy"));
-  EXPECT_LT(at("o.OnDisable"), at("child.OnDestroy"));
+  EXPECT_LT(at("child.OnDeactivate"), at("o.OnDeactivate"));
+  EXPECT_LT(at("o.OnDeactivate"), at("o.OnDestroyed"));
+  EXPECT_LT(at("o.OnDeactivate"), at("child.OnDestroyed"));
   EXPECT_EQ(engine.Roots().size(), 0u);
 }
 
@@ -208,7 +208,7 @@ TEST_F(Lifecycle, TimedDestroyHappensWhenDueEvenIfTheCallerIsGone) {
   // In its first frame tick the caller asks for the victim's end in 0.5 s,
   // then for its own at the end of this frame.
   double requestedAt = -1;
-  caller.Add<Probe>("caller").onUpdate = [&](Probe& self) {
+  caller.Add<Probe>("caller").onTick = [&](Probe& self) {
     if (requestedAt >= 0) return;
     requestedAt = engine.time().time();
     engine.Destroy(victim, 0.5f);
@@ -227,8 +227,8 @@ TEST_F(Lifecycle, TimedDestroyHappensWhenDueEvenIfTheCallerIsGone) {
   EXPECT_GE(goneAt - requestedAt, 0.5 - 1e-6);
   EXPECT_LT(goneAt - requestedAt, 0.5 + 1 / 60.0 - 1e-6) << "in the frame it became due";
   const auto l = Take();
-  EXPECT_EQ(std::count(l.begin(), l.end(), "victim.OnDestroy"), 1);
-  EXPECT_LT(std::find(l.begin(), l.end(), "caller.OnDestroy"), std::find(l.begin(), l.end(), "victim.OnDestroy"));
+  EXPECT_EQ(std::count(l.begin(), l.end(), "victim.OnDestroyed"), 1);
+  EXPECT_LT(std::find(l.begin(), l.end(), "caller.OnDestroyed"), std::find(l.begin(), l.end(), "victim.OnDestroyed"));
 }
 
 TEST_F(Lifecycle, TimedDestroysDueInTheSameFrameGoInTheOrderAsked) {
@@ -246,8 +246,8 @@ TEST_F(Lifecycle, TimedDestroysDueInTheSameFrameGoInTheOrderAsked) {
   for (int i = 0; i < 40; ++i) engine.Step(1 / 60.f);
   std::vector<std::string> destroyed;
   for (const std::string& line : Take())
-    if (line.ends_with(".OnDestroy")) destroyed.push_back(line);
-  EXPECT_EQ(destroyed, (std::vector<std::string>{"early.OnDestroy", "a.OnDestroy", "b.OnDestroy"}));
+    if (line.ends_with(".OnDestroyed")) destroyed.push_back(line);
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"early.OnDestroyed", "a.OnDestroyed", "b.OnDestroyed"}));
 }
 
 TEST_F(Lifecycle, CopiesAreDeepAndReferencesPointIntoTheCopy) {
@@ -324,10 +324,10 @@ TEST_F(Lifecycle, RemovingManySiblingsInOneFrameKeepsTheOrderOfTheRest) {
 class Sleeper : public Component {
  public:
   explicit Sleeper(std::vector<std::string>* log, std::string label) : log_(log), label_(std::move(label)) {}
-  std::function<void()> onUpdate;
-  void Update() override {
+  std::function<void()> onTick;
+  void Tick() override {
     log_->push_back(label_);
-    if (onUpdate) onUpdate();
+    if (onTick) onTick();
   }
   using Component::SetTicking;
 
@@ -336,7 +336,7 @@ class Sleeper : public Component {
   std::string label_;
 };
 
-TEST_F(Lifecycle, AComponentThatTurnsItsTickOffKeepsItsPlaceInTheUpdateOrder) {
+TEST_F(Lifecycle, AComponentThatTurnsItsTickOffKeepsItsPlaceInTheTickOrder) {
   Sleeper& a = engine.CreateObject("a").Add<Sleeper>(&log, "a");
   Sleeper& b = engine.CreateObject("b").Add<Sleeper>(&log, "b");
   Sleeper& c = engine.CreateObject("c").Add<Sleeper>(&log, "c");
@@ -344,14 +344,14 @@ TEST_F(Lifecycle, AComponentThatTurnsItsTickOffKeepsItsPlaceInTheUpdateOrder) {
   b.SetTicking(false);
   engine.Step(1 / 60.f);
   // Woken by a tick before its place: it ticks this frame, in its place.
-  a.onUpdate = [&] { b.SetTicking(true); };
+  a.onTick = [&] { b.SetTicking(true); };
   engine.Step(1 / 60.f);
-  a.onUpdate = nullptr;
+  a.onTick = nullptr;
   b.SetTicking(false);
   // Woken by a tick after its place: from the next frame on.
-  c.onUpdate = [&] { b.SetTicking(true); };
+  c.onTick = [&] { b.SetTicking(true); };
   engine.Step(1 / 60.f);
-  c.onUpdate = nullptr;
+  c.onTick = nullptr;
   engine.Step(1 / 60.f);
   // Turned off while disabled, it stays off when enabled again.
   b.SetEnabled(false);
@@ -391,7 +391,7 @@ TEST_F(Lifecycle, TemplatesInstantiateUnderAParentWithHooksAfterTheBuild) {
   EXPECT_EQ(hair->name(), "Hair3");
   EXPECT_EQ(hair->parent(), &head);
   EXPECT_EQ(hair->templatePath(), "Hair/Hair3");
-  EXPECT_EQ(Take(), (std::vector<std::string>{"hair.Awake", "hair.OnEnable"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"hair.OnCreate", "hair.OnActivate"}));
   EXPECT_EQ(engine.Instantiate("Hair/Hair99", &head), nullptr);
 }
 

@@ -21,7 +21,7 @@ constexpr float kDt = 1.0f / 60;
 struct Recorder : Component {
   std::vector<std::string>* log = nullptr;
   bool cutOnContact = false;  // disables its own collider, as a cut hair dot does
-  void OnTriggerEnter(Component& other) override {
+  void OnContact(Component& other) override {
     log->push_back(object().name() + " <- " + other.object().name());
     if (cutOnContact) object().Require<CircleCollider2D>().SetEnabled(false);
   }
@@ -247,11 +247,11 @@ TEST(PhysicsWorld2D, BadCircleIsLoggedAndDetectsNothing) {
 TEST(PhysicsWorld2D, ADotMadeInAFrameTickStartsBeforeItsFirstContact) {
   struct StartNote : Component {
     std::vector<std::string>* log = nullptr;
-    void Start() override { log->push_back(object().name() + " starts"); }
+    void BeforeFirstTick() override { log->push_back(object().name() + " starts"); }
   };
   struct Spawner : Component {
     std::function<void()> spawn;
-    void Update() override {
+    void Tick() override {
       if (spawn) std::exchange(spawn, nullptr)();
     }
   };

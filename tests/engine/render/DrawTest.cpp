@@ -4,7 +4,7 @@
 
 #include "RenderFixture.h"
 #include "engine/io/Log.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 
 namespace engine::test {
 namespace {
@@ -186,18 +186,18 @@ TEST(Transform, RotationAndScaleReachTheScreen) {
 TEST(RectMask, ClipsDescendantsToItsRectangle) {
   Scene s;
   SceneObject& view = s.Element("View", {0, 0}, {200, 100});
-  view.Add<RectMask2D>();
+  view.Add<RectClip>();
   SceneObject& content = s.Element("Content", {0, 0}, {0, 0}, &view);
   s.AddImage("Big", {50, 0}, {400, 400}, kRed, &content);
   EXPECT_EQ(FindRed(s.Draw()).bounds, (PixelRect{440, 910, 200, 100}));
 
   // Nested masks intersect.
   SceneObject& inner = s.Element("Inner", {100, 0}, {100, 400}, &view);
-  inner.Add<RectMask2D>();
+  inner.Add<RectClip>();
   s.AddImage("Green", {0, 0}, {400, 400}, kGreen, &inner);
   EXPECT_EQ(FindColor(s.Draw(), {0, 255, 0, 255}).bounds, (PixelRect{590, 910, 50, 100}));
 
-  view.Get<RectMask2D>()->SetEnabled(false);
+  view.Get<RectClip>()->SetEnabled(false);
   EXPECT_EQ(FindRed(s.Draw()).bounds, (PixelRect{390, 760, 400, 400}));
 }
 
@@ -254,7 +254,7 @@ TEST(Textures, NativeSizeIsTheSpriteRectangle) {
   auto texture = std::make_shared<Texture>(64, 32);
   Image& image = s.AddImage("I", {0, 0}, {10, 10}, kRed);
   image.sprite = Sprite::Create(texture, {{8, 0}, {40, 30}});
-  image.SetNativeSize();
+  image.ApplyNativeSize();
   EXPECT_EQ(image.object().size(), (Vec2{40, 30}));
   log::Capture logs;
   EXPECT_EQ(Sprite::Create(texture, {{60, 0}, {10, 10}})->rect().size, (Vec2{4, 10}));
@@ -294,7 +294,7 @@ class Photographer : public Component {
   Rect area;
   Texture photo{50, 50, TextureFormat::RGB24};
   bool taken = false;
-  void Start() override { StartRoutine(Take()); }
+  void BeforeFirstTick() override { StartRoutine(Take()); }
   Routine Take() {
     co_await EndOfFrame();
     auto* render = engine().Get<RenderSystem>();

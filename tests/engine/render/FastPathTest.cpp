@@ -216,7 +216,7 @@ TEST(FastPaths, TheClearIsLeftOutOnlyUnderAnOpaqueFullFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    back.object().SetSizeDelta(c.size);
+    back.object().SetAnchoredSize(c.size);
     back.color = {1, 1, 1, c.alpha};
     back.object().SetActive(c.shown);
     const Texture frame = s.Draw();

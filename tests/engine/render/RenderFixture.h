@@ -28,7 +28,7 @@ struct Scene {
   SceneObject& Element(const char* name, Vec2 position, Vec2 size, SceneObject* parent = nullptr) {
     SceneObject& o = engine.CreateObject(name, parent ? parent : canvas);
     o.SetAnchoredPosition(position);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     return o;
   }
   Image& AddImage(const char* name, Vec2 position, Vec2 size, Color color, SceneObject* parent = nullptr) {

@@ -15,7 +15,7 @@
 #include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Image.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Text.h"
 
@@ -91,7 +91,7 @@ void BuildScene(Engine& e, const Textures& t) {
   auto image = [&](SceneObject& parent, Vec2 at, Vec2 size, Color color, std::shared_ptr<Texture> texture) -> Image& {
     SceneObject& o = e.CreateObject("Image", &parent);
     o.SetAnchoredPosition(at);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     Image& i = o.Add<Image>();
     i.color = color;
     if (texture) i.sprite = Sprite::Create(texture);
@@ -113,14 +113,14 @@ void BuildScene(Engine& e, const Textures& t) {
   sliced.type = Image::Type::Sliced;
   SceneObject& label = e.CreateObject("Label", &canvas);
   label.SetAnchoredPosition({0, -300});
-  label.SetSizeDelta({900, 160});
+  label.SetAnchoredSize({900, 160});
   Text& text = label.Add<Text>();
   text.text = "Snip Salon 新手教程";
   text.fontSize = 90;
   text.bold = true;
   text.color = Color::Bytes(85, 58, 92);
   Image& view = image(canvas, {0, -650}, {700, 200}, {1, 1, 1, 0.4f}, nullptr);
-  view.object().Add<RectMask2D>();
+  view.object().Add<RectClip>();
   for (int i = 0; i < 5; ++i)
     image(view.object(), {-400 + i * 200.0f, 0}, {180, 180}, {0.2f, 0.1f * i, 0.6f, 1}, t.disc);
 }
@@ -247,7 +247,7 @@ TEST_F(GpuDrawing, ACaptureInsideALargePictureShowsItsPixels) {
     SceneObject& canvas = e.CreateObject("Canvas");
     canvas.Add<Canvas>();
     SceneObject& back = e.CreateObject("Background", &canvas);
-    back.SetSizeDelta({1080, 1920});
+    back.SetAnchoredSize({1080, 1920});
     back.Add<Image>().sprite = Sprite::Create(Picture(1080, 1920));
     render.Render(e);
     if (gpu) {
@@ -319,13 +319,13 @@ TEST_F(GpuDrawing, EveryChangeShowsAsAFreshBackendDrawsTheFrame) {
   // An opaque plain panel over the discs, hidden at first.
   SceneObject& panel = e.CreateObject("Panel", &canvas);
   panel.SetAnchoredPosition({-150, 600});
-  panel.SetSizeDelta({300, 200});
+  panel.SetAnchoredSize({300, 200});
   panel.Add<Image>().color = {0.5f, 0.2f, 0.7f, 1};
   panel.SetActive(false);
   // A picture with soft edges and an opaque middle over them, hidden at first.
   SceneObject& soft = e.CreateObject("Soft", &canvas);
   soft.SetAnchoredPosition({-150, 600});
-  soft.SetSizeDelta({520, 520});
+  soft.SetAnchoredSize({520, 520});
   soft.Add<Image>().sprite = Sprite::Create(textures.disc);
   soft.SetActive(false);
   // Bits of a burst at opposite corners of the screen.
@@ -406,7 +406,7 @@ TEST_F(GpuDrawing, EveryChangeShowsAsAFreshBackendDrawsTheFrame) {
   }
   // A veil fading in over everything, then moving, then a draw under it changes.
   SceneObject& veil = e.CreateObject("Veil", &canvas);
-  veil.SetSizeDelta({1080, 1920});
+  veil.SetAnchoredSize({1080, 1920});
   Image& tint = veil.Add<Image>();
   for (int i = 1; i <= 8; ++i) {
     tint.color = {0.1f, 0.1f, 0.2f, 0.08f * i};
@@ -574,7 +574,7 @@ TEST_F(GpuDrawing, DrawsOfOneTextureGoAsOneDrawCall) {
   for (int i = 0; i < 300; ++i) {
     SceneObject& o = e.CreateObject("Dot", &canvas);
     o.SetAnchoredPosition({-500.0f + 3 * i, -200.0f + (i % 17) * 20});
-    o.SetSizeDelta({24, 24});
+    o.SetAnchoredSize({24, 24});
     o.Add<Image>().sprite = dot;
   }
   Bits& bits = e.CreateObject("Bits", &canvas).Add<Bits>();
@@ -596,10 +596,10 @@ TEST_F(GpuDrawing, DrawsOfOneTextureGoAsOneDrawCall) {
 
   // Dots under a clip (a scrolled list) are a call of their own.
   SceneObject& list = e.CreateObject("List", &canvas);
-  list.SetSizeDelta({200, 200});
-  list.Add<RectMask2D>();
+  list.SetAnchoredSize({200, 200});
+  list.Add<RectClip>();
   SceneObject& inList = e.CreateObject("Dot", &list);
-  inList.SetSizeDelta({24, 24});
+  inList.SetAnchoredSize({24, 24});
   inList.Add<Image>().sprite = dot;
   render.Render(e);
   const SdlGpuRenderBackend::Counts clipped = gpu.counts();
@@ -617,7 +617,7 @@ TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
   SceneObject& canvas = e.CreateObject("Canvas");
   canvas.Add<Canvas>();
   SceneObject& o = e.CreateObject("Picture", &canvas);
-  o.SetSizeDelta({1080, 1920});
+  o.SetAnchoredSize({1080, 1920});
   o.Add<Image>().sprite = Sprite::Create(picture);
   render.Render(e);
   EXPECT_FALSE(picture->made());

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine {
@@ -24,19 +24,19 @@ Button& AddButton(UiScene& s, const char* name, Vec2 at, Vec2 size, SceneObject*
   return b;
 }
 
-TEST(EventSystem, RaycastFindsTheTopmostTargetInDrawOrder) {
+TEST(EventSystem, TargetAtFindsTheTopmostTargetInDrawOrder) {
   UiScene s;
   s.Box("Back", {0, 0}, {600, 600});
   SceneObject& front = s.Box("Front", {0, 0}, {300, 300});
   s.Box("FrontChild", {100, 100}, {100, 100}, &front);
-  s.Box("Glass", {0, 0}, {600, 600}).Require<Image>().raycastTarget = false;  // drawn on top, not a target
+  s.Box("Glass", {0, 0}, {600, 600}).Require<Image>().pointerTarget = false;  // drawn on top, not a target
   s.Box("Hidden", {0, 0}, {600, 600}).SetActive(false);
   SceneObject& off = s.Box("DisabledImage", {-250, 250}, {100, 100});
   off.Require<Image>().SetEnabled(false);
   SceneObject& mask = s.engine.CreateObject("Mask", s.canvas);
   mask.SetAnchoredPosition({0, -200});
-  mask.SetSizeDelta({200, 100});
-  mask.Add<RectMask2D>();
+  mask.SetAnchoredSize({200, 100});
+  mask.Add<RectClip>();
   s.Box("Wide", {0, 0}, {600, 100}, &mask);  // sticks out of its mask on both sides
   // A widget without a graphic is a target by its rectangle.
   SceneObject& bare = s.engine.CreateObject("BareButton", s.canvas);
@@ -55,7 +55,7 @@ TEST(EventSystem, RaycastFindsTheTopmostTargetInDrawOrder) {
       {{250, -250}, "BareButton"}, {{500, 800}, nullptr},
   };
   for (const Case& c : cases) {
-    SceneObject* hit = EventSystem::Raycast(s.engine, Screen(c.layout));
+    SceneObject* hit = EventSystem::TargetAt(s.engine, Screen(c.layout));
     EXPECT_EQ(hit ? hit->name() : "", c.expected ? c.expected : "") << "at " << c.layout.x << ", " << c.layout.y;
   }
 }
@@ -76,7 +76,7 @@ TEST(EventSystem, ClickFiresOnlyOnReleaseOverThePressedElement) {
     UiScene s;
     AddButton(s, "A", {-200, 0}, {200, 200});
     Button& b = AddButton(s, "B", {200, 0}, {200, 200});
-    s.Box("Label", {0, 0}, {100, 50}, &b.object()).Add<Text>();  // a raycast target above B
+    s.Box("Label", {0, 0}, {100, 50}, &b.object()).Add<Text>();  // a pointer target above B
     s.driver.Down(Screen(c.path.front()));
     s.driver.Step();
     for (std::size_t i = 1; i + 1 < c.path.size(); ++i) {
@@ -104,8 +104,8 @@ TEST(EventSystem, DragOverAnItemScrollsTheViewAndCancelsTheItemsClick) {
   SceneObject& view = s.Box("View", {0, 0}, {400, 200});
   SceneObject& content = s.engine.CreateObject("Content", &view);
   content.SetAnchoredPosition({400, 0});  // left edges together
-  content.SetSizeDelta({1200, 200});
-  ScrollRect& scroll = view.Add<ScrollRect>();
+  content.SetAnchoredSize({1200, 200});
+  ScrollView& scroll = view.Add<ScrollView>();
   scroll.content = content;
   scroll.onBeginDrag.AddListener(
       [&](const PointerEvent& e) { s.heard.push_back("begin " + std::to_string(int(e.position.x))); });
@@ -198,7 +198,7 @@ TEST(EventSystem, HandlerGoneDuringThePressHearsNothingMore) {
 // Reads the pointer as the game does, in its frame tick.
 struct PointerReader : Component {
   Lines* heard = nullptr;
-  void Update() override {
+  void Tick() override {
     const Input& in = engine().input();
     if (in.pointerPressed()) heard->push_back("game down " + std::to_string(int(in.pointerPosition().x)));
     if (in.pointerReleased()) heard->push_back("game up " + std::to_string(int(in.pointerPosition().x)));

@@ -30,7 +30,7 @@ struct UiScene {
   SceneObject& Box(const char* name, Vec2 position, Vec2 size, SceneObject* parent = nullptr) {
     SceneObject& o = engine.CreateObject(name, parent ? parent : canvas);
     o.SetAnchoredPosition(position);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     o.Add<Image>();
     return o;
   }

@@ -222,7 +222,7 @@ TEST(LevelManagerTest, TheWinPanelHandOffScoresTheReadingAndSavesThePositionWonT
     LevelScene s(2, c.dot);
     TraceFile trace(s.data.path, s.engine);
     SceneObject& bar = s.engine.CreateObject("Bar", s.canvas);
-    bar.SetSizeDelta({c.reading * ProgressManager::kFullWidth, 140});
+    bar.SetAnchoredSize({c.reading * ProgressManager::kFullWidth, 140});
     ProgressManager::progressImage = bar;
     ASSERT_TRUE(s.StepUntilPlay());
     s.driver.Step(120);

@@ -46,8 +46,8 @@ using engine::Vec3;
 
 /// A customer that only registers itself; its hair is plain dots.
 struct FakeCustomer : HumanManager {
-  void Start() override { MouseManager::Instance->humanManager = this; }
-  void Update() override {}
+  void BeforeFirstTick() override { MouseManager::Instance->humanManager = this; }
+  void Tick() override {}
   void ChangeSpriteByProgress(float) override {}
   std::int32_t GetTrueHairLength() override { return 40; }
 };
@@ -156,14 +156,14 @@ struct LevelScene {
   SceneObject& Stretched(const char* name, SceneObject& parent) {
     SceneObject& o = engine.CreateObject(name, &parent);
     o.SetAnchors({0, 0}, {1, 1});
-    o.SetSizeDelta({0, 0});
+    o.SetAnchoredSize({0, 0});
     return o;
   }
   /// An object anchored at its parent's bottom-left corner, its centre at `at`.
   SceneObject& Corner(const char* name, SceneObject& parent, Vec2 at, Vec2 size) {
     SceneObject& o = engine.CreateObject(name, &parent);
     o.SetAnchors({0, 0}, {0, 0});
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     o.SetAnchoredPosition(at);
     return o;
   }
@@ -171,11 +171,11 @@ struct LevelScene {
   void RegisterTemplates() {
     auto build = [this](SceneObject& root) {
       root.SetAnchors({0, 0}, {1, 1});
-      root.SetSizeDelta({0, 0});
+      root.SetAnchoredSize({0, 0});
       root.Add<FakeCustomer>();
       SceneObject& head = engine.CreateObject("HeadGroup", &root);
       head.SetAnchors({0, 0}, {1, 1});
-      head.SetSizeDelta({0, 0});
+      head.SetAnchoredSize({0, 0});
       for (Vec2 at : hair) {
         SceneObject& dot = Corner("Dot", head, at, {24, 24});
         dot.Add<engine::CircleCollider2D>().radius = 12;
@@ -186,7 +186,7 @@ struct LevelScene {
     for (int k = 0; k < 5; ++k) engine.RegisterTemplate("Human(Next)" + std::to_string(k), build);
     engine.RegisterTemplate(LevelManager::kCoinTemplate, [this](SceneObject& root) {
       root.SetAnchors({0, 0}, {0, 0});
-      root.SetSizeDelta({130, 130});
+      root.SetAnchoredSize({130, 130});
       root.Add<engine::Image>().sprite = Plain("coin_pulse", 130, 130);
       root.Add<CoinAnimation>().coinSprite = Plain("coin_collected", 640, 640);
     });

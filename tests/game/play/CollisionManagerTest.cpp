@@ -76,7 +76,7 @@ TEST_F(CollisionManagerTest, ACutBurstsVibratesSoundsMovesTheMeterAndFliesItsMar
     const int vibrations = vibrator.count;
     ASSERT_TRUE(HudShown());
 
-    dot.OnTriggerEnter(s.Clipper());
+    dot.OnContact(s.Clipper());
     EXPECT_TRUE(object.Require<engine::ParticleSystem>().IsPlaying());
     EXPECT_EQ(vibrator.count, vibrations + 1);
     EXPECT_TRUE(Sounding());
@@ -90,7 +90,7 @@ TEST_F(CollisionManagerTest, ACutBurstsVibratesSoundsMovesTheMeterAndFliesItsMar
     SceneObject& marker = *markers[0];
     const Vec2 start = marker.anchoredPosition();
     EXPECT_EQ(marker.Require<engine::Image>().sprite, kind == Hair::True ? h.imageTrue : h.imageFalse);
-    EXPECT_EQ(marker.sizeDelta(), (Vec2{30, 30}));
+    EXPECT_EQ(marker.anchoredSize(), (Vec2{30, 30}));
     EXPECT_NEAR(marker.position().x, object.position().x, 1e-4);
     EXPECT_NEAR(marker.position().y, object.position().y, 1e-4);
     EXPECT_FALSE(h.ifFirstHut);
@@ -121,7 +121,7 @@ TEST_F(CollisionManagerTest, OnlyTheClipperCuts) {
   s.driver().Step();
   CollisionManager& dot = *s.Dots(Hair::True).front();
   const float width = s.Width();
-  dot.OnTriggerEnter(collider);
+  dot.OnContact(collider);
   s.driver().Step();
   EXPECT_FALSE(dot.cut());
   EXPECT_TRUE(dot.object().Require<engine::Image>().enabled());
@@ -136,17 +136,17 @@ TEST_F(CollisionManagerTest, CutsWithinAFiftiethOfASecondScoreButFlyOneMarker) {
   s.Seconds(0.1f);
   auto dots = s.Dots(Hair::True);
   const float width = s.Width();
-  dots[0]->OnTriggerEnter(s.Clipper());
-  dots[1]->OnTriggerEnter(s.Clipper());
+  dots[0]->OnContact(s.Clipper());
+  dots[1]->OnContact(s.Clipper());
   EXPECT_NEAR(s.Width(), width + 2 * h.trueScore * kFull, 1e-3);
   EXPECT_EQ(Markers().size(), 1u);
   s.driver().Step();  // 1/60 s: still within 0.02 s of the marker
-  dots[2]->OnTriggerEnter(s.Clipper());
+  dots[2]->OnContact(s.Clipper());
   EXPECT_EQ(Markers().size(), 1u);
   // Later markers fly, and do not hide the HUD again.
   s.driver().Step();
   UIButtonMng::Instance->ShowAllBtn();
-  dots[3]->OnTriggerEnter(s.Clipper());
+  dots[3]->OnContact(s.Clipper());
   EXPECT_EQ(Markers().size(), 2u);
   s.driver().Step();
   EXPECT_TRUE(HudShown());
@@ -159,7 +159,7 @@ TEST_F(CollisionManagerTest, TheTutorialsFirstCutTakesTheHintAway) {
   HumanManager& h = s.Customer();
   s.driver().Step();
   ASSERT_NE(h.object().GetFirstInChildren<engine::Animation>(), nullptr) << "the hint plays";
-  s.Dots(Hair::True).front()->OnTriggerEnter(s.Clipper());
+  s.Dots(Hair::True).front()->OnContact(s.Clipper());
   s.driver().Step();
   EXPECT_EQ(h.object().GetFirstInChildren<engine::Animation>(true), nullptr);
   EXPECT_EQ(h.object().FindChild("TutorialHint"), nullptr);
@@ -171,7 +171,7 @@ TEST_F(CollisionManagerTest, AfterTheHaircutIsOverCutsStillHappenButTheMeterStay
   ProgressManager::isOver = true;
   const float width = s.Width();
   CollisionManager& dot = *s.Dots(Hair::False).front();
-  dot.OnTriggerEnter(s.Clipper());
+  dot.OnContact(s.Clipper());
   EXPECT_TRUE(dot.cut());
   EXPECT_TRUE(dot.object().Require<engine::ParticleSystem>().IsPlaying());
   EXPECT_EQ(vibrator.count, 1);
@@ -186,7 +186,7 @@ TEST_F(CollisionManagerTest, TheWinsSweepCutsEveryUncutTrueDotInOneFrameQuietly)
   GameScene s;
   HumanManager& h = s.Customer();
   s.Seconds(0.6f);
-  for (int i = 0; i < 3; ++i) s.Dots(Hair::True)[0]->OnTriggerEnter(s.Clipper());
+  for (int i = 0; i < 3; ++i) s.Dots(Hair::True)[0]->OnContact(s.Clipper());
   s.Seconds(0.1f);
   const auto uncut = s.Dots(Hair::True);
   const auto falseDots = s.Dots(Hair::False).size();

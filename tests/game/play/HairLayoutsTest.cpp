@@ -81,7 +81,7 @@ TEST_F(HairLayoutsTest, DotsKeepTheirScreenSizeAtTheGamesScale) {
   for (SceneObject* layout : {hair, moustache}) {
     const SceneObject& dot = layout->Child(kTrueHairGroup).Child(0);
     EXPECT_FLOAT_EQ(dot.Get<CircleCollider2D>()->WorldCircle().radius, kHairDotRadius);
-    EXPECT_FLOAT_EQ(dot.size().x * dot.lossyScale().x, kHairDotSize);
+    EXPECT_FLOAT_EQ(dot.size().x * dot.worldScale().x, kHairDotSize);
   }
 }
 

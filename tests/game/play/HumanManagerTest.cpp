@@ -130,7 +130,7 @@ TEST_F(HumanManagerTest, EveryDrawComesFromTheCatalogueAndTheSeedReplaysIt) {
     EXPECT_EQ(SpriteOf(head.FindChild("Head")), gm.otherfaces[tone]);
     SceneObject& body = *head.FindChild("Body");
     EXPECT_EQ(SpriteOf(&body), gm.bodys[h.sex + 2 * tone]);
-    EXPECT_EQ(body.sizeDelta(), gm.bodys[h.sex + 2 * tone]->nativeSize());
+    EXPECT_EQ(body.anchoredSize(), gm.bodys[h.sex + 2 * tone]->nativeSize());
     EXPECT_EQ(IndexIn(gm.faces, SpriteOf(&face)) / 2, tone);
     EXPECT_NE(IndexIn(h.sex ? gm.manCloths : gm.womanCloths, SpriteOf(face.FindChild("Cloth"))), -1);
     EXPECT_NE(IndexIn(tone ? gm.yellowNoses : gm.blackNoses, SpriteOf(face.FindChild("Nose"))), -1);
@@ -140,7 +140,7 @@ TEST_F(HumanManagerTest, EveryDrawComesFromTheCatalogueAndTheSeedReplaysIt) {
     EXPECT_EQ(SpriteOf(face.FindChild("Eyebrows/BrowR")), h.eyebrowSprites.at(3));
     EXPECT_EQ(SpriteOf(face.FindChild("Eyelids/LidL")), h.eyelidSprites.at(3));
     EXPECT_EQ(SpriteOf(face.FindChild("Mouth")), h.mouths.at(3));
-    EXPECT_EQ(face.FindChild("Mouth")->sizeDelta(), h.mouths.at(3)->nativeSize());
+    EXPECT_EQ(face.FindChild("Mouth")->anchoredSize(), h.mouths.at(3)->nativeSize());
 
     // The hair layout at sibling 1; a moustache at Face's sibling 4 for sex 1 only.
     ASSERT_TRUE(h.hairCountTrans);
@@ -246,7 +246,7 @@ TEST_F(HumanManagerTest, TutorialCustomersKeepTheirOwnHairAndNeverWearAMoustache
 }
 
 // Tutorial dots exist in the template before assembly colours them: the
-// customer's Start runs before the dots', so each records its given colour.
+// customer's BeforeFirstTick runs before the dots', so each records its given colour.
 TEST_F(HumanManagerTest, TutorialDotsRecordTheColourAssemblyGaveThem) {
   GameScene s;
   const HumanManager& h = s.Customer();
@@ -328,14 +328,14 @@ TEST_F(HumanManagerTest, TheExpressionStepFollowsTheReadingOnEveryFacePart) {
     h.ChangeSpriteByProgress(progress);
     for (const char* brow : {"Eyebrows/BrowL", "Eyebrows/BrowR"}) {
       EXPECT_EQ(SpriteOf(face.FindChild(brow)), h.eyebrowSprites[step]);
-      EXPECT_EQ(face.FindChild(brow)->sizeDelta(), h.eyebrowSprites[step]->nativeSize());
+      EXPECT_EQ(face.FindChild(brow)->anchoredSize(), h.eyebrowSprites[step]->nativeSize());
     }
     for (const char* lid : {"Eyelids/LidL", "Eyelids/LidR"})
       EXPECT_EQ(SpriteOf(face.FindChild(lid)), h.eyelidSprites[step]);
     for (const char* kept : {"Eyelids/EyeShineL", "Eyelids/EyeShineR"})
       EXPECT_EQ(SpriteOf(face.FindChild(kept)), shine);
     EXPECT_EQ(SpriteOf(face.FindChild("Mouth")), h.mouths[step]);
-    EXPECT_EQ(face.FindChild("Mouth")->sizeDelta(), h.mouths[step]->nativeSize());
+    EXPECT_EQ(face.FindChild("Mouth")->anchoredSize(), h.mouths[step]->nativeSize());
   }
 }
 

@@ -25,7 +25,7 @@ using engine::Vec3;
 // Counts the contacts of the clipper (tag "Mouse").
 struct CutCounter : engine::Component {
   int cuts = 0;
-  void OnTriggerEnter(Component& other) override {
+  void OnContact(Component& other) override {
     if (other.object().tag() == "Mouse") ++cuts;
   }
 };
@@ -51,12 +51,12 @@ struct ClipperScene {
     auto& c = canvas->Add<engine::Canvas>();
     container = &e.CreateObject("Mouse", canvas);
     container->SetAnchors({0, 0}, {1, 1});
-    container->SetSizeDelta({0, 0});
+    container->SetAnchoredSize({0, 0});
     for (int k = 0; k < 2; ++k) {
       SceneObject& skin = e.CreateObject("Mouse" + std::to_string(k), container);
       skin.SetAnchors({0, 0}, {0, 0});
       skin.SetPivot({0.5f, 0.9f});
-      skin.SetSizeDelta({150, 280});
+      skin.SetAnchoredSize({150, 280});
       skin.SetAnchoredPosition(MouseManager::kTouchPadStart * screen);
       skin.SetTag("Mouse");
       auto& collider = skin.Add<engine::CircleCollider2D>();

@@ -38,7 +38,7 @@ using engine::Vec3;
 struct FakeCustomer : HumanManager {
   std::int32_t trueLeft = 40;
   std::vector<float> shown;
-  void Start() override {}  // no assembly: the fake has no face or hair
+  void BeforeFirstTick() override {}  // no assembly: the fake has no face or hair
   void ChangeSpriteByProgress(float progress) override { shown.push_back(progress); }
   std::int32_t GetTrueHairLength() override { return trueLeft; }
 };
@@ -47,7 +47,7 @@ struct FakeCustomer : HumanManager {
 // as the real one does; no customers, no dots.
 struct FakeLevel : LevelManager {
   std::function<void(bool)> onResult;
-  void Start() override {}
+  void BeforeFirstTick() override {}
   void GetResult(bool win) override {
     if (onResult) onResult(win);
     ProgressManager::isOver = true;
@@ -76,7 +76,7 @@ struct MeterScene {
       canvas.Add<engine::Canvas>();
       meter = &e.CreateObject("Progress", &canvas);
       meter->SetAnchors({0, 0}, {0, 0});
-      meter->SetSizeDelta({720, 150});
+      meter->SetAnchoredSize({720, 150});
       meter->SetAnchoredPosition({540, 1830});
       meter->SetLocalScale({2, 2, 1});
       e.CreateObject("Frame", meter);
@@ -86,12 +86,12 @@ struct MeterScene {
         icons[i]->Add<ProgressAnimation>().progress = i == 0 ? Progress::Left : Progress::Right;
       }
       SceneObject& holder = e.CreateObject("BarHolder", meter);
-      holder.SetSizeDelta({0, 0});
+      holder.SetAnchoredSize({0, 0});
       holder.SetAnchoredPosition({-151, 0});
       holder.SetLocalScale({0.36f, 0.36f, 1});
       bar = &e.CreateObject("Bar", &holder);
       bar->SetPivot({0, 0.5f});
-      bar->SetSizeDelta({ProgressManager::kStartWidth, ProgressManager::kStartHeight});
+      bar->SetAnchoredSize({ProgressManager::kStartWidth, ProgressManager::kStartHeight});
       manager = &meter->Add<ProgressManager>();
       SceneObject& controls = e.CreateObject("MouseManager", &canvas);
       controls.Add<MouseManager>().mouseRect = &e.CreateObject("Mouse0", &canvas);
@@ -104,7 +104,7 @@ struct MeterScene {
   }
 
   float Width() const { return bar->size().x; }
-  void SetWidth(float w) { bar->SetSizeDelta({w, ProgressManager::kStartHeight}); }
+  void SetWidth(float w) { bar->SetAnchoredSize({w, ProgressManager::kStartHeight}); }
 };
 
 TEST(ProgressManagerTest, SetProgressMovesTheBarByFractionsOfFullAndShowsTheLimitedReading) {

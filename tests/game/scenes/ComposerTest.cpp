@@ -33,7 +33,7 @@ struct Covered {
   SceneObject& Centred(const char* name, SceneObject& parent) {
     SceneObject& o = engine.CreateObject(name, &parent);
     o.SetAnchors(kCentre, kCentre);
-    o.SetSizeDelta({400, 200});
+    o.SetAnchoredSize({400, 200});
     o.SetAnchoredPosition({0, 0});
     return o;
   }

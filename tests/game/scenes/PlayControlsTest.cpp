@@ -118,7 +118,7 @@ TEST_P(PlayControlsAtScreen, TheBarHolderScaleMatchesTheMarkersTarget) {
   EXPECT_EQ(ProgressManager::progressImage.get(), &bar);
   EXPECT_EQ(&s.play.hud.meter->Child(2).Child(0), &bar);
   for (float width : {0.0f, 417.0f, kFull}) {
-    bar.SetSizeDelta({width, 140});
+    bar.SetAnchoredSize({width, 140});
     SceneObject& marker = s.driver.engine().CreateObject("Marker", s.play.hud.meter);
     marker.SetAnchoredPosition(s.meter->GetProgressRightVector());
     const Vec2 end = bar.LocalToWorldPoint({width, 0});

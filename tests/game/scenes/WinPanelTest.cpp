@@ -50,7 +50,7 @@ using engine::Vec2;
 // Takes the panel's hand-over instead of the level loop (no row, no customers).
 struct NextCustomer : LevelManager {
   int calls = 0;
-  void Start() override {}
+  void BeforeFirstTick() override {}
   void InitNext() override { ++calls; }
 };
 

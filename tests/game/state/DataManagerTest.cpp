@@ -54,7 +54,7 @@ TEST_F(DataManagerTest, FirstStartOfTheGameSceneWritesTheDefaultFileBeforeAnySta
   struct Reader : engine::Component {
     bool* seen;
     explicit Reader(bool* s) : seen(s) {}
-    void Start() override { *seen = engine::files::Exists(SaveFilePath()); }
+    void BeforeFirstTick() override { *seen = engine::files::Exists(SaveFilePath()); }
   };
   engine.RegisterScene(1, [&](engine::Engine& e) {
     auto& root = e.CreateObject("Game");

@@ -13,7 +13,7 @@
 
 #include "engine/io/Trace.h"
 #include "engine/render/Image.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "game/levels/LevelManager.h"
 #include "game/state/Data.h"
 #include "game/tools/AutoPlay.h"
@@ -157,7 +157,7 @@ TEST_F(AutoPlayRounds, AClumsyHaircutCutsTheHairToKeepAndIsLostThenTheNextCustom
 }
 
 TEST_F(AutoPlayRounds, TheCollectionIsScrolledToItsEndAndClosed) {
-  auto* view = scene->parts().collection->GetFirstInChildren<engine::ScrollRect>(true);
+  auto* view = scene->parts().collection->GetFirstInChildren<engine::ScrollView>(true);
   ASSERT_NE(view, nullptr);
   float lastOpen = -1;
   const auto events = Play(

@@ -102,7 +102,7 @@ TEST(AutoPlayTap, WhereEveryStrokeTouchesFalseHairItTapsWhereItTouchesLeast) {
 struct PointerLog : engine::Component {
   std::vector<std::string>* lines;
   explicit PointerLog(std::vector<std::string>* l) : lines(l) {}
-  void Update() override {
+  void Tick() override {
     const engine::Input& in = engine().input();
     if (!in.pointerPressed() && !in.pointerReleased() && !in.pointerHeld()) return;
     const Vec2 p = in.pointerPosition();
@@ -174,7 +174,7 @@ struct FakePanels : engine::Component {
     p.next = kNext;
     return p;
   }
-  void Update() override {
+  void Tick() override {
     const engine::Input& in = engine().input();
     if (!open && engine().frameCount() >= closedAt + 60) {
       open = offer = true;

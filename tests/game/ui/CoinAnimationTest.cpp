@@ -99,7 +99,7 @@ TEST(CoinAnimationTest, ACollectedCoinIsSavedAtOnceAndFliesToTheGoldPanel) {
   const auto& image = s.coin->Require<engine::Image>();
   EXPECT_EQ(image.sprite->name, "coin_collected");
   EXPECT_EQ(s.coin->localScale().x, 0.1f);
-  EXPECT_EQ(s.coin->sizeDelta(), Vec2(640, 640));
+  EXPECT_EQ(s.coin->anchoredSize(), Vec2(640, 640));
   // The HUD is shown: the panel stays; the coin flies to its resting place and goes.
   s.driver.Step(15);
   ASSERT_TRUE(coin);

@@ -48,7 +48,7 @@ class HudTest : public ::testing::Test {
 
     hud = &engine.CreateObject("HUD", &canvas);
     hud->SetAnchors({0, 0}, {1, 1});
-    hud->SetSizeDelta({0, 0});
+    hud->SetAnchoredSize({0, 0});
     mng = &hud->Add<UIButtonMng>();
     shop = &Element("BtnShop", {100, 1500}, {120, 120}, hud).Add<engine::Button>();
     settings = &Element("BtnSettings", {100, 1200}, {120, 120}, hud).Add<engine::Button>();
@@ -81,7 +81,7 @@ class HudTest : public ::testing::Test {
     SceneObject& o = engine.CreateObject(name, parent);
     o.SetAnchors({0, 0}, {0, 0});
     o.SetAnchoredPosition(at);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     o.Add<engine::Image>();
     return o;
   }

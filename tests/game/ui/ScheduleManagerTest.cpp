@@ -16,7 +16,7 @@
 #include "engine/io/Trace.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "game/levels/LevelManager.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
@@ -152,8 +152,8 @@ TEST_F(CollectionTest, BarAndEntriesFollowTheLoveStars) {
     Open(s);
     ASSERT_TRUE(Root(s).activeInTree());
     EXPECT_EQ(Screen(s).loveNum->text, std::to_string(c.stars));
-    EXPECT_NEAR(Screen(s).progress->sizeDelta().x, 40, 1e-6);
-    EXPECT_NEAR(Screen(s).progress->sizeDelta().y, c.bar, 1e-3);
+    EXPECT_NEAR(Screen(s).progress->anchoredSize().x, 40, 1e-6);
+    EXPECT_NEAR(Screen(s).progress->anchoredSize().y, c.bar, 1e-3);
     EXPECT_EQ(Screen(s).unlocked(), c.unlocked);
     for (int i = 0; i < kEntries; ++i) {
       if (i < c.unlocked)
@@ -253,7 +253,7 @@ TEST_F(CollectionTest, OpeningPausesPlayAndClosingGivesItBack) {
   EXPECT_TRUE(ScheduleManager::isSchedule);
   EXPECT_FALSE(clipper.activeSelf());
   EXPECT_FALSE(hint->enabled());
-  auto& scroll = Root(s).FindChild("Viewport")->Require<engine::ScrollRect>();
+  auto& scroll = Root(s).FindChild("Viewport")->Require<engine::ScrollView>();
   EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0) << "the column opens at its first entries";
   s.driver().Drag({600, 1300}, {600, 700}, 20);
   s.driver().Step();

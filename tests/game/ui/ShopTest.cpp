@@ -15,7 +15,7 @@
 #include "engine/render/Text.h"
 #include "engine/testing/TestDriver.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "game/platform/AndroidControl.h"
@@ -39,8 +39,8 @@ using engine::Vec2;
 constexpr int kClippers = 16;
 
 struct StillCustomer : HumanManager {
-  void Start() override {}
-  void Update() override {}
+  void BeforeFirstTick() override {}
+  void Tick() override {}
   void ChangeSpriteByProgress(float) override {}
   std::int32_t GetTrueHairLength() override { return 0; }
 };
@@ -80,7 +80,7 @@ class ShopTest : public ::testing::Test {
     SceneObject& clippers = Stretched("Mouse", canvas);
     for (int k = 0; k < kClippers; ++k) {
       SceneObject& skin = Placed("Mouse" + std::to_string(k), {216, 1536}, {100, 200}, &clippers);
-      skin.Add<engine::Image>().raycastTarget = false;
+      skin.Add<engine::Image>().pointerTarget = false;
       skin.SetActive(k == 0);
       skins.push_back(&skin);
     }
@@ -94,10 +94,10 @@ class ShopTest : public ::testing::Test {
     group = &root->Add<engine::ToggleGroup>();
     SceneObject& scroll = Placed("Scroll", {540, 920}, {900, 1000}, root);
     scroll.Add<engine::Image>().color = {1, 1, 1, 1};
-    auto& view = scroll.Add<engine::ScrollRect>();
+    auto& view = scroll.Add<engine::ScrollView>();
     view.vertical = false;
     SceneObject& content = engine.CreateObject("LayoutOne", &scroll);
-    content.SetSizeDelta({1800, 1000});
+    content.SetAnchoredSize({1800, 1000});
     view.content = &content;
     for (int k = 0; k < kClippers; ++k) {
       // Four a row, two rows a page; the common page is the right half.
@@ -105,10 +105,10 @@ class ShopTest : public ::testing::Test {
       const Vec2 at{-900 + 900.0f * page + 127.5f + 215 * (slot % 4), slot < 4 ? 150.0f : -150.0f};
       SceneObject& entry = engine.CreateObject("Entry" + std::to_string(k), &content);
       entry.SetAnchoredPosition(at);
-      entry.SetSizeDelta({200, 220});
+      entry.SetAnchoredSize({200, 220});
       entry.Add<engine::Image>();
       SceneObject& icon = engine.CreateObject("Icon", &entry);
-      icon.SetSizeDelta({80, 90});
+      icon.SetAnchoredSize({80, 90});
       icon.Add<engine::Image>().sprite = Icon("locked");
       auto& toggle = entry.Add<engine::Toggle>();
       toggle.SetGroup(group);
@@ -153,14 +153,14 @@ class ShopTest : public ::testing::Test {
   SceneObject& Stretched(const char* name, SceneObject* parent) {
     SceneObject& o = engine.CreateObject(name, parent);
     o.SetAnchors({0, 0}, {1, 1});
-    o.SetSizeDelta({0, 0});
+    o.SetAnchoredSize({0, 0});
     return o;
   }
   SceneObject& Placed(std::string name, Vec2 at, Vec2 size, SceneObject* parent) {
     SceneObject& o = engine.CreateObject(std::move(name), parent);
     o.SetAnchors({0, 0}, {0, 0});
     o.SetAnchoredPosition(at);
-    o.SetSizeDelta(size);
+    o.SetAnchoredSize(size);
     return o;
   }
 
@@ -483,7 +483,7 @@ TEST_F(ShopTest, ASkinWonWhileTheShopWasNeverOpenedShowsUnlocked) {
 
 TEST_F(ShopTest, SwipesChooseThePageAndTheViewSettlesThere) {
   Open();
-  engine::ScrollRect& view = *shop->scrollRect;
+  engine::ScrollView& view = *shop->scrollRect;
   EXPECT_EQ(shop->target(), 0.0f);
   Seconds(3);
   EXPECT_NEAR(view.horizontalNormalizedPosition(), 0, 1e-3) << "the first opening settles on the epic page";

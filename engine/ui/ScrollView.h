@@ -1,8 +1,8 @@
 #pragma once
 // A scroll view: a content rectangle moved inside a viewport rectangle.
 //
-// The viewport (the ScrollRect's own object unless set) clips its
-// descendants to its rectangle: it gets a RectMask2D when it has none.
+// The viewport (the ScrollView's own object unless set) clips its
+// descendants to its rectangle: it gets a RectClip when it has none.
 // Dragging moves the content with the pointer along the enabled axes, with
 // no inertia, held inside the bounds: the content never uncovers the
 // viewport. An axis along which the content is no larger than the viewport
@@ -24,7 +24,7 @@
 
 namespace engine {
 
-class ScrollRect : public Copyable<ScrollRect>, public DragHandler {
+class ScrollView : public Copyable<ScrollView>, public DragHandler {
  public:
   Ref<SceneObject> content;
   /// The clipping rectangle; null: this object.
@@ -45,8 +45,8 @@ class ScrollRect : public Copyable<ScrollRect>, public DragHandler {
   /// True between the begin and the end of a drag on this view.
   bool dragging() const { return dragging_; }
 
-  void Awake() override;
-  void OnDisable() override { dragging_ = false; }
+  void OnCreate() override;
+  void OnDeactivate() override { dragging_ = false; }
   void RemapReferences(const CopyMap& map) override;
 
   void OnBeginDrag(const PointerEvent& e) override;

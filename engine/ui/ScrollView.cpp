@@ -1,10 +1,10 @@
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 
 #include <algorithm>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Canvas.h"
-#include "engine/render/RectMask2D.h"
+#include "engine/render/RectClip.h"
 
 namespace engine {
 namespace {
@@ -14,16 +14,16 @@ float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace
 
-void ScrollRect::Awake() {
-  if (!View().Get<RectMask2D>()) View().Add<RectMask2D>();
+void ScrollView::OnCreate() {
+  if (!View().Get<RectClip>()) View().Add<RectClip>();
 }
 
-void ScrollRect::RemapReferences(const CopyMap& map) {
+void ScrollView::RemapReferences(const CopyMap& map) {
   map.Remap(content);
   map.Remap(viewport);
 }
 
-Rect ScrollRect::ContentBounds() const {
+Rect ScrollView::ContentBounds() const {
   if (!content) return {};
   Rect r = content->rect();
   Vec2 corners[4] = {r.min, {r.max().x, r.min.y}, r.max(), {r.min.x, r.max().y}};
@@ -37,7 +37,7 @@ Rect ScrollRect::ContentBounds() const {
   return {lo, hi - lo};
 }
 
-float ScrollRect::NormalizedPosition(int axis) const {
+float ScrollView::NormalizedPosition(int axis) const {
   if (!Scrolls(axis)) return 0;
   Rect view = View().rect();
   Rect c = ContentBounds();
@@ -45,12 +45,12 @@ float ScrollRect::NormalizedPosition(int axis) const {
   return (At(view.min, axis) - At(c.min, axis)) / range;
 }
 
-bool ScrollRect::Scrolls(int axis) const {
+bool ScrollView::Scrolls(int axis) const {
   if (!content) return false;
   return At(ContentBounds().size, axis) - At(View().rect().size, axis) > 1e-3f;
 }
 
-void ScrollRect::Place(int axis, float p) {
+void ScrollView::Place(int axis, float p) {
   Rect view = View().rect();
   Rect c = ContentBounds();
   float range = At(c.size, axis) - At(view.size, axis);
@@ -59,14 +59,14 @@ void ScrollRect::Place(int axis, float p) {
   MoveContent(delta);
 }
 
-void ScrollRect::SetNormalizedPosition(int axis, float p) {
+void ScrollView::SetNormalizedPosition(int axis, float p) {
   if (!Scrolls(axis)) return;
   Vec2 before = normalizedPosition();
   Place(axis, p);
   if (Vec2 now = normalizedPosition(); now != before) onValueChanged.Invoke(now);
 }
 
-void ScrollRect::MoveContent(Vec2 viewDelta) {
+void ScrollView::MoveContent(Vec2 viewDelta) {
   Vec2 world = View().LocalToWorld().ApplyVector(viewDelta);
   Vec2 local = world;
   if (SceneObject* parent = content->parent()) {
@@ -77,7 +77,7 @@ void ScrollRect::MoveContent(Vec2 viewDelta) {
   content->SetAnchoredPosition(content->anchoredPosition() + local);
 }
 
-void ScrollRect::Clamp() {
+void ScrollView::Clamp() {
   const bool axes[2] = {horizontal, vertical};
   for (int axis = 0; axis < 2; ++axis) {
     if (!axes[axis] || !Scrolls(axis)) continue;
@@ -85,11 +85,11 @@ void ScrollRect::Clamp() {
   }
 }
 
-bool ScrollRect::PointerInView(Vec2 screen, Vec2& local) const {
-  return ScreenPointToLocalPointInRectangle(View(), screen, CameraOf(View()), local);
+bool ScrollView::PointerInView(Vec2 screen, Vec2& local) const {
+  return ScreenToLocalPoint(View(), screen, CameraOf(View()), local);
 }
 
-void ScrollRect::OnBeginDrag(const PointerEvent& e) {
+void ScrollView::OnBeginDrag(const PointerEvent& e) {
   dragging_ = true;
   if (content) dragStartContent_ = content->anchoredPosition();
   // From the press, not from where the drag threshold was crossed: the
@@ -98,7 +98,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& e) {
   onBeginDrag.Invoke(e);
 }
 
-void ScrollRect::OnDrag(const PointerEvent& e) {
+void ScrollView::OnDrag(const PointerEvent& e) {
   if (!dragging_ || !content) return;
   Vec2 now;
   if (!PointerInView(e.position, now)) return;
@@ -113,7 +113,7 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
   if (Vec2 after = normalizedPosition(); after != before) onValueChanged.Invoke(after);
 }
 
-void ScrollRect::OnEndDrag(const PointerEvent& e) {
+void ScrollView::OnEndDrag(const PointerEvent& e) {
   dragging_ = false;
   onEndDrag.Invoke(e);
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/RectMask2D.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/render/RectClip.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine {
@@ -21,13 +21,13 @@ using test::UiScene;
 struct ScrollScene : UiScene {
   SceneObject& view = Box("View", {0, 0}, {400, 200});
   SceneObject& content = engine.CreateObject("Content", &view);
-  ScrollRect* scroll = nullptr;
+  ScrollView* scroll = nullptr;
   std::vector<Vec2> changes;
 
   explicit ScrollScene(Vec2 contentSize = {1200, 600}) {
-    content.SetSizeDelta(contentSize);
+    content.SetAnchoredSize(contentSize);
     content.SetAnchoredPosition(contentSize * 0.5f - Vec2{200, 100});
-    scroll = &view.Add<ScrollRect>();
+    scroll = &view.Add<ScrollView>();
     scroll->content = content;
     scroll->onValueChanged.AddListener([this](Vec2 p) { changes.push_back(p); });
   }
@@ -35,7 +35,7 @@ struct ScrollScene : UiScene {
   Vec2 Corner() const { return content.anchoredPosition() - content.size() * 0.5f; }
 };
 
-TEST(ScrollRect, NormalizedPositionsPlaceTheContentsEnds) {
+TEST(ScrollView, NormalizedPositionsPlaceTheContentsEnds) {
   struct Case {
     float h, v;
     Vec2 corner;  // where the content's lower-left corner ends up
@@ -57,7 +57,7 @@ TEST(ScrollRect, NormalizedPositionsPlaceTheContentsEnds) {
   }
 }
 
-TEST(ScrollRect, ValueChangedOnlyWhenTheContentMoves) {
+TEST(ScrollView, ValueChangedOnlyWhenTheContentMoves) {
   ScrollScene s;
   s.scroll->SetHorizontalNormalizedPosition(0.5f);
   s.scroll->SetHorizontalNormalizedPosition(0.5f);
@@ -68,7 +68,7 @@ TEST(ScrollRect, ValueChangedOnlyWhenTheContentMoves) {
   EXPECT_NEAR(s.changes[1].x, 0, 1e-5);
 }
 
-TEST(ScrollRect, AnAxisWithNothingToShowDoesNotScroll) {
+TEST(ScrollView, AnAxisWithNothingToShowDoesNotScroll) {
   ScrollScene s({1200, 150});  // lower than the view
   Vec2 before = s.Corner();
   s.scroll->SetVerticalNormalizedPosition(1);
@@ -80,10 +80,10 @@ TEST(ScrollRect, AnAxisWithNothingToShowDoesNotScroll) {
   EXPECT_FALSE(s.changes.empty());
 }
 
-TEST(ScrollRect, DragMovesTheContentWithThePointerInsideTheBounds) {
+TEST(ScrollView, DragMovesTheContentWithThePointerInsideTheBounds) {
   ScrollScene s;
   s.scroll->vertical = false;
-  EXPECT_TRUE(s.view.Get<RectMask2D>()) << "the view clips its content";
+  EXPECT_TRUE(s.view.Get<RectClip>()) << "the view clips its content";
 
   struct Case {
     float fromX, toX;
@@ -104,13 +104,13 @@ TEST(ScrollRect, DragMovesTheContentWithThePointerInsideTheBounds) {
 // Settles the view on a page while it is not dragged, as the shop does:
 // p += (target - p) * min(1, dt * smooting); a swipe to the left aims at 1.
 struct PageSettler : Component {
-  ScrollRect* scroll = nullptr;
+  ScrollView* scroll = nullptr;
   float target = 0;
   float smooting = 4;
   bool isDrag = false;
   Vec2 startPoint;
 
-  void Awake() override {
+  void OnCreate() override {
     scroll->onBeginDrag.AddListener([this](const PointerEvent& e) {
       startPoint = e.position;
       isDrag = true;
@@ -120,7 +120,7 @@ struct PageSettler : Component {
       target = e.position.x < startPoint.x ? 1.f : 0.f;
     });
   }
-  void Update() override {
+  void Tick() override {
     if (isDrag) return;
     float p = scroll->horizontalNormalizedPosition();
     float dt = engine().time().deltaTime();
@@ -128,12 +128,12 @@ struct PageSettler : Component {
   }
 };
 
-TEST(ScrollRect, PageSettleConvergesAndWaitsWhileDragged) {
+TEST(ScrollView, PageSettleConvergesAndWaitsWhileDragged) {
   ScrollScene s;
   s.scroll->vertical = false;
   s.scroll->SetHorizontalNormalizedPosition(1);
   {
-    Engine::BuildScope build(s.engine);  // the view is set before Awake
+    Engine::BuildScope build(s.engine);  // the view is set before OnCreate
     s.engine.CreateObject("Settler").Add<PageSettler>().scroll = s.scroll;
   }
   auto p = [&] { return s.scroll->horizontalNormalizedPosition(); };

@@ -6,6 +6,6 @@
 
 namespace engine {
 
-class RectMask2D : public Copyable<RectMask2D> {};
+class RectClip : public Copyable<RectClip> {};
 
 }  // namespace engine
