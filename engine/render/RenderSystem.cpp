@@ -295,8 +295,12 @@ Affine2 LocalToScreen(const SceneObject& object) { return ViewOf(CameraOf(object
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
-// The worker goes first, having made what it was asked for.
-RenderSystem::~RenderSystem() { TakePredecoded(true); }
+// The worker goes first; what it has not begun making is not made (a run
+// that ends during the start-up wait does not wait for a scene's art).
+RenderSystem::~RenderSystem() {
+  abandoned_->store(true);
+  TakePredecoded(true);
+}
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
   recorder_.reset();
@@ -305,6 +309,10 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 
 void RenderSystem::Run(Phase phase, Engine& engine) {
   if (phase != Phase::Render) return;
+  // Pixels made ahead are taken drawn or not, so that a run that draws
+  // seldom does not keep them waiting in the worker's results.
+  if (!predecoding_.empty()) TakePredecoded(false);
+  if (!held_.empty()) std::erase_if(held_, [this](const auto& held) { return held.second <= frames_; });
   if (engine.NeedsPicture())
     Render(engine);
   else
@@ -315,31 +323,40 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
 }
 
 void RenderSystem::Predecode(const SceneObject& subtree) {
-  std::vector<std::shared_ptr<Texture>> wanted;
-  const auto want = [&](const std::shared_ptr<Texture>& texture) {
-    if (!texture || texture->made()) return;
-    for (const Predecoding& p : predecoding_)
-      if (p.texture == texture) return;
-    for (const auto& w : wanted)
-      if (w == texture) return;
-    wanted.push_back(texture);
-  };
   const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
     for (const auto& component : object.components()) {
       if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
-        want(image->sprite->texture());
+        PostDecode(image->sprite->texture());
       else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
-        want(raw->texture);
+        PostDecode(raw->texture);
     }
     for (const auto& child : object.children()) walk(*child);
   };
   walk(subtree);
-  for (const auto& texture : wanted) {
-    auto make = texture->MakeElsewhere();
-    if (!make) continue;
-    if (!worker_) worker_ = std::make_unique<Worker>();
-    predecoding_.push_back({texture, texture->version(), worker_->Post(std::move(make))});
+}
+
+void RenderSystem::Predecode(const std::vector<std::string>& paths, bool resident) {
+  for (const std::string& path : paths) {
+    auto texture = textures_.LoadTexture(path);
+    if (!texture) continue;
+    if (resident) textures_.KeepResident(path);
+    held_.emplace_back(texture, frames_ + kUnusedFrames);
+    PostDecode(texture);
   }
+}
+
+void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
+  if (!texture || texture->made()) return;
+  for (const Predecoding& p : predecoding_)
+    if (p.texture == texture) return;
+  auto make = texture->MakeElsewhere();
+  if (!make) return;
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  auto job = [make = std::move(make), abandoned = abandoned_]() -> std::optional<Texture::PixelBuffer> {
+    if (abandoned->load()) return std::nullopt;
+    return make();
+  };
+  predecoding_.push_back({texture, texture->version(), worker_->Post(std::move(job))});
 }
 
 void RenderSystem::TakePredecoded(bool wait) {

@@ -25,11 +25,14 @@
 // the subtree that change every frame (Graphic::DrawsAboveLayer: particles)
 // are drawn after the rest of the subtree, in tree order, on every backend.
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -91,6 +94,17 @@ class RenderSystem : public System {
   /// (a panel about to open). Pixels made so are taken at the start of a
   /// later frame's drawing; a texture drawn before that decodes as usual.
   void Predecode(const SceneObject& subtree);
+  /// Loads the PNG files at `paths` into the texture cache and decodes their
+  /// pixels on the worker, in the order given, before anything shows them:
+  /// a scene about to be built (its textures are held here meanwhile, for
+  /// as long as unused pixels are kept, so a change of scene does not free
+  /// them), art of a screen that opens without warning. With `resident`
+  /// their pixels are kept however long they go unused. Files that do not
+  /// load are passed by, with the cache's log line.
+  void Predecode(const std::vector<std::string>& paths, bool resident);
+  /// Waits for the pixels Predecode asked for and takes them all now (one
+  /// who must know they are made, such as a test).
+  void FinishPredecoding() { TakePredecoded(true); }
   /// Textures whose pixels Predecode is still making.
   std::size_t predecoding() const { return predecoding_.size(); }
 
@@ -129,6 +143,12 @@ class RenderSystem : public System {
   std::unique_ptr<RenderBackend> backend_;
   // Takes the pixels made ahead that are ready; with `wait`, waits for all.
   void TakePredecoded(bool wait);
+  // Asks the worker for the pixels of `texture` unless it has them or is
+  // making them already.
+  void PostDecode(const std::shared_ptr<Texture>& texture);
+  // Textures loaded ahead of the objects that will show them, and the
+  // render phase after which they are let go.
+  std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> held_;
   struct Predecoding {
     std::shared_ptr<Texture> texture;
     std::uint64_t version;
@@ -136,6 +156,8 @@ class RenderSystem : public System {
   };
   std::vector<Predecoding> predecoding_;
   std::unique_ptr<Worker> worker_;  // made at the first Predecode
+  // Set as the system goes: jobs not begun then make nothing.
+  std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<Recorder> recorder_;
   std::vector<Above> above_;
   TextureCache textures_;

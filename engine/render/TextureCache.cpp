@@ -22,7 +22,10 @@ std::shared_ptr<Texture> TextureCache::LoadTexture(const std::string& path) {
     return nullptr;
   }
   auto texture = std::make_shared<Texture>(std::move(*decoded));
-  textures_.insert_or_assign(path, Entry{texture, frame_});
+  // A path loaded again keeps being kept if it was.
+  const auto was = textures_.find(path);
+  const bool resident = was != textures_.end() && was->second.resident;
+  textures_.insert_or_assign(path, Entry{texture, frame_, resident});
   return texture;
 }
 
@@ -51,10 +54,17 @@ void TextureCache::ReleaseUnused(std::uint64_t frame, std::uint64_t idleFrames) 
       continue;
     }
     if (texture->TakeTouched()) it->second.lastUse = frame;
-    if (frame - it->second.lastUse >= idleFrames) texture->ReleasePixels();
+    if (!it->second.resident && frame - it->second.lastUse >= idleFrames) texture->ReleasePixels();
     ++it;
   }
   std::erase_if(sprites_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+bool TextureCache::KeepResident(std::string_view path) {
+  auto it = textures_.find(path);
+  if (it == textures_.end()) return false;
+  it->second.resident = true;
+  return true;
 }
 
 std::size_t TextureCache::size() const {

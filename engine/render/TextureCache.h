@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/io/Texture.h"
 #include "engine/render/Sprite.h"
@@ -34,6 +35,11 @@ class TextureCache {
   /// textures not used in the last `idleFrames` frames, and forgets those
   /// nothing holds.
   void ReleaseUnused(std::uint64_t frame, std::uint64_t idleFrames);
+  /// Keeps the pixels of the texture loaded from `path` in memory however
+  /// long it goes unused (art of a screen that opens on a tap, parts a later
+  /// customer may be given): ReleaseUnused passes it by. False when the path
+  /// is not loaded.
+  bool KeepResident(std::string_view path);
 
   /// Textures loaded and still held somewhere.
   std::size_t size() const;
@@ -44,6 +50,7 @@ class TextureCache {
   struct Entry {
     std::weak_ptr<Texture> texture;
     std::uint64_t lastUse = 0;  // the frame of ReleaseUnused that last saw it used
+    bool resident = false;
   };
   std::map<std::string, Entry, std::less<>> textures_;
   std::map<std::string, std::weak_ptr<Sprite>, std::less<>> sprites_;

@@ -1,6 +1,10 @@
 #include "game/scenes/StartupBuilder.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Canvas.h"
 #include "engine/io/Assets.h"
@@ -44,7 +48,31 @@ void AddWaitBar(engine::Engine& e, engine::SceneObject& canvas, const LayoutData
   });
 }
 
+// The sprite files of the manifest named by `names`, in their order: a
+// folder of art/ ("shop") stands for every sprite in it.
+std::vector<std::string> ArtOf(const LayoutData& layout, std::initializer_list<std::string_view> names) {
+  std::vector<std::string> files;
+  for (std::string_view name : names)
+    for (const SpriteInfo& sprite : layout.Sprites())
+      if (sprite.name == name ||
+          (sprite.name.size() > name.size() && sprite.name.starts_with(name) && sprite.name[name.size()] == '/'))
+        files.push_back(engine::assets::Path(sprite.file));
+  return files;
+}
+
 }  // namespace
+
+void DecodeGameSceneArtAhead(engine::RenderSystem& render, const LayoutData& layout) {
+  // What the game scene's first frame shows, first: the play screen, the
+  // HUD and the clippers. Not the customer parts: a customer's are drawn by
+  // chance from the whole catalogue as it is assembled, and the catalogue's
+  // pixels (50 MB) at once would raise the peak memory by as much.
+  render.Predecode(ArtOf(layout, {"play", "hud", "clipper", "hair"}), false);
+  // The collection and the shop open on a tap, over the win panel's mask,
+  // with the common close button: their pixels stay in memory, so that no
+  // opening decodes them.
+  render.Predecode(ArtOf(layout, {"collection", "shop", "common", "win/mask"}), true);
+}
 
 StartupParts BuildStartupScene(engine::Engine& e) {
   StartupParts parts;
@@ -72,6 +100,8 @@ StartupParts BuildStartupScene(engine::Engine& e) {
                                  layout.hasLayout() ? layout.textColor() : engine::Color::Bytes(85, 58, 92),
                                  layout.Number("play", "splash/outline").value_or(8), kBottomLeft);
   if (render && layout.hasLayout()) AddWaitBar(e, canvas, layout);
+  // The wait is spent decoding the game scene's art on a worker.
+  if (render && layout.hasManifest()) DecodeGameSceneArtAhead(*render, layout);
   canvas.Add<SplashScene>();
   parts.receiver = &CreateAndroidHelperObject(e);
   return parts;

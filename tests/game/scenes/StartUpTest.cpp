@@ -12,6 +12,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/host/HostActivity.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/scenes/Scenes.h"
@@ -170,6 +171,66 @@ TEST_F(StartUpTest, TheStartUpPictureIsDecodedOnlyWhenAFrameIsDrawn) {
   engine.RequestPicture();
   engine.Step(1.0f / 60);
   EXPECT_TRUE(picture->made());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The names of the images under `root` (inactive ones too with `all`) whose
+// pictures are not in memory.
+std::vector<std::string> Unmade(const engine::SceneObject& root, bool all) {
+  std::vector<std::string> out;
+  for (engine::Image* image : root.GetInChildren<engine::Image>(all))
+    if (image->sprite && !image->sprite->texture()->made()) out.push_back(image->sprite->name);
+  return out;
+}
+
+const engine::SceneObject* Named(const engine::SceneObject& root, std::string_view name) {
+  if (root.name() == name) return &root;
+  for (const auto& child : root.children())
+    if (const engine::SceneObject* found = Named(*child, name)) return found;
+  return nullptr;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string s;
+  for (const auto& n : names) s += n + " ";
+  return s;
+}
+
+// The start-up wait is spent decoding the game scene's art on a worker: the
+// game scene's first frame finds every picture it shows made, and the
+// collection's and the shop's art, which open on a tap, stay made however
+// long they go unused.
+TEST_F(StartUpTest, TheGameScenesArtIsDecodedDuringTheWaitNotByTheFramesThatShowIt) {
+  engine::Engine engine;
+  engine::runtime::InstallStandardSystems(engine);
+  RegisterScenes(engine);
+  engine.LoadSceneNow(kStartupScene);
+  auto* render = engine.Get<engine::RenderSystem>();
+  ASSERT_TRUE(render);
+  EXPECT_GT(render->predecoding(), 100u) << "asked for as the start-up scene is built";
+  for (int i = 0; i < 200 && engine.currentScene() != kGameScene; ++i) engine.Step(1.0f / 60);
+  ASSERT_EQ(engine.currentScene(), kGameScene);
+  // The steps here take almost no time; a window's 90 frames take 1.5 s.
+  render->FinishPredecoding();
+  ASSERT_EQ(render->predecoding(), 0u);
+  // Nothing was drawn: a headless run draws only when asked for a picture.
+  for (engine::SceneObject* root : engine.Roots())
+    EXPECT_EQ(Joined(Unmade(*root, false)), "") << "shown by the first frame, yet not decoded ahead";
+
+  for (int i = 0; i < 400; ++i) engine.Step(1.0f / 60);  // past the 5 s unused pixels are kept
+  for (const char* panel : {"Collection", "Shop"}) {
+    const engine::SceneObject* found = nullptr;
+    for (engine::SceneObject* root : engine.Roots())
+      if (!found) found = Named(*root, panel);
+    ASSERT_TRUE(found) << panel;
+    EXPECT_FALSE(found->GetInChildren<engine::Image>(true).empty()) << panel;
+    EXPECT_EQ(Joined(Unmade(*found, true)), "") << panel << "'s art freed while unused";
+  }
 }
 
 }  // namespace
