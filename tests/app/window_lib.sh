@@ -24,12 +24,13 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # window_manager=1: a window manager runs before the game's window opens
 # (fullscreen is the manager's to grant).
 if [ -n "${window_manager:-}" ]; then
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  # The manager names itself before it has finished starting up, and a window
+  # mapped in between can wait for its map forever: the game starts only once
+  # the manager runs its start-up command, which it does when it is ready.
+  openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
   wm=$!
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-  # The manager names itself before it has finished starting up; a window
-  # mapped in between can wait for its map forever.
-  sleep 1
+  for _ in $(seq 300); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+  [ -e "$work/wm-ready" ] || { echo "FAIL: the window manager did not start in 30 s"; cat "$work/wm.log"; exit 1; }
 fi
 
 # Under ASan, the desktop libraries a real window pulls in (D-Bus, X11 and
@@ -80,8 +81,8 @@ read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEI
 # window's WM_STATE then); a request made before that, such as F11's
 # fullscreen, can go unanswered.
 if [ -n "${window_manager:-}" ]; then
-  for _ in $(seq 200); do xprop -id "$win" WM_STATE 2>/dev/null | grep -q "Normal" && break; sleep 0.05; done
-  xprop -id "$win" WM_STATE 2>/dev/null | grep -q "Normal" || fail "the window manager did not take the window over in 10 s"
+  for _ in $(seq 400); do xprop -id "$win" WM_STATE 2>/dev/null | grep -q "Normal" && break; sleep 0.05; done
+  xprop -id "$win" WM_STATE 2>/dev/null | grep -q "Normal" || fail "the window manager did not take the window over in 20 s"
 fi
 
 # Logical 1080 x 1920 fitted into the window, letterboxed.
