@@ -192,6 +192,16 @@ struct PlainLoop {
   }
 };
 
+// The dots in `hits` that are not in `touching` (both sorted): the contacts
+// this step begins.
+void AddBegins(const std::vector<int>& hits, const std::vector<int>& touching, std::vector<int>& out) {
+  std::size_t j = 0;
+  for (int h : hits) {
+    while (j < touching.size() && touching[j] < h) ++j;
+    if (j == touching.size() || touching[j] != h) out.push_back(h);
+  }
+}
+
 // --- the plain loop tuned: the swept box rejects dots in one branch-free ----
 // pass over their coordinates (laid out by axis, so that it vectorizes), the
 // narrow test runs only on the few inside, and the dots touching are a short
@@ -238,13 +248,7 @@ struct TunedLoop {
           hits.push_back(static_cast<int>(i));
       }
     }
-    if (out) {
-      std::size_t j = 0;
-      for (int h : hits) {
-        while (j < touching.size() && touching[j] < h) ++j;
-        if (j == touching.size() || touching[j] != h) out->push_back(h);
-      }
-    }
+    if (out) AddBegins(hits, touching, *out);
     touching.swap(hits);
     previous = now;
     teleport = false;
@@ -290,13 +294,7 @@ struct Box2DTree {
     hits.clear();
     tree.Query(this, swept);
     std::sort(hits.begin(), hits.end());
-    if (out) {
-      std::size_t j = 0;
-      for (int h : hits) {
-        while (j < touching.size() && touching[j] < h) ++j;
-        if (j == touching.size() || touching[j] != h) out->push_back(h);
-      }
-    }
+    if (out) AddBegins(hits, touching, *out);
     touching.swap(hits);
     previous = now;
     teleport = false;
