@@ -30,6 +30,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -167,28 +169,39 @@ struct OursInEngine {
   }
 };
 
-// --- a plain loop: every dot against the swept mover, every step --------------
-struct PlainLoop {
-  const Layout& l;
-  std::vector<char> touching;
+// The mover's segment each step for the peers that sweep it themselves: from
+// its last place to the path's next point; when the path starts over (a new
+// touch) its new place alone.
+struct Sweep {
+  std::size_t k = 0;
   Vec2 previous;
   bool teleport = true;
-  std::size_t k = 0;
-  PlainLoop(const Layout& layout, const Path&) : l(layout), touching(layout.dots.size(), 0) {}
-  void Step(const Path& path, std::vector<int>* out) {
+  std::pair<Vec2, Vec2> Next(const Path& path) {
     if (k == path.size()) {
       k = 0;
       teleport = true;
     }
     const Vec2 now = path[k++];
     const Vec2 from = teleport ? now : previous;
+    previous = now;
+    teleport = false;
+    return {from, now};
+  }
+};
+
+// --- a plain loop: every dot against the swept mover, every step --------------
+struct PlainLoop {
+  const Layout& l;
+  std::vector<char> touching;
+  Sweep sweep;
+  PlainLoop(const Layout& layout, const Path&) : l(layout), touching(layout.dots.size(), 0) {}
+  void Step(const Path& path, std::vector<int>* out) {
+    const auto [from, now] = sweep.Next(path);
     for (std::size_t i = 0; i < l.dots.size(); ++i) {
       const bool hit = engine::SweepTouch(from, now, l.dots[i].center, kMoverRadius + l.dots[i].radius) >= 0;
       if (hit && !touching[i] && out) out->push_back(static_cast<int>(i));
       touching[i] = hit;
     }
-    previous = now;
-    teleport = false;
   }
 };
 
@@ -211,9 +224,7 @@ struct TunedLoop {
   std::vector<float> xs, ys;
   std::vector<std::uint8_t> inside;  // padded to whole words of eight
   std::vector<int> touching, hits;
-  Vec2 previous;
-  bool teleport = true;
-  std::size_t k = 0;
+  Sweep sweep;
   TunedLoop(const Layout& layout, const Path&) : l(layout) {
     for (const Circle& d : l.dots) {
       xs.push_back(d.center.x);
@@ -222,12 +233,7 @@ struct TunedLoop {
     inside.assign((l.dots.size() + 7) / 8 * 8, 0);
   }
   void Step(const Path& path, std::vector<int>* out) {
-    if (k == path.size()) {
-      k = 0;
-      teleport = true;
-    }
-    const Vec2 now = path[k++];
-    const Vec2 from = teleport ? now : previous;
+    const auto [from, now] = sweep.Next(path);
     // Every dot has the same radius here: one reach for the box.
     const float reach = kMoverRadius + kDotRadius;
     const float x0 = std::min(from.x, now.x) - reach, x1 = std::max(from.x, now.x) + reach;
@@ -250,8 +256,6 @@ struct TunedLoop {
     }
     if (out) AddBegins(hits, touching, *out);
     touching.swap(hits);
-    previous = now;
-    teleport = false;
   }
 };
 
@@ -262,9 +266,8 @@ struct Box2DTree {
   const Layout& l;
   b2DynamicTree tree;
   std::vector<int> touching, hits;
-  Vec2 from, now, previous;
-  bool teleport = true;
-  std::size_t k = 0;
+  Sweep sweep;
+  Vec2 from, now;  // this step's segment, for the query's callback
   Box2DTree(const Layout& layout, const Path&) : l(layout) {
     for (int i = 0; i < static_cast<int>(l.dots.size()); ++i) {
       const Circle& d = l.dots[i];
@@ -280,12 +283,7 @@ struct Box2DTree {
     return true;
   }
   void Step(const Path& path, std::vector<int>* out) {
-    if (k == path.size()) {
-      k = 0;
-      teleport = true;
-    }
-    now = path[k++];
-    from = teleport ? now : previous;
+    std::tie(from, now) = sweep.Next(path);
     b2AABB swept;
     swept.lowerBound.Set((std::min(from.x, now.x) - kMoverRadius) * kScale,
                          (std::min(from.y, now.y) - kMoverRadius) * kScale);
@@ -296,8 +294,6 @@ struct Box2DTree {
     std::sort(hits.begin(), hits.end());
     if (out) AddBegins(hits, touching, *out);
     touching.swap(hits);
-    previous = now;
-    teleport = false;
   }
 };
 
