@@ -256,10 +256,12 @@ void AsRgba8(png_structp png, png_infop info, const Facts& facts) {
     png_error(png, "the header changed while decoding");
 }
 
-// Decodes the PNG `bytes` of a `facts`-sized picture as RGBA8 rows from the
-// top straight into `out`. Only plain values live in this frame, as libpng
-// leaves it by longjmp on a fault.
-bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::uint8_t* out, png_bytep* rows) {
+// Runs `read` on a libpng reader of `bytes` whose chunks before the image
+// data are read; the result is `read`'s, or false with the fault logged.
+// libpng leaves by longjmp on a fault, back into this frame, past `read`'s:
+// both may hold only plain values.
+template <class Read>
+bool ReadPng(std::span<const std::uint8_t> bytes, const Read& read) {
   Reading reading{bytes};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, Fail, Warn);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -275,49 +277,40 @@ bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::ui
   }
   png_set_read_fn(png, &reading, ReadBytes);
   png_read_info(png, info);
-  AsRgba8(png, info, facts);
-  for (int y = 0; y < facts.height; ++y) rows[y] = out + static_cast<std::size_t>(y) * facts.width * 4;
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
+  const bool done = read(png, info);
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return done;
+}
+
+// Decodes the PNG `bytes` of a `facts`-sized picture as RGBA8 rows from the
+// top straight into `out`.
+bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::uint8_t* out, png_bytep* rows) {
+  return ReadPng(bytes, [&](png_structp png, png_infop info) {
+    AsRgba8(png, info, facts);
+    for (int y = 0; y < facts.height; ++y) rows[y] = out + static_cast<std::size_t>(y) * facts.width * 4;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+  });
 }
 
 // Decodes the PNG `bytes` of a `facts`-sized picture a row at a time into
 // `line` (one row of RGBA8), handing each to `row`; false, with nothing
-// handed, for an interlaced picture (its rows come in several passes). Only
-// plain values live in this frame, as above.
+// handed, for an interlaced picture (its rows come in several passes).
 bool DecodeRows(std::span<const std::uint8_t> bytes, const Facts& facts, std::uint8_t* line,
                 const std::function<void(int, std::span<const std::uint8_t>)>* row, bool* interlaced) {
-  Reading reading{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, Fail, Warn);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    log::Error("DecodePng: Out of memory");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    log::Error(std::string("DecodePng: ") + (reading.error[0] ? reading.error : "the image data is damaged"));
-    return false;
-  }
-  png_set_read_fn(png, &reading, ReadBytes);
-  png_read_info(png, info);
-  *interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  if (*interlaced) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  AsRgba8(png, info, facts);
-  const std::size_t bytesPerRow = static_cast<std::size_t>(facts.width) * 4;
-  for (int y = 0; y < facts.height; ++y) {
-    png_read_row(png, line, nullptr);
-    (*row)(y, std::span<const std::uint8_t>(line, bytesPerRow));
-  }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return ReadPng(bytes, [&](png_structp png, png_infop info) {
+    *interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (*interlaced) return false;
+    AsRgba8(png, info, facts);
+    const std::size_t bytesPerRow = static_cast<std::size_t>(facts.width) * 4;
+    for (int y = 0; y < facts.height; ++y) {
+      png_read_row(png, line, nullptr);
+      (*row)(y, std::span<const std::uint8_t>(line, bytesPerRow));
+    }
+    png_read_end(png, nullptr);
+    return true;
+  });
 }
 
 bool DecodeInto(std::span<const std::uint8_t> bytes, const Facts& facts, std::span<std::uint8_t> out) {
