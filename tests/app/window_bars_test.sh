@@ -10,7 +10,7 @@ bin="$1"
 source "$(dirname "$0")/window_lib.sh"
 
 xdotool windowsize --sync "$win" 390 844
-sleep 1.5
+wait_for trace '"event":"shown","width":390,"height":844'
 xwd -id "$win" -silent >"$work/window.xwd"
 read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 python3 - "$here/xwd_pixel.py" "$work/window.xwd" "$ww" "$wh" <<'PY' || fail "the bars do not carry the salon on"

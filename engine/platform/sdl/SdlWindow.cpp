@@ -385,13 +385,13 @@ void SdlWindow::Present() {
   if (!backend_) {  // the GPU backend has drawn the frame
     if (!renderer_) return;
     SDL_RenderPresent(renderer_);
-    NoteFirstFrame();
+    NoteShown();
     return;
   }
   SDL_Surface* surface = backend_->surface();
   if (!surface) return;
   if (!renderer_) {
-    if (ShowOnWindowSurface(surface)) NoteFirstFrame();
+    if (ShowOnWindowSurface(surface)) NoteShown();
     return;
   }
   int tw = 0, th = 0;
@@ -413,7 +413,7 @@ void SdlWindow::Present() {
   SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
   screen_->bars.Fill(renderer_, ow, oh, fit);
   SDL_RenderPresent(renderer_);
-  NoteFirstFrame();
+  NoteShown();
 }
 
 bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
@@ -466,14 +466,17 @@ bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
   return SDL_UpdateWindowSurface(window_) == 0;
 }
 
-void SdlWindow::NoteFirstFrame() {
-  // Window tests wait for this moment before they look at the window: in
-  // the trace when there is one, in the log otherwise.
-  if (!shown_) {
-    log::Info("window: first frame shown");
-    trace::Announce("shown");
-  }
+void SdlWindow::NoteShown() {
+  // Window tests wait for these moments before they look at the window (in
+  // the trace when there is one, in the log otherwise): the first frame, and
+  // the first frame drawn at each new window size.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (!shown_) log::Info("window: first frame shown");
+  if (!shown_ || w != shownWidth_ || h != shownHeight_) trace::Announce("shown", {{"width", w}, {"height", h}});
   shown_ = true;
+  shownWidth_ = w;
+  shownHeight_ = h;
 }
 
 void SdlWindow::Simulate(Simulated kind, Vec2 p) {

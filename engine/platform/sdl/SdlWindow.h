@@ -119,7 +119,8 @@ class SdlWindow : public System {
 
  private:
   SdlWindow() = default;
-  void NoteFirstFrame();
+  // Announces a frame shown first, or first at a new window size.
+  void NoteShown();
   // Notes a change of the window's or the app's visibility.
   void OnSightEvent(const SDL_Event& e);
   // Scales `frame` onto the window's surface and shows it; false when it cannot.
@@ -137,6 +138,7 @@ class SdlWindow : public System {
   std::int64_t fingerTouch_ = 0;
   bool quit_ = false;
   bool shown_ = false;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the window's size at the last frame shown
   bool minimized_ = false, hidden_ = false, unfocused_ = false, background_ = false;
 };
 
