@@ -32,6 +32,7 @@ done
 scripts/install-deps.sh
 source scripts/env.sh
 unset ALSOFT_DRIVERS  # play with the real sound device when there is one
-[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+# Configured every time, so an edited preset reaches a build folder that is already there.
+cmake --preset release >/dev/null
 cmake --build build/release -j "$jobs" --target snip-salon assets
 exec build/release/app/snip-salon "$@"
