@@ -5,8 +5,8 @@
 // between checks. While the finger is up and the haircut is not over, the
 // meter judges every frame: a width of 0 or less is a loss, a width of 845 or
 // more, or a customer with at most 5 true-hair dots left, is a win. The
-// result goes to LevelManager::Instance->GetResult, which ends the haircut
-// (isOver).
+// result is raised as the round's result event; the level flow takes it and
+// ends the haircut (isOver).
 //
 // Scene contract (the game scene's builder wires it):
 // - The meter's object has its pivot at its centre, so that a flying marker
@@ -27,6 +27,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
+#include "game/round/Round.h"
 #include "game/state/Instance.h"
 
 namespace game {
@@ -48,8 +49,8 @@ class ProgressManager : public engine::Component {
   static constexpr float kHolderScale = 0.36f;
 
   /// The haircut is over: set at each result, cleared when the next customer
-  /// has arrived. True until the first customer arrives.
-  static inline bool isOver = true;
+  /// has arrived. True until the first customer arrives (the round's flag).
+  static inline bool& isOver = round::isOver;
   /// The bar (child 0 of child 2 of the meter), found in OnCreate.
   static inline engine::Ref<engine::SceneObject> progressImage;
   static inline SingleInstance<ProgressManager> Instance;

@@ -21,7 +21,8 @@
 //          heart target, each arrival vibrating and playing the love sound.
 // The offer (the first one free, later ones for a rewarded advertisement) is
 // granted by GetSkin, which saves at once; NextLevel closes the panel and
-// brings the next customer, once per win, whatever the order in which the
+// asks for the next customer (the round's winPanelLeft event, which the
+// level manager takes), once per win, whatever the order in which the
 // advertisement's reports and the next button come. The watch button asks
 // for one advertisement at a time: from its press until the first report
 // it is dimmed and takes no press.

@@ -1,4 +1,4 @@
-#include "game/levels/ScreenshotManager.h"
+#include "game/ui/ScreenshotManager.h"
 
 #include <cmath>
 #include <string>
@@ -8,9 +8,9 @@
 #include "engine/io/Trace.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/LevelManager.h"
 #include "game/platform/AdControl.h"
 #include "game/play/MouseManager.h"
+#include "game/round/Events.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
@@ -329,7 +329,7 @@ void ScreenshotManager::NextLevel() {
   }
   movedOn_ = true;
   HidePanel();
-  LevelManager::Instance->InitNext();
+  round::winPanelLeft.Raise();
 }
 
 void ScreenshotManager::HidePanel() {
