@@ -1,4 +1,4 @@
-#include "game/tools/DrawMeshLine.h"
+#include "game/testscreens/DrawMeshLine.h"
 
 #include <cmath>
 #include <cstdio>

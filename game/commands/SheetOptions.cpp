@@ -1,4 +1,4 @@
-#include "game/tools/sheets/SheetOptions.h"
+#include "game/commands/SheetOptions.h"
 
 #include <iostream>
 

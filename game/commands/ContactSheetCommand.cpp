@@ -1,4 +1,4 @@
-#include "game/tools/sheets/ContactSheetCommand.h"
+#include "game/commands/ContactSheetCommand.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,9 @@
 #include "engine/core/Canvas.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
+#include "game/commands/SheetOptions.h"
 #include "game/scenes/Composer.h"
 #include "game/scenes/LayoutData.h"
-#include "game/tools/sheets/SheetOptions.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/state/ProgressCommand.h"
+#include "game/commands/ProgressCommand.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "game/tools/TestIO.h"
+#include "game/testscreens/TestIO.h"
 
 #include <string_view>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "game/scenes/LineTestBuilder.h"
+#include "game/testscreens/LineTestBuilder.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@
 #include "engine/scene3d/DirectionalLight3D.h"
 #include "engine/scene3d/MeshRenderer3D.h"
 #include "engine/scene3d/PlaneCollider3D.h"
-#include "game/tools/DrawMeshLine.h"
+#include "game/testscreens/DrawMeshLine.h"
 
 namespace game {
 namespace {

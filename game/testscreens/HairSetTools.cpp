@@ -1,4 +1,4 @@
-#include "game/tools/HairSetTools.h"
+#include "game/testscreens/HairSetTools.h"
 
 #include <cstdint>
 #include <string>

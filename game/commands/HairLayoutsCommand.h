@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "game/play/HairLayouts.h"
-#include "game/scenes/HairLayoutScene.h"
+#include "game/testscreens/HairLayoutScene.h"
 
 namespace game {
 

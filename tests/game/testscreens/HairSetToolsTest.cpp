@@ -12,8 +12,8 @@
 #include "engine/platform/png/Png.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
-#include "game/scenes/HairLayoutScene.h"
-#include "game/scenes/HairLayoutsCommand.h"
+#include "game/commands/HairLayoutsCommand.h"
+#include "game/testscreens/HairLayoutScene.h"
 
 using namespace engine;
 using game::GeneratedHair;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "game/tools/AutoPlay.h"
+#include "game/autoplay/AutoPlay.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/scenes/HairLayoutsCommand.h"
+#include "game/commands/HairLayoutsCommand.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,7 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
-#include "game/tools/HairSetTools.h"
+#include "game/testscreens/HairSetTools.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/tools/AutoPlay.h"
+#include "game/autoplay/AutoPlay.h"
 
 #include <algorithm>
 #include <cmath>

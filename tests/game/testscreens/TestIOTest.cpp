@@ -10,8 +10,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/testing/TestDriver.h"
-#include "game/scenes/FileTestBuilder.h"
-#include "game/tools/TestIO.h"
+#include "game/testscreens/FileTestBuilder.h"
+#include "game/testscreens/TestIO.h"
 
 using namespace engine;
 using game::TestIO;

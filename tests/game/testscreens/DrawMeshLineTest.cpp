@@ -11,8 +11,8 @@
 #include "engine/scene3d/Camera3D.h"
 #include "engine/scene3d/MeshRenderer3D.h"
 #include "engine/testing/TestDriver.h"
-#include "game/scenes/LineTestBuilder.h"
-#include "game/tools/DrawMeshLine.h"
+#include "game/testscreens/DrawMeshLine.h"
+#include "game/testscreens/LineTestBuilder.h"
 
 using namespace engine;
 using game::DrawMeshLine;

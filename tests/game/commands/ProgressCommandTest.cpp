@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/io/Log.h"
-#include "game/state/ProgressCommand.h"
+#include "game/commands/ProgressCommand.h"
 #include "game/state/SaveFile.h"
 #include "tests/game/state/SaveBytes.h"
 

@@ -1,4 +1,4 @@
-#include "game/tools/sheets/MockupsCommand.h"
+#include "game/commands/MockupsCommand.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,13 +13,13 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
+#include "game/commands/SheetOptions.h"
 #include "game/play/HairLayouts.h"
 #include "game/scenes/CollectionBuilder.h"
 #include "game/scenes/Composer.h"
 #include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/ShopBuilder.h"
 #include "game/scenes/WinPanelBuilder.h"
-#include "game/tools/sheets/SheetOptions.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/scenes/HairLayoutScene.h"
+#include "game/testscreens/HairLayoutScene.h"
 
 #include "engine/core/Canvas.h"
 #include "engine/io/Assets.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "game/play/HairLayouts.h"
-#include "game/tools/HairSetTools.h"
+#include "game/testscreens/HairSetTools.h"
 
 namespace game {
 namespace {

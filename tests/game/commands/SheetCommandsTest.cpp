@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/io/Log.h"
-#include "game/tools/sheets/ContactSheetCommand.h"
-#include "game/tools/sheets/MockupsCommand.h"
+#include "game/commands/ContactSheetCommand.h"
+#include "game/commands/MockupsCommand.h"
 #include "tests/game/scenes/TestFiles.h"
 
 namespace game {

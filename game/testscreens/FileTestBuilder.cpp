@@ -1,11 +1,11 @@
-#include "game/scenes/FileTestBuilder.h"
+#include "game/testscreens/FileTestBuilder.h"
 
 #include "engine/core/Canvas.h"
 #include "engine/io/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
-#include "game/tools/TestIO.h"
+#include "game/testscreens/TestIO.h"
 
 namespace game {
 namespace {
