@@ -104,7 +104,11 @@ void HumanManager::BeforeFirstTick() {
 // steps run in this order always: a seed and a replay then give the same
 // customer, and the golden trace stays stable.
 void HumanManager::Assemble() {
-  engine::SceneObject& head = object().Child(0);
+  if (!headGroup) {
+    engine::log::Error("customer " + object().Path() + " has no head group; nothing is drawn and it takes no cuts");
+    return;
+  }
+  engine::SceneObject& head = *headGroup;
   engine::SceneObject* face = head.FindChild("Face");
   DrawTone(head);
   DrawFace(head, face);
@@ -172,21 +176,23 @@ void HumanManager::DrawHair(engine::SceneObject& head, engine::SceneObject* face
   if (round::levelNum != 0) {
     const int n = random.Range(1, 15);
     if (engine::SceneObject* hair = engine().Instantiate("Hair/Hair" + std::to_string(n), &head)) {
+      // Drawn over the head, under the body and the face.
       hair->SetSiblingIndex(1);
       hair->SetAnchoredPosition({0, 1});
+      hairCountTrans = hair;
     }
     if (sex == 1 && face) {
       const int m = random.Range(1, 6);
       if (engine::SceneObject* layout = engine().Instantiate("Moustache/Moustache" + std::to_string(m), face)) {
         moustache = layout;
+        // Drawn over the nose, the clothes and the eyes, under the brows, lids and mouth.
         layout->SetSiblingIndex(4);
         layout->SetLocalScale({4, 4, 0});
         layout->SetAnchoredPosition({0, 700});
-        moustacheCountTrans = &face->Child(4);
+        moustacheCountTrans = layout;
       }
     }
   }
-  if (head.childCount() > 1) hairCountTrans = &head.Child(1);
 }
 
 // Every dot moves the meter by the same share, so cutting all the hair to

@@ -45,10 +45,8 @@ engine::Vec2 ProgressManager::GetProgressRightVector() const {
 
 void ProgressManager::OnCreate() {
   engine::SceneObject& meter = object();
-  if (meter.childCount() > 2 && meter.Child(2).childCount() > 0)
-    progressImage = meter.Child(2).Child(0);
-  else
-    engine::log::Error("ProgressManager: " + meter.Path() + " has no bar at child 2, child 0");
+  progressImage = bar;
+  if (!bar) engine::log::Error("ProgressManager: " + meter.Path() + " was handed no bar");
   Instance.Claim(this);
   if (!progressImage) return;
   const engine::Camera& camera = engine().mainCamera();

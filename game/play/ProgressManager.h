@@ -12,12 +12,10 @@
 // - The meter's object has its pivot at its centre, so that a flying marker
 //   made its child, with centre anchors, reaches GetProgressRightVector()
 //   as its anchored position.
-// - Child 2 of the meter (the bar holder) is scaled by kHolderScale (0.36)
-//   relative to the meter; its child 0 is the bar: an Image with its pivot
-//   at its left end (0, 0.5) and centre anchors, whose width is the value.
-//   So a width w reaches w x 0.36 meter units right of the bar's pivot.
-// - Children 0 and 1 are free (the frame, the end icons with their
-//   ProgressAnimation).
+// - `bar`, handed by the builder, is the bar: an Image with its pivot at its
+//   left end (0, 0.5) and centre anchors, whose width is the value, under a
+//   holder scaled by kHolderScale (0.36) relative to the meter. So a width w
+//   reaches w x 0.36 meter units right of the bar's pivot.
 // Everything is read in OnCreate, so the canvas above must be laid out first
 // (a parent's OnCreate runs before its children's).
 
@@ -51,7 +49,9 @@ class ProgressManager : public engine::Component {
   /// The haircut is over: set at each result, cleared when the next customer
   /// has arrived. True until the first customer arrives (the round's flag).
   static inline bool& isOver = round::isOver;
-  /// The bar (child 0 of child 2 of the meter), found in OnCreate.
+  /// The bar, handed by the builder before OnCreate.
+  engine::Ref<engine::SceneObject> bar;
+  /// The bar of the meter in play (the last meter created), taken from `bar` in OnCreate.
   static inline engine::Ref<engine::SceneObject> progressImage;
   static inline SingleInstance<ProgressManager> Instance;
   /// The bar's pivot in the meter's own local coordinates, found in OnCreate.
