@@ -60,7 +60,7 @@ LAYERS = [
     # The HUD and the panels (shop, collection, win panel), the sounds.
     ("game/ui", [ENGINE, "game/platform", "game/state", "game/round", "game/play"]),
     # The level flow: customers one after another, results, coins.
-    ("game/levels", [ENGINE, "game/platform", "game/state", "game/round", "game/play", "game/ui"]),
+    ("game/levels", [ENGINE, "game/state", "game/round", "game/play", "game/ui"]),
     # The test screens and their components.
     ("game/testscreens", [ENGINE, "game/play"]),
     # The scene builders: every screen put together and wired.
