@@ -21,8 +21,15 @@ TEST(RoundEventTest, HandlersRunInOrderWithTheArgumentsAndGoneOwnersAreSkipped) 
   Owner b, c;
   round::Event<bool, int> event;
   std::string calls;
-  event.Subscribe(*a, [&](bool win, int n) { calls += "a" + std::to_string(win) + std::to_string(n) + " "; });
-  event.Subscribe(b, [&](bool win, int n) { calls += "b" + std::to_string(win) + std::to_string(n) + " "; });
+  // Appended piece by piece: the optimizer of some compilers warns falsely on a literal + string chain.
+  auto note = [&](char who, bool win, int n) {
+    calls += who;
+    calls += win ? '1' : '0';
+    calls += std::to_string(n);
+    calls += ' ';
+  };
+  event.Subscribe(*a, [&](bool win, int n) { note('a', win, n); });
+  event.Subscribe(b, [&](bool win, int n) { note('b', win, n); });
   event.Subscribe(c, [&](bool, int) { calls += "c "; });
   event.Raise(true, 7);
   EXPECT_EQ(calls, "a17 b17 c ");
