@@ -11,17 +11,18 @@
 // every other customer from "Human(Next)".
 //
 // Lifecycle: OnCreate claims Instance and subscribes to the round's events
-// (result, coinShown, winPanelLeft); BeforeFirstTick restores the dots and the label
-// for the stored position and exchanges the placeholder `initObj` for the
-// first customer, which stands in place at once. The haircut is over
+// (result, coinShown, winPanelLeft); BeforeFirstTick restores the dots and
+// the label for the stored position and exchanges the placeholder `initObj`
+// for the first customer, which stands in place at once. The haircut is over
 // (ProgressManager::isOver) from each result until the next customer's
 // arrival tween completes; only that completion clears it, so nothing is cut
 // during an exchange.
 //
 // Results (GetResult, from the meter through the round's result event, once
-// per customer): the coin on screen vanishes; a win cuts the remaining true hair into the meter (DestoryAll,
-// before the haircut is marked over) and starts ShowWinPanel; a loss shows
-// `loseText` for 2 s and brings a new customer for the same position.
+// per customer): the coin on screen vanishes; a win cuts the remaining true
+// hair into the meter (DestoryAll, before the haircut is marked over) and
+// starts ShowWinPanel; a loss shows `loseText` for 2 s and brings a new
+// customer for the same position.
 //
 // The win panel's hand-off. ShowWinPanel waits 0.5 s, turns the meter's
 // reading into the star count (stars = ceil(reading x base), base 25 for
@@ -29,8 +30,8 @@
 // the win panel `sceenshotPicObj`, plays the photo sound and sets the
 // panel's star count (ScreenshotManager::scoreNum). The panel saves, and
 // when the player leaves it raises the round's winPanelLeft, which calls
-// InitNext(): it advances the counters, lights the dot, applies the label, saves and
-// exchanges the customer. The panel's save, before it, stores the stars
+// InitNext(): it advances the counters, lights the dot, applies the label,
+// saves and exchanges the customer. The panel's save, before it, stores the stars
 // with the position of the customer just won; the save after the advance
 // keeps a restart from bringing that customer back to be won again. A scene
 // without a win panel (the level loop's own tests) saves and moves on at

@@ -2,9 +2,8 @@
 // Where three of the six player-progress values are stored. The game reads
 // and writes them as LevelManager::levelNum, LevelManager::leveldotNum
 // (game/levels, through game/round) and ScreenshotManager::firstGetSkin
-// (game/ui), which refer to these; they
-// live here, below the level code, so that loading and saving reach all six
-// values without depending on it.
+// (game/ui), which refer to these; they live here, below the level code, so
+// that loading and saving reach all six values without depending on it.
 
 #include <cstdint>
 
