@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/scenes/HairLayoutsCommand.h"
-#include "game/state/ProgressCommand.h"
-#include "game/tools/sheets/ContactSheetCommand.h"
-#include "game/tools/sheets/MockupsCommand.h"
+#include "game/commands/ContactSheetCommand.h"
+#include "game/commands/HairLayoutsCommand.h"
+#include "game/commands/MockupsCommand.h"
+#include "game/commands/ProgressCommand.h"
 
 namespace app {
 

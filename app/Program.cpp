@@ -17,11 +17,11 @@
 #ifndef __EMSCRIPTEN__
 #include "game/platform/jvm/JvmAdHost.h"
 #endif
+#include "game/autoplay/AutoPlay.h"
 #include "game/scenes/LayoutData.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SceneIndex.h"
-#include "game/tools/AutoPlay.h"
 
 namespace app {
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene3d/Camera3D.h"
 #include "engine/scene3d/SceneRenderer3D.h"
-#include "game/scenes/LineTestBuilder.h"
-#include "game/tools/DrawMeshLine.h"
+#include "game/testscreens/DrawMeshLine.h"
+#include "game/testscreens/LineTestBuilder.h"
 
 namespace {
 

@@ -62,10 +62,10 @@
 #include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "game/autoplay/AutoPlay.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/GameStatics.h"
 #include "game/state/SceneIndex.h"
-#include "game/tools/AutoPlay.h"
 
 namespace {
 

@@ -11,14 +11,15 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Graphic.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/ScreenshotManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
 #include "game/play/ProgressManager.h"
+#include "game/round/Events.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/CoinAnimation.h"
+#include "game/ui/ScreenshotManager.h"
 
 namespace game {
 namespace {
@@ -83,7 +84,21 @@ std::string LevelManager::TemplatePath(std::int32_t level, std::int32_t dot) {
   return "Human(Next)" + std::to_string(dot);
 }
 
-void LevelManager::OnCreate() { Instance.Claim(this); }
+void LevelManager::OnCreate() {
+  Instance.Claim(this);
+  round::result.Subscribe(*this, [this](bool win) { GetResult(win); });
+  round::winPanelLeft.Subscribe(*this, [this] { InitNext(); });
+  round::coinShown.Subscribe(*this, [this](engine::Component& coin) {
+    if (auto* c = dynamic_cast<CoinAnimation*>(&coin)) coninAnimation = c;
+  });
+}
+
+void LevelManager::OnDestroyed() {
+  round::result.Unsubscribe(*this);
+  round::winPanelLeft.Unsubscribe(*this);
+  round::coinShown.Unsubscribe(*this);
+  Instance.Release(this);
+}
 
 void LevelManager::BeforeFirstTick() { Init(); }
 

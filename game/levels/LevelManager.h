@@ -10,32 +10,35 @@
 // Level 0 is the tutorial, whose customers come from "Human(Next)0".."4";
 // every other customer from "Human(Next)".
 //
-// Lifecycle: OnCreate claims Instance; BeforeFirstTick restores the dots and the label
-// for the stored position and exchanges the placeholder `initObj` for the
-// first customer, which stands in place at once. The haircut is over
+// Lifecycle: OnCreate claims Instance and subscribes to the round's events
+// (result, coinShown, winPanelLeft); BeforeFirstTick restores the dots and
+// the label for the stored position and exchanges the placeholder `initObj`
+// for the first customer, which stands in place at once. The haircut is over
 // (ProgressManager::isOver) from each result until the next customer's
 // arrival tween completes; only that completion clears it, so nothing is cut
 // during an exchange.
 //
-// Results (GetResult, from the meter, once per customer): the coin on screen
-// vanishes; a win cuts the remaining true hair into the meter (DestoryAll,
-// before the haircut is marked over) and starts ShowWinPanel; a loss shows
-// `loseText` for 2 s and brings a new customer for the same position.
+// Results (GetResult, from the meter through the round's result event, once
+// per customer): the coin on screen vanishes; a win cuts the remaining true
+// hair into the meter (DestoryAll, before the haircut is marked over) and
+// starts ShowWinPanel; a loss shows `loseText` for 2 s and brings a new
+// customer for the same position.
 //
 // The win panel's hand-off. ShowWinPanel waits 0.5 s, turns the meter's
 // reading into the star count (stars = ceil(reading x base), base 25 for
 // the VIP, else 10; the full score plays the good-result sound), activates
 // the win panel `sceenshotPicObj`, plays the photo sound and sets the
 // panel's star count (ScreenshotManager::scoreNum). The panel saves, and
-// when the player leaves it calls `LevelManager::Instance->InitNext()`,
-// which advances the counters, lights the dot, applies the label, saves and
-// exchanges the customer. The panel's save, before it, stores the stars
+// when the player leaves it raises the round's winPanelLeft, which calls
+// InitNext(): it advances the counters, lights the dot, applies the label,
+// saves and exchanges the customer. The panel's save, before it, stores the stars
 // with the position of the customer just won; the save after the advance
 // keeps a restart from bringing that customer back to be won again. A scene
 // without a win panel (the level loop's own tests) saves and moves on at
 // once instead.
 //
-// Coins: a coin registers itself in `coninAnimation` before its first tick.
+// Coins: a coin announces itself (the round's coinShown) before its first
+// tick and is kept in `coninAnimation`.
 // When a customer outside the tutorial has arrived, one time in kCoinChance
 // a coin (the template kCoinTemplate) appears under `coinParent` at one of
 // CoinSpots() that the customer's hair leaves free, so that a straight
@@ -69,8 +72,8 @@
 #include "engine/io/Random.h"
 #include "engine/math/Math.h"
 #include "engine/render/Text.h"
+#include "game/round/Round.h"
 #include "game/state/Instance.h"
-#include "game/state/LevelProgress.h"
 
 namespace game {
 
@@ -89,10 +92,10 @@ std::optional<engine::Vec2> ChooseCoinSpot(const std::vector<engine::Vec2>& dots
 
 class LevelManager : public engine::Component {
  public:
-  /// Current level; 0 is the tutorial level (stored in game/state/LevelProgress.h).
-  static inline std::int32_t& levelNum = progress::levelNum;
+  /// Current level; 0 is the tutorial level (the round's, stored with the player progress).
+  static inline std::int32_t& levelNum = round::levelNum;
   /// Customers already won in the current level, 0 to 4 (4: the VIP is on screen).
-  static inline std::int32_t& leveldotNum = progress::leveldotNum;
+  static inline std::int32_t& leveldotNum = round::leveldotNum;
   static inline SingleInstance<LevelManager> Instance;
 
   /// Seconds of a customer exchange (the slide-out, and the slide-in during play).
@@ -130,11 +133,11 @@ class LevelManager : public engine::Component {
   /// "Human(Next)" + the position.
   static std::string TemplatePath(std::int32_t level, std::int32_t dot);
 
-  /// Claims Instance.
+  /// Claims Instance and takes the round's results, coins and the win panel's hand-off.
   void OnCreate() override;
   /// Restores the dots and the label, then brings the first customer.
   void BeforeFirstTick() override;
-  void OnDestroyed() override { Instance.Release(this); }
+  void OnDestroyed() override;
 
   /// Takes the result of the customer on screen (true: a win). Virtual so
   /// that a test of the meter can stand in for the level manager.

@@ -7,8 +7,8 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "game/play/HumanManager.h"
 #include "game/play/ProgressManager.h"
+#include "game/round/Events.h"
 #include "game/state/GameManager.h"
-#include "game/ui/AudioManager.h"
 
 namespace game {
 namespace {
@@ -40,7 +40,7 @@ void CollisionManager::OnContact(engine::Component& other) {
   if (other.object().tag() != "Mouse" || cut_) return;
   if (auto* burst = object().Get<engine::ParticleSystem>()) burst->Play();
   GameManager::Handeld();
-  AudioManager::Instance->PlayCuttingHairMusic();
+  round::cut.Raise();
   DestroySelf();
 }
 

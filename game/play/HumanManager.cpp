@@ -10,14 +10,14 @@
 #include "engine/io/Trace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/LevelManager.h"
 #include "game/play/CollisionManager.h"
 #include "game/play/EyeMoveWithMouse.h"
 #include "game/play/InitSprite.h"
 #include "game/play/MouseManager.h"
 #include "game/play/ProgressManager.h"
+#include "game/round/Events.h"
+#include "game/round/Round.h"
 #include "game/state/Data.h"
-#include "game/ui/UIButtonMng.h"
 
 namespace game {
 namespace {
@@ -94,7 +94,7 @@ void DestroyEvent::Invoke() const {
 void HumanManager::BeforeFirstTick() {
   hairColors = GameManager::Instance->colors;
   if (ProgressManager::progressImage) ProgressManager::progressImage->SetSize(kMeterStart);
-  UIButtonMng::Instance->ShowAllBtn();
+  round::customerSetUp.Raise();
   Assemble();
   for (CollisionManager* dot : object().GetInChildren<CollisionManager>()) dot->OnInit();
   TraceAssembly();
@@ -104,7 +104,11 @@ void HumanManager::BeforeFirstTick() {
 // steps run in this order always: a seed and a replay then give the same
 // customer, and the golden trace stays stable.
 void HumanManager::Assemble() {
-  engine::SceneObject& head = object().Child(0);
+  if (!headGroup) {
+    engine::log::Error("customer " + object().Path() + " has no head group; nothing is drawn and it takes no cuts");
+    return;
+  }
+  engine::SceneObject& head = *headGroup;
   engine::SceneObject* face = head.FindChild("Face");
   DrawTone(head);
   DrawFace(head, face);
@@ -131,7 +135,7 @@ void HumanManager::DrawFace(engine::SceneObject& head, engine::SceneObject* face
   GameManager& gm = *GameManager::Instance;
   engine::Random& random = engine().random();
   sex = random.Range(0, 2);
-  if (LevelManager::leveldotNum == 4) {
+  if (round::leveldotNum == 4) {
     const auto& p = GameManager::loveProgress;
     std::size_t i = 0;
     while (i < p.size() && !(p[i] > Data::loveStar)) ++i;
@@ -169,24 +173,26 @@ void HumanManager::DrawHair(engine::SceneObject& head, engine::SceneObject* face
   engine::Random& random = engine().random();
   moustache.reset();
   moustacheCountTrans.reset();
-  if (LevelManager::levelNum != 0) {
+  if (round::levelNum != 0) {
     const int n = random.Range(1, 15);
     if (engine::SceneObject* hair = engine().Instantiate("Hair/Hair" + std::to_string(n), &head)) {
+      // Drawn over the head, under the body and the face.
       hair->SetSiblingIndex(1);
       hair->SetAnchoredPosition({0, 1});
+      hairCountTrans = hair;
     }
     if (sex == 1 && face) {
       const int m = random.Range(1, 6);
       if (engine::SceneObject* layout = engine().Instantiate("Moustache/Moustache" + std::to_string(m), face)) {
         moustache = layout;
+        // Drawn over the nose, the clothes and the eyes, under the brows, lids and mouth.
         layout->SetSiblingIndex(4);
         layout->SetLocalScale({4, 4, 0});
         layout->SetAnchoredPosition({0, 700});
-        moustacheCountTrans = &face->Child(4);
+        moustacheCountTrans = layout;
       }
     }
   }
-  if (head.childCount() > 1) hairCountTrans = &head.Child(1);
 }
 
 // Every dot moves the meter by the same share, so cutting all the hair to
@@ -234,8 +240,8 @@ void HumanManager::TraceAssembly() const {
   };
   engine::trace::Fields f = engine::trace::Fields::object();
   f["template"] = object().templatePath();
-  f["levelNum"] = LevelManager::levelNum;
-  f["leveldotNum"] = LevelManager::leveldotNum;
+  f["levelNum"] = round::levelNum;
+  f["leveldotNum"] = round::leveldotNum;
   f["sex"] = sex;
   f["tone"] = tone_;
   f["hair"] = pathOrNull(hairCountTrans);
@@ -268,9 +274,9 @@ void HumanManager::CreatSpriteToProgress(engine::Vec2 point, Hair hair) {
   if (!MarkerDue()) return;
   if (ifFirstHut) {
     ifFirstHut = false;
-    UIButtonMng::Instance->HideAllBtn();
+    round::firstCut.Raise();
     // The tutorial's hint has shown the stroke; the first cut takes it away.
-    if (LevelManager::levelNum == 0)
+    if (round::levelNum == 0)
       if (auto* hint = object().GetFirstInChildren<engine::Animation>()) engine().Destroy(hint->object());
   }
   engine::SceneObject& marker = engine().CreateObject("Marker", &object());

@@ -12,12 +12,14 @@
 // comes from the engine's game random source, in a fixed order, so a seed
 // replays the same customers.
 //
-// Scene contract (stated by the customer builder):
-//   root: HumanManager
-//     child 0, the head group: "Head", [hair layout at 1], "Body", "Face"
-//       Face: "Nose", "Cloth", two eyes (EyeMoveWithMouse), [moustache at 4],
-//             the eyebrow parent, the eyelid parent, the mouth (InitSprite each)
-//   A layout has child 0, the false-hair group, and child 1, the true-hair group.
+// What the customer builder hands it: `headGroup`, holding the children
+// named "Head", "Body" and "Face" (Face holding "Nose", "Cloth", the eyes
+// with EyeMoveWithMouse and the InitSprite parts); a tutorial template's
+// hair layout as `hairCountTrans`; the eyebrow and eyelid parents and the
+// mouth image. The sibling places assembly gives the layouts it draws are
+// their drawing order, not how they are found again. A layout holds its
+// false-hair group at child 0 and its true-hair group at child 1, as the
+// stored layouts are written.
 //
 // Later, every tick advances the marker clock and the blink colour that
 // uncut true hair shows while the finger is up; the dots call DestroyTrue,
@@ -92,6 +94,10 @@ class HumanManager : public engine::Component {
   bool ifFirstHut = true;
   /// Hair colours still free for this customer.
   std::vector<std::string> hairColors;
+  /// The head group ("Head", the hair layout, "Body", "Face"), handed by the builder.
+  engine::Ref<engine::SceneObject> headGroup;
+  /// The hair layout: the one a tutorial template carries (handed by the
+  /// builder), else the one assembly draws.
   engine::Ref<engine::SceneObject> hairCountTrans;
   engine::Ref<engine::SceneObject> moustacheCountTrans;
   engine::Ref<engine::SceneObject> eyebrowImageParent;

@@ -8,10 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/physics2d/CircleCollider2D.h"
-#include "game/play/ProgressManager.h"
-#include "game/state/GameStatics.h"
-#include "game/ui/ScheduleManager.h"
-#include "game/ui/ShopPanelManager.h"
+#include "game/round/Round.h"
 
 namespace game {
 namespace {
@@ -19,13 +16,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
-
-// The panel flags have no component of their own yet; their reset lives with
-// their one reader.
-StaticReset resetPanelFlags{[] {
-  ShopPanelManager::isShopShow = false;
-  ScheduleManager::isSchedule = false;
-}};
 
 constexpr float kRadToDeg = 57.29578f;
 
@@ -56,7 +46,7 @@ void MouseManager::Tick() {
     return;
   }
 
-  if (ProgressManager::isOver || !input.pointerHeld() || ShopPanelManager::isShopShow || ScheduleManager::isSchedule) {
+  if (round::ClipperHeld() || !input.pointerHeld()) {
     ifTwoTouchDown = false;
     underFinger_ = false;
     if (rectMouseDot) rectMouseDot->SetAnchoredPosition({0, 0});

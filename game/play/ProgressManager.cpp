@@ -6,18 +6,15 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
-#include "game/levels/LevelManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
+#include "game/round/Events.h"
 #include "game/state/GameStatics.h"
 
 namespace game {
 namespace {
 
-StaticReset resetMeter{[] {
-  ProgressManager::isOver = true;
-  ProgressManager::progressImage.reset();
-}};
+StaticReset resetMeter{[] { ProgressManager::progressImage.reset(); }};
 
 // The customer on screen, or null before the first one registers.
 HumanManager* Customer() { return MouseManager::Instance ? MouseManager::Instance->humanManager.get() : nullptr; }
@@ -48,10 +45,8 @@ engine::Vec2 ProgressManager::GetProgressRightVector() const {
 
 void ProgressManager::OnCreate() {
   engine::SceneObject& meter = object();
-  if (meter.childCount() > 2 && meter.Child(2).childCount() > 0)
-    progressImage = meter.Child(2).Child(0);
-  else
-    engine::log::Error("ProgressManager: " + meter.Path() + " has no bar at child 2, child 0");
+  progressImage = bar;
+  if (!bar) engine::log::Error("ProgressManager: " + meter.Path() + " was handed no bar");
   Instance.Claim(this);
   if (!progressImage) return;
   const engine::Camera& camera = engine().mainCamera();
@@ -77,9 +72,8 @@ void ProgressManager::Tick() {
     return;
   }
   engine::trace::Emit("result", {{"win", win}, {"width", engine::trace::Number(width)}});
-  // A virtual call through the instance: the meter needs the level manager's header only.
-  if (LevelManager::Instance) {
-    LevelManager::Instance->GetResult(win);
+  if (!round::result.empty()) {
+    round::result.Raise(win);
   } else {
     engine::log::Error(std::string("ProgressManager: a ") + (win ? "win" : "loss") + " with no level manager");
     isOver = true;

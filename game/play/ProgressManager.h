@@ -5,19 +5,17 @@
 // between checks. While the finger is up and the haircut is not over, the
 // meter judges every frame: a width of 0 or less is a loss, a width of 845 or
 // more, or a customer with at most 5 true-hair dots left, is a win. The
-// result goes to LevelManager::Instance->GetResult, which ends the haircut
-// (isOver).
+// result is raised as the round's result event; the level flow takes it and
+// ends the haircut (isOver).
 //
 // Scene contract (the game scene's builder wires it):
 // - The meter's object has its pivot at its centre, so that a flying marker
 //   made its child, with centre anchors, reaches GetProgressRightVector()
 //   as its anchored position.
-// - Child 2 of the meter (the bar holder) is scaled by kHolderScale (0.36)
-//   relative to the meter; its child 0 is the bar: an Image with its pivot
-//   at its left end (0, 0.5) and centre anchors, whose width is the value.
-//   So a width w reaches w x 0.36 meter units right of the bar's pivot.
-// - Children 0 and 1 are free (the frame, the end icons with their
-//   ProgressAnimation).
+// - `bar`, handed by the builder, is the bar: an Image with its pivot at its
+//   left end (0, 0.5) and centre anchors, whose width is the value, under a
+//   holder scaled by kHolderScale (0.36) relative to the meter. So a width w
+//   reaches w x 0.36 meter units right of the bar's pivot.
 // Everything is read in OnCreate, so the canvas above must be laid out first
 // (a parent's OnCreate runs before its children's).
 
@@ -27,6 +25,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
+#include "game/round/Round.h"
 #include "game/state/Instance.h"
 
 namespace game {
@@ -48,9 +47,11 @@ class ProgressManager : public engine::Component {
   static constexpr float kHolderScale = 0.36f;
 
   /// The haircut is over: set at each result, cleared when the next customer
-  /// has arrived. True until the first customer arrives.
-  static inline bool isOver = true;
-  /// The bar (child 0 of child 2 of the meter), found in OnCreate.
+  /// has arrived. True until the first customer arrives (the round's flag).
+  static inline bool& isOver = round::isOver;
+  /// The bar, handed by the builder before OnCreate.
+  engine::Ref<engine::SceneObject> bar;
+  /// The bar of the meter in play (the last meter created), taken from `bar` in OnCreate.
   static inline engine::Ref<engine::SceneObject> progressImage;
   static inline SingleInstance<ProgressManager> Instance;
   /// The bar's pivot in the meter's own local coordinates, found in OnCreate.

@@ -94,6 +94,8 @@ void BuildCustomerTemplate(const LayoutData& data, SceneObject& root, int tutori
   look.hair = tutorial < 0 ? std::string() : "Tutorial" + std::to_string(tutorial);
   const CustomerParts m = BuildCustomer(c, root, look);
   HumanManager& human = root.Add<HumanManager>();
+  human.headGroup = m.group;
+  human.hairCountTrans = m.hair;
   human.eyebrowImageParent = m.eyebrows;
   human.eyelidImageParent = m.eyelids;
   if (m.mouth) human.mouseImage = m.mouth->Get<engine::Image>();

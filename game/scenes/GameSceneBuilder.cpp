@@ -137,7 +137,7 @@ GameSceneParts BuildGameScene(engine::Engine& e) {
   parts.clipper = clippers.skins.empty() ? nullptr : clippers.skins[0];
 
   // The meter and its end icons.
-  if (h.meter) h.meter->Add<ProgressManager>();
+  if (h.meter) h.meter->Add<ProgressManager>().bar = h.bar;
   if (h.sadIcon) h.sadIcon->Add<ProgressAnimation>().progress = Progress::Left;
   if (h.happyIcon) h.happyIcon->Add<ProgressAnimation>().progress = Progress::Right;
   AddHudComponents(c, h);

@@ -1,10 +1,10 @@
 #include "game/scenes/Scenes.h"
 
-#include "game/scenes/FileTestBuilder.h"
 #include "game/scenes/GameSceneBuilder.h"
-#include "game/scenes/LineTestBuilder.h"
 #include "game/scenes/StartupBuilder.h"
 #include "game/state/SceneIndex.h"
+#include "game/testscreens/FileTestBuilder.h"
+#include "game/testscreens/LineTestBuilder.h"
 
 namespace game {
 

@@ -25,8 +25,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/io/Texture.h"
-#include "game/levels/ScreenshotManager.h"
 #include "game/scenes/Composer.h"
+#include "game/ui/ScreenshotManager.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/platform/vibration/Vibration.h"
 #include "game/platform/AdControl.h"
 #include "game/state/Data.h"
-#include "game/ui/ShockSettingBtn.h"
+#include "game/state/Settings.h"
 
 namespace game {
 namespace {
@@ -73,7 +73,7 @@ void GameManager::RefreshCoin() {
 
 void GameManager::Handeld() {
   if (!(handheldTime > 0.5f)) return;
-  if (!ShockSettingBtn::shock) return;
+  if (!settings::shock) return;
   engine::vibration::Vibrate();
   handheldTime = 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Where three of the six player-progress values are stored. The game reads
-// and writes them as LevelManager::levelNum, LevelManager::leveldotNum and
-// ScreenshotManager::firstGetSkin (game/levels), which refer to these; they
-// live here, below the level code, so that loading and saving reach all six
-// values without depending on it.
+// and writes them as LevelManager::levelNum, LevelManager::leveldotNum
+// (game/levels, through game/round) and ScreenshotManager::firstGetSkin
+// (game/ui), which refer to these; they live here, below the level code, so
+// that loading and saving reach all six values without depending on it.
 
 #include <cstdint>
 

@@ -1,15 +1,22 @@
 #include "game/ui/AudioManager.h"
 
 #include "engine/core/Engine.h"
+#include "game/round/Events.h"
 
 namespace game {
 
 void AudioManager::OnCreate() {
   Instance.Claim(this);
+  round::cut.Subscribe(*this, [this] { PlayCuttingHairMusic(); });
   // Seeded from a copy of the game's generator: it follows --seed without taking a draw.
   engine::Random probe = engine().random();
   random_.Seed(probe.Next() ^ 0x617564696f6d6772ull);
   audioSourceThree->volume = 1.5f;
+}
+
+void AudioManager::OnDestroyed() {
+  round::cut.Unsubscribe(*this);
+  Instance.Release(this);
 }
 
 void AudioManager::PlayCuttingHairMusic() {

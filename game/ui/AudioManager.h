@@ -1,7 +1,8 @@
 #pragma once
 // The game scene's sound-effect player: three sources and ten clips, all set
 // by the scene builder, and one operation per game event. Callers reach it
-// through `Instance`.
+// through `Instance`; the cuts, raised below it in play, through the round's
+// cut event.
 //
 // Source one plays only the photo sound; source two the VIP, love and
 // full-score sounds and six cuts in ten; source three the other cuts, at
@@ -39,9 +40,9 @@ class AudioManager : public engine::Component {
   engine::Ref<engine::AudioSource> audioSourceTwo;
   engine::Ref<engine::AudioSource> audioSourceThree;
 
-  /// Claims Instance and raises source three to volume 1.5.
+  /// Claims Instance, raises source three to volume 1.5 and plays a cut sound at each cut.
   void OnCreate() override;
-  void OnDestroyed() override { Instance.Release(this); }
+  void OnDestroyed() override;
 
   /// A hair dot was cut: cuttingTwo on source two (6 in 10) or cuttingOne on
   /// source three, both at pitch 1.5.

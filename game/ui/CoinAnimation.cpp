@@ -9,7 +9,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/LevelManager.h"
+#include "game/round/Events.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
@@ -19,8 +19,8 @@
 namespace game {
 
 void CoinAnimation::BeforeFirstTick() {
-  // The level manager is reached through its header alone (no link to game/levels).
-  LevelManager::Instance->coninAnimation = this;
+  // The level flow, above this layer, takes the coin away at the next result.
+  round::coinShown.Raise(*this);
   image = object().Get<engine::Image>();
 }
 

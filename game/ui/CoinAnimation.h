@@ -6,9 +6,9 @@
 // panel's resting place for 0.5 s and is destroyed; the new count is saved
 // at once, before the flight ends.
 //
-// Before its first tick it registers itself as the level manager's
-// `coninAnimation` (a newer coin replaces an older one there); the level
-// manager destroys the registered coin at each customer's result.
+// Before its first tick it announces itself through the round's coinShown
+// event; the level manager keeps it as `coninAnimation` (a newer coin
+// replaces an older one there) and destroys it at each customer's result.
 //
 // Scene contract: the coin's object has an Image; it is anchored at the
 // bottom-left corner of a parent that covers the same rectangle as the gold
@@ -31,7 +31,7 @@ class CoinAnimation : public engine::Component {
   /// Seconds of the flight to the gold panel.
   static constexpr float kFlightSeconds = 0.5f;
 
-  /// Takes its image and registers with the level manager.
+  /// Announces itself to the round and takes its image.
   void BeforeFirstTick() override;
   /// Pulses and collects the coin while the pointer is held over it.
   void Tick() override;

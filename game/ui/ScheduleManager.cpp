@@ -20,8 +20,6 @@ namespace {
 
 using engine::SceneObject;
 
-StaticReset reset{[] { ScheduleManager::isSchedule = false; }};
-
 // Up to this count the bar grows 4 units a star from its stub.
 constexpr std::int32_t kStubRange = 50;
 

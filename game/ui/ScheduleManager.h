@@ -45,13 +45,14 @@
 #include "engine/math/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
+#include "game/round/Round.h"
 
 namespace game {
 
 class ScheduleManager : public engine::Component {
  public:
   /// True while the collection screen is shown; the clipper ignores the pointer meanwhile.
-  static inline bool isSchedule = false;
+  static inline bool& isSchedule = round::collectionShown;
 
   /// The bar's width in layout units.
   static constexpr float kBarWidth = 40;

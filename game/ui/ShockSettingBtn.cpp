@@ -6,12 +6,6 @@
 #include "game/ui/FoldOut.h"
 
 namespace game {
-namespace {
-
-StaticReset reset{[] { ShockSettingBtn::shock = false; }};
-
-}  // namespace
-
 void ShockSettingBtn::OnCreate() {
   rect = &object();
   oldVectorX = object().anchoredPosition().x;

@@ -13,13 +13,15 @@
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "game/state/Settings.h"
 #include "game/ui/ICloseBtn.h"
 
 namespace game {
 
 class ShockSettingBtn : public engine::Component, public ICloseBtn {
  public:
-  static inline bool shock = false;
+  /// The vibration switch (kept in game/state, where the game manager reads it).
+  static inline bool& shock = settings::shock;
 
   std::shared_ptr<engine::Sprite> shockOn;
   std::shared_ptr<engine::Sprite> shockOff;

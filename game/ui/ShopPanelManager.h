@@ -47,6 +47,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/ToggleGroup.h"
+#include "game/round/Round.h"
 
 namespace game {
 
@@ -55,7 +56,7 @@ class ShopToggle;
 class ShopPanelManager : public engine::Component {
  public:
   /// True while the shop is shown; the clipper ignores the pointer meanwhile.
-  static inline bool isShopShow = false;
+  static inline bool& isShopShow = round::shopShown;
 
   /// Highlights an unlock shows when three or more clippers are locked.
   static constexpr int kHighlights = 8;

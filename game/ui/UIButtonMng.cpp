@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
+#include "game/round/Events.h"
 #include "game/ui/FoldOut.h"
 
 namespace game {
@@ -9,6 +10,15 @@ namespace game {
 void UIButtonMng::OnCreate() {
   Instance.Claim(this);
   vector2 = goldPanle->anchoredPosition();
+  // Shown for each new customer, hidden once the haircut has begun.
+  round::customerSetUp.Subscribe(*this, [this] { ShowAllBtn(); });
+  round::firstCut.Subscribe(*this, [this] { HideAllBtn(); });
+}
+
+void UIButtonMng::OnDestroyed() {
+  round::customerSetUp.Unsubscribe(*this);
+  round::firstCut.Unsubscribe(*this);
+  Instance.Release(this);
 }
 
 void UIButtonMng::SetInteractable(bool interactable) {

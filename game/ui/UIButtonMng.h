@@ -31,9 +31,10 @@ class UIButtonMng : public engine::Component {
 
   static constexpr float kDuration = 0.5f;
 
-  /// Claims Instance and takes the gold panel's resting position.
+  /// Claims Instance, takes the gold panel's resting position and follows the
+  /// round: shown as each customer is set up, hidden at its first cut.
   void OnCreate() override;
-  void OnDestroyed() override { Instance.Release(this); }
+  void OnDestroyed() override;
 
   /// Shows the HUD: buttons clickable, images fade in, the gold panel returns.
   void ShowAllBtn();

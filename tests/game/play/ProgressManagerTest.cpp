@@ -93,6 +93,7 @@ struct MeterScene {
       bar->SetPivot({0, 0.5f});
       bar->SetAnchoredSize({ProgressManager::kStartWidth, ProgressManager::kStartHeight});
       manager = &meter->Add<ProgressManager>();
+      manager->bar = bar;
       SceneObject& controls = e.CreateObject("MouseManager", &canvas);
       controls.Add<MouseManager>().mouseRect = &e.CreateObject("Mouse0", &canvas);
       customer = &e.CreateObject("Human(Next)", &canvas).Add<FakeCustomer>();
@@ -306,7 +307,7 @@ TEST(ProgressManagerTest, AMeterWithoutItsBarSaysSoAndChangesNothing) {
   ProgressManager::isOver = false;
   driver.Step();
   EXPECT_EQ(ProgressManager::GetProgress(), 0);
-  EXPECT_TRUE(log.Contains("no bar at child 2, child 0"));
+  EXPECT_TRUE(log.Contains("was handed no bar"));
 }
 
 }  // namespace

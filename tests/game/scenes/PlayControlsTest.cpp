@@ -43,6 +43,7 @@ struct PlayControls {
       SceneObject& canvas = CreateCanvas(en, engine::Canvas::Mode::Camera);
       play = BuildPlayScreen(c, canvas, {});
       meter = &play.hud.meter->Add<ProgressManager>();
+      meter->bar = play.hud.bar;
       mouse = &canvas.Add<MouseManager>();
       mouse->canvas = canvas.Get<engine::Canvas>();
       mouse->mouseRect = play.clipper;

@@ -13,9 +13,9 @@
 
 #include "engine/io/Log.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
 #include "game/state/SaveFile.h"
+#include "game/ui/ScreenshotManager.h"
 #include "tests/game/state/SaveBytes.h"
 
 namespace game {

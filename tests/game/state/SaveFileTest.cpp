@@ -14,12 +14,12 @@
 #include "engine/io/Log.h"
 #include "engine/platform/png/Png.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/ScreenshotManager.h"
 #include "game/state/Data.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameStatics.h"
 #include "game/state/SaveFile.h"
 #include "game/state/SaveFormat.h"
+#include "game/ui/ScreenshotManager.h"
 #include "tests/game/state/SaveBytes.h"
 
 namespace game {
