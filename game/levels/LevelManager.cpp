@@ -10,6 +10,7 @@
 #include "engine/io/Trace.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Graphic.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/ScreenshotManager.h"
 #include "game/play/HumanManager.h"
@@ -199,6 +200,10 @@ void LevelManager::GetResult(bool trueorfalse) {
 }
 
 void LevelManager::LevelUp() {
+  // The VIP comes next: its banner's art is decoded while the win panel
+  // shows, and kept until it has played (a player may sit on the panel).
+  if (leveldotNum == 3 && vipAnimation)
+    if (auto* render = engine().Get<engine::RenderSystem>()) render->Predecode(*vipAnimation, kVipArtKeptFrames);
   if (HumanManager* human = MouseManager::Instance->humanManager.get()) human->DestoryAll();
   ProgressManager::isOver = true;
   StartRoutine(ShowWinPanel());
