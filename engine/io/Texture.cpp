@@ -76,6 +76,7 @@ bool Texture::TakeAwaited() const {
 void Texture::MakeNow() const {
   if (TakeAwaited()) return;
   madeAtUse.fetch_add(1, std::memory_order_relaxed);
+  ++timesMadeAtUse_;
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
   made_ = true;
   // A source that failed once stays failed: the pixels stay transparent
@@ -141,6 +142,7 @@ void Texture::ForEachRow(const std::function<void(int y, std::span<const std::ui
     }
     if (streamed) {
       madeAtUse.fetch_add(1, std::memory_order_relaxed);
+      ++timesMadeAtUse_;
       return;
     }
   }

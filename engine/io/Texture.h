@@ -179,6 +179,8 @@ class Texture {
   /// Pixels made at their use on this thread's frame, not elsewhere: every
   /// texture's count since the process began (the decoding left in frames).
   static std::uint64_t MadeAtUse();
+  /// How often this texture's pixels were made at their use so.
+  std::uint32_t timesMadeAtUse() const { return timesMadeAtUse_; }
   /// Whether ReleasePixels would free pixels now.
   bool releasable() const { return made_ && source_ && !pixels_.empty(); }
   /// Marks the texture used (drawn; reading the pixels marks it too), for
@@ -219,6 +221,7 @@ class Texture {
   mutable std::unique_ptr<PixelSource> source_;
   mutable std::function<std::optional<PixelBuffer>()> await_;
   mutable bool made_ = true;
+  mutable std::uint32_t timesMadeAtUse_ = 0;
   mutable bool touched_ = false;
   std::uint64_t id_;
   std::uint64_t version_ = 1;

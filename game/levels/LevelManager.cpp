@@ -199,17 +199,28 @@ void LevelManager::GetResult(bool trueorfalse) {
     LevelAgain();
 }
 
+// What the end of a haircut will show again: the customer as it leaves
+// (its pixels may have gone while it stood still under a kept picture) and,
+// after the fourth win, the VIP banner. Decoded on the worker while the win
+// panel or the loss message shows, and kept until then (a player may sit on
+// the panel).
+void LevelManager::DecodeWhatTheExchangeShows(bool vipNext) {
+  auto* render = engine().Get<engine::RenderSystem>();
+  if (!render) return;
+  if (HumanManager* human = MouseManager::Instance->humanManager.get())
+    render->Predecode(human->object(), kDecodedAheadKeptFrames);
+  if (vipNext && vipAnimation) render->Predecode(*vipAnimation, kDecodedAheadKeptFrames);
+}
+
 void LevelManager::LevelUp() {
-  // The VIP comes next: its banner's art is decoded while the win panel
-  // shows, and kept until it has played (a player may sit on the panel).
-  if (leveldotNum == 3 && vipAnimation)
-    if (auto* render = engine().Get<engine::RenderSystem>()) render->Predecode(*vipAnimation, kVipArtKeptFrames);
+  DecodeWhatTheExchangeShows(leveldotNum == 3);
   if (HumanManager* human = MouseManager::Instance->humanManager.get()) human->DestoryAll();
   ProgressManager::isOver = true;
   StartRoutine(ShowWinPanel());
 }
 
 void LevelManager::LevelAgain() {
+  DecodeWhatTheExchangeShows(false);
   StartRoutine(EyeReturn());
   ProgressManager::isOver = true;
 }
