@@ -192,6 +192,10 @@ class Texture {
   /// Bilinear by default; Point keeps texels sharp (and sprites of a shared
   /// sheet from taking colour from their neighbours).
   FilterMode filterMode = FilterMode::Bilinear;
+  /// Pixels wanted in memory however long they go unused (art of a screen
+  /// that opens on a tap): a backend keeps its copy of them as long, since
+  /// the texture may have let its own go for that copy.
+  bool resident = false;
 
   /// A process-unique identity, never reused.
   std::uint64_t id() const { return id_; }

@@ -282,5 +282,27 @@ TEST(Predecode, WithoutThreadsTheJobsTakeAShareOfEachFrame) {
     EXPECT_TRUE(std::equal(t->pixels().begin(), t->pixels().end(), reference.pixels().begin()));
 }
 
+// A picture shown, put away for longer than the backend keeps copies of
+// unused pictures, and shown again: decoded again unless it is resident
+// (a screen that opens on a tap), whose copy the backend keeps.
+TEST(Predecode, AResidentPicturesCopyOutlastsItsTimeUnusedInTheBackend) {
+  for (const bool resident : {false, true}) {
+    SCOPED_TRACE(resident ? "resident" : "plain");
+    test::Scene s({100, 100});
+    auto texture = std::make_shared<Texture>(*DecodePngLater(Picture(16, 16)));
+    texture->resident = resident;
+    Image& image = s.AddImage("Card", {0, 0}, {40, 40}, Color::White());
+    image.sprite = Sprite::Create(texture);
+    const Texture first = s.Draw();
+    EXPECT_EQ(texture->timesMadeAtUse(), 1u);
+    image.object().SetActive(false);
+    for (int i = 0; i < 200; ++i) s.Draw();
+    image.object().SetActive(true);
+    const Texture again = s.Draw();
+    EXPECT_EQ(texture->timesMadeAtUse(), resident ? 1u : 2u);
+    EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), again.pixels().begin()));
+  }
+}
+
 }  // namespace
 }  // namespace engine
