@@ -199,28 +199,22 @@ void LevelManager::GetResult(bool trueorfalse) {
     LevelAgain();
 }
 
-// What the end of a haircut will show again: the customer as it leaves
-// (its pixels may have gone while it stood still under a kept picture) and,
-// after the fourth win, the VIP banner. Decoded on the worker while the win
-// panel or the loss message shows, and kept until then (a player may sit on
-// the panel).
-void LevelManager::DecodeWhatTheExchangeShows(bool vipNext) {
+// After the fourth win the VIP comes: its banner's art is decoded on the
+// worker while the win panel shows, and kept until then (a player may sit
+// on the panel).
+void LevelManager::DecodeVipArtAhead() {
   auto* render = engine().Get<engine::RenderSystem>();
-  if (!render) return;
-  if (HumanManager* human = MouseManager::Instance->humanManager.get())
-    render->Predecode(human->object(), kDecodedAheadKeptFrames);
-  if (vipNext && vipAnimation) render->Predecode(*vipAnimation, kDecodedAheadKeptFrames);
+  if (render && vipAnimation) render->Predecode(*vipAnimation, kVipArtKeptFrames);
 }
 
 void LevelManager::LevelUp() {
-  DecodeWhatTheExchangeShows(leveldotNum == 3);
+  if (leveldotNum == 3) DecodeVipArtAhead();
   if (HumanManager* human = MouseManager::Instance->humanManager.get()) human->DestoryAll();
   ProgressManager::isOver = true;
   StartRoutine(ShowWinPanel());
 }
 
 void LevelManager::LevelAgain() {
-  DecodeWhatTheExchangeShows(false);
   StartRoutine(EyeReturn());
   ProgressManager::isOver = true;
 }

@@ -1,7 +1,7 @@
 // The customer's pictures are decoded on the render system's worker as its
 // parts are drawn, while it is still off the screen, and no frame of its
-// arrival decodes any; the end of a haircut has what it shows again (the
-// leaving customer, the VIP banner) decoded while the win panel shows.
+// arrival decodes any; after the fourth win the VIP banner is decoded while
+// the win panel shows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -78,9 +78,7 @@ TEST_F(DecodeAheadTest, ACustomersPartsAreDecodedOnTheWorkerBeforeTheyShowAndNoA
   EXPECT_NEAR(s.Screen(arriving.object()).x, 180, 1) << "arrived, in the middle of the screen";
 }
 
-// (The leaving customer's pixels, once made, go to the software backend's
-// copy at the win panel's capture; only its asking is checked here.)
-TEST_F(DecodeAheadTest, AfterTheFourthWinTheVipBannerAndTheLeavingCustomerAreDecodedAndKeptUntilShown) {
+TEST_F(DecodeAheadTest, AfterTheFourthWinTheVipBannerIsDecodedAndKeptUntilItShows) {
   LevelManager::leveldotNum = 3;
   GameScene s({360, 640});
   engine::RenderSystem& render = *s.engine().Get<engine::RenderSystem>();
@@ -88,13 +86,11 @@ TEST_F(DecodeAheadTest, AfterTheFourthWinTheVipBannerAndTheLeavingCustomerAreDec
   // Long unused: their pixels are gone, as after a long haircut.
   s.Seconds(6);
   const auto banner = TexturesUnder(*LevelManager::Instance->vipAnimation);
-  const auto customer = TexturesUnder(s.Customer().object());
   ASSERT_GT(banner.size(), 1u);
   for (const auto& t : banner) ASSERT_FALSE(t->made()) << "never shown yet";
 
   LevelManager::Instance->LevelUp();
-  for (const auto* set : {&banner, &customer})
-    for (const auto& t : *set) EXPECT_TRUE(t->made() || t->awaited());
+  for (const auto& t : banner) EXPECT_TRUE(t->made() || t->awaited());
   render.FinishPredecoding();
   // Past the 5 s unused pixels are kept: the banner's stay for the exchange.
   s.Seconds(8);
