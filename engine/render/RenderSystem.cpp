@@ -310,7 +310,7 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 void RenderSystem::Run(Phase phase, Engine& engine) {
   if (phase != Phase::Render) return;
   // Where the jobs wait for the frames: a share of this one.
-  if (!workers_.empty() && workers_.front()->queued() > 0) workers_.front()->RunQueued(kDecodeSecondsPerFrame);
+  if (worker_ && worker_->queued() > 0) worker_->RunQueued(kDecodeSecondsPerFrame);
   // Pixels made ahead are taken drawn or not, so that a run that draws
   // seldom does not keep them waiting in the worker's results.
   if (!predecoding_.empty()) TakePredecoded(false);
@@ -364,7 +364,7 @@ void RenderSystem::Predecode(std::span<const std::shared_ptr<Sprite>> sprites) {
 }
 
 void RenderSystem::DecodeInFrames() {
-  if (workers_.empty()) workers_.push_back(std::make_unique<Worker>(Worker::Mode::WhenAsked));
+  if (!worker_) worker_ = std::make_unique<Worker>(Worker::Mode::WhenAsked);
 }
 
 namespace {
@@ -381,14 +381,8 @@ void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
   if (!make) return;
   // Without threads the jobs wait for the frames, a few milliseconds of
   // each, so that the screen keeps moving while they run.
-  // A few threads take turns: a customer's large parts, needed together,
-  // are made side by side.
-  if (workers_.empty()) {
-    if (Worker::HasThreads())
-      for (int i = 0; i < kDecodeThreads; ++i) workers_.push_back(std::make_unique<Worker>(Worker::Mode::Thread));
-    else
-      workers_.push_back(std::make_unique<Worker>(Worker::Mode::WhenAsked));
-  }
+  if (!worker_)
+    worker_ = std::make_unique<Worker>(Worker::HasThreads() ? Worker::Mode::Thread : Worker::Mode::WhenAsked);
   auto pending = std::make_shared<Pending>();
   auto job =
       [make = std::move(make), abandoned = abandoned_,
@@ -397,7 +391,7 @@ void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
     if (abandoned->load() || !claim->compare_exchange_strong(queued, kBegun)) return std::nullopt;
     return make();
   };
-  pending->pixels = workers_[nextWorker_++ % workers_.size()]->Post(std::move(job));
+  pending->pixels = worker_->Post(std::move(job));
   // A frame that needs the pixels before they are taken makes them itself
   // if the job has not begun (it may wait behind others), else waits for it.
   texture->AwaitPixels([pending]() -> std::optional<Texture::PixelBuffer> {
@@ -409,8 +403,7 @@ void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
 }
 
 void RenderSystem::TakePredecoded(bool wait) {
-  if (wait)
-    for (auto& worker : workers_) worker->RunAllQueued();
+  if (wait && worker_) worker_->RunAllQueued();
   std::erase_if(predecoding_, [wait](Predecoding& p) {
     // Taken by a frame that needed them first.
     if (!p.pending->pixels.valid()) return true;

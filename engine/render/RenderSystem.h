@@ -99,7 +99,7 @@ class RenderSystem : public System {
   /// player may sit on); then, unused, they are freed as any are.
   void Predecode(const SceneObject& subtree, std::uint64_t keepFrames = 0);
   /// Loads the PNG files at `paths` into the texture cache and decodes their
-  /// pixels on the workers, begun in the order given, before anything shows them:
+  /// pixels on the worker, in the order given, before anything shows them:
   /// a scene about to be built (its textures are held here meanwhile, for
   /// as long as unused pixels are kept, so a change of scene does not free
   /// them), art of a screen that opens without warning. With `resident`
@@ -177,11 +177,7 @@ class RenderSystem : public System {
   // the frames (no threads): a frame of 60 a second keeps moving.
   static constexpr double kDecodeSecondsPerFrame = 0.006;
   std::vector<Predecoding> predecoding_;
-  // Made at the first Predecode: kDecodeThreads threads, or where there are
-  // none one whose jobs wait for the frames.
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::size_t nextWorker_ = 0;
-  static constexpr int kDecodeThreads = 3;
+  std::unique_ptr<Worker> worker_;  // made at the first Predecode
   // Set as the system goes: jobs not begun then make nothing.
   std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<Recorder> recorder_;
