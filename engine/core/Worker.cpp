@@ -11,8 +11,12 @@ constexpr bool kThreads = true;
 
 }  // namespace
 
-Worker::Worker() {
-  if (kThreads) thread_ = std::thread([this] { Loop(); });
+bool Worker::HasThreads() { return kThreads; }
+
+Worker::Worker() : Worker(kThreads ? Mode::Thread : Mode::AtOnce) {}
+
+Worker::Worker(Mode mode) : mode_(!kThreads && mode == Mode::Thread ? Mode::AtOnce : mode) {
+  if (mode_ == Mode::Thread) thread_ = std::thread([this] { Loop(); });
 }
 
 Worker::~Worker() {
@@ -22,10 +26,11 @@ Worker::~Worker() {
   }
   wake_.notify_one();
   if (thread_.joinable()) thread_.join();
+  RunAllQueued();
 }
 
 void Worker::Queue(std::function<void()> job) {
-  if (!kThreads) {
+  if (mode_ == Mode::AtOnce) {
     job();
     return;
   }
@@ -33,7 +38,36 @@ void Worker::Queue(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
   }
-  wake_.notify_one();
+  if (mode_ == Mode::Thread) wake_.notify_one();
+}
+
+std::size_t Worker::RunQueued(double seconds) {
+  if (mode_ != Mode::WhenAsked) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t run = 0;
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(mutex_);
+      if (jobs_.empty()) break;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+    ++run;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
+  }
+  return run;
+}
+
+void Worker::RunAllQueued() {
+  if (mode_ == Mode::WhenAsked) RunQueued(1e30);
+}
+
+std::size_t Worker::queued() const {
+  if (mode_ != Mode::WhenAsked) return 0;
+  std::lock_guard lock(mutex_);
+  return jobs_.size();
 }
 
 void Worker::Loop() {

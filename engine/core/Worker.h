@@ -6,9 +6,13 @@
 // result through a future the poster waits on or polls. Destroying the
 // worker runs the jobs still queued, then joins, so nothing posted is lost.
 // Where there are no threads (a browser build without them) a job runs at
-// once, inside Post, and its future is ready when Post returns.
+// once, inside Post, and its future is ready when Post returns; or, for work
+// that may wait, when the poster asks (RunQueued), a little in each frame, so
+// that a long batch does not become one long frame.
 
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <future>
@@ -21,7 +25,17 @@ namespace engine {
 
 class Worker {
  public:
+  enum class Mode {
+    Thread,    // a background thread runs the jobs
+    AtOnce,    // each job runs inside Post
+    WhenAsked  // jobs wait on the poster's thread until RunQueued
+  };
+  /// Whether this build has threads.
+  static bool HasThreads();
+  /// A background thread where the build has threads; else jobs that run at
+  /// once, inside Post.
   Worker();
+  explicit Worker(Mode mode);
   ~Worker();
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
@@ -36,6 +50,15 @@ class Worker {
     return result;
   }
 
+  /// WhenAsked: runs queued jobs here, in order, until none is left or
+  /// `seconds` have gone by since the call (at least one runs); the number
+  /// run. Every other mode runs nothing here and gives 0.
+  std::size_t RunQueued(double seconds);
+  /// WhenAsked: runs every queued job here. Nothing in the other modes.
+  void RunAllQueued();
+  /// Jobs posted and not yet begun (WhenAsked; 0 in the other modes).
+  std::size_t queued() const;
+
   /// True when a future is ready (its job has run).
   template <class R>
   static bool Ready(const std::future<R>& f) {
@@ -46,7 +69,8 @@ class Worker {
   void Queue(std::function<void()> job);
   void Loop();
 
-  std::mutex mutex_;
+  Mode mode_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;

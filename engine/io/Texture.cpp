@@ -14,6 +14,8 @@ std::uint64_t NextTextureId() {
   return next++;
 }
 
+std::atomic<std::uint64_t> madeAtUse{0};
+
 // The collectors alive now; textures may die on any thread.
 std::mutex collectorsMutex;
 std::vector<RetiredTextures*>& Collectors() {
@@ -61,7 +63,20 @@ Texture::Texture(int width, int height, TextureFormat format, std::unique_ptr<Pi
   if (!source_) Reinitialize(width_, height_, format_);
 }
 
+bool Texture::TakeAwaited() const {
+  if (!await_) return false;
+  auto pixels = std::exchange(await_, {})();
+  if (!pixels || made_ || !source_ || pixels->size() != static_cast<std::size_t>(width_) * height_ * 4) return false;
+  pixels_ = std::move(*pixels);
+  made_ = true;
+  if (!source_->Repeatable()) source_.reset();
+  return true;
+}
+
 void Texture::MakeNow() const {
+  if (TakeAwaited()) return;
+  madeAtUse.fetch_add(1, std::memory_order_relaxed);
+  ++timesMadeAtUse_;
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
   made_ = true;
   // A source that failed once stays failed: the pixels stay transparent
@@ -96,7 +111,10 @@ std::function<std::optional<Texture::PixelBuffer>()> Texture::MakeElsewhere() co
   };
 }
 
+std::uint64_t Texture::MadeAtUse() { return madeAtUse.load(std::memory_order_relaxed); }
+
 bool Texture::AdoptPixels(PixelBuffer pixels, std::uint64_t version) {
+  await_ = {};
   if (made_ || !source_ || version != version_ || pixels.size() != static_cast<std::size_t>(width_) * height_ * 4)
     return false;
   pixels_ = std::move(pixels);
@@ -109,6 +127,7 @@ bool Texture::AdoptPixels(PixelBuffer pixels, std::uint64_t version) {
 void Texture::ForEachRow(const std::function<void(int y, std::span<const std::uint8_t>)>& row) const {
   touched_ = true;
   const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
+  if (!made_) TakeAwaited();
   if (!made_ && source_ && source_->Repeatable() && !empty()) {
     bool streamed = false;
     if (format_ == TextureFormat::RGB24) {
@@ -121,7 +140,11 @@ void Texture::ForEachRow(const std::function<void(int y, std::span<const std::ui
     } else {
       streamed = source_->Stream(row);
     }
-    if (streamed) return;
+    if (streamed) {
+      madeAtUse.fetch_add(1, std::memory_order_relaxed);
+      ++timesMadeAtUse_;
+      return;
+    }
   }
   Make();
   for (int y = 0; y < height_; ++y) row(y, std::span<const std::uint8_t>(pixels_).subspan(bytes * y, bytes));
@@ -231,6 +254,7 @@ void Texture::Reinitialize(int width, int height, TextureFormat format) {
   height_ = std::max(0, height);
   format_ = format;
   source_.reset();
+  await_ = {};
   made_ = true;
   pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   if (format_ == TextureFormat::RGB24)

@@ -167,6 +167,20 @@ class Texture {
   /// and is as it was when the job was asked for (`version`); the texture
   /// then counts as used. True when taken.
   bool AdoptPixels(PixelBuffer pixels, std::uint64_t version);
+  /// Pixels being made elsewhere for this texture (a MakeElsewhere job
+  /// posted): a use of the pixels before they are adopted calls `take` first
+  /// rather than making them. Pixels it gives are taken as AdoptPixels takes
+  /// them; nothing (a job not begun yet, claimed so, or one that failed),
+  /// and they are made here as usual. Cleared once the pixels are made or
+  /// adopted.
+  void AwaitPixels(std::function<std::optional<PixelBuffer>()> take) const { await_ = std::move(take); }
+  /// Whether pixels are awaited from elsewhere (AwaitPixels, not yet used).
+  bool awaited() const { return static_cast<bool>(await_); }
+  /// Pixels made at their use on this thread's frame, not elsewhere: every
+  /// texture's count since the process began (the decoding left in frames).
+  static std::uint64_t MadeAtUse();
+  /// How often this texture's pixels were made at their use so.
+  std::uint32_t timesMadeAtUse() const { return timesMadeAtUse_; }
   /// Whether ReleasePixels would free pixels now.
   bool releasable() const { return made_ && source_ && !pixels_.empty(); }
   /// Marks the texture used (drawn; reading the pixels marks it too), for
@@ -178,6 +192,10 @@ class Texture {
   /// Bilinear by default; Point keeps texels sharp (and sprites of a shared
   /// sheet from taking colour from their neighbours).
   FilterMode filterMode = FilterMode::Bilinear;
+  /// Pixels wanted in memory however long they go unused (art of a screen
+  /// that opens on a tap): a backend keeps its copy of them as long, since
+  /// the texture may have let its own go for that copy.
+  bool resident = false;
 
   /// A process-unique identity, never reused.
   std::uint64_t id() const { return id_; }
@@ -191,6 +209,8 @@ class Texture {
     if (!made_) MakeNow();
   }
   void MakeNow() const;
+  // Takes the pixels awaited from elsewhere, if any come; true when taken.
+  bool TakeAwaited() const;
   // Before the pixels are written to: they no longer match the source.
   void Own() {
     Make();
@@ -203,7 +223,9 @@ class Texture {
   // Where the pixels come from; kept after making them only while it can
   // make them again and they have not been written to.
   mutable std::unique_ptr<PixelSource> source_;
+  mutable std::function<std::optional<PixelBuffer>()> await_;
   mutable bool made_ = true;
+  mutable std::uint32_t timesMadeAtUse_ = 0;
   mutable bool touched_ = false;
   std::uint64_t id_;
   std::uint64_t version_ = 1;

@@ -60,6 +60,22 @@ bool TextRequest::operator<(const TextRequest& o) const {
          std::tie(o.pixelSize, o.bold, o.wrapWidth, o.align, o.text);
 }
 
+namespace {
+// Whether triangles at `vertices` (screen pixels) lie wholly off the frame
+// and the clip, by more than a pixel: nothing of them can show.
+bool OffFrame(std::span<const Vertex> vertices, PixelRect frame, const PixelRect* clip) {
+  if (clip) frame = Intersect(frame, *clip);
+  if (frame.empty()) return true;
+  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (const Vertex& v : vertices) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+  }
+  return hi.x < static_cast<float>(frame.x) - 1 || hi.y < static_cast<float>(frame.y) - 1 ||
+         lo.x > static_cast<float>(frame.x + frame.width) + 1 || lo.y > static_cast<float>(frame.y + frame.height) + 1;
+}
+}  // namespace
+
 float DrawContext::Scale() const { return Vec2{toScreen_.c, toScreen_.d}.Length(); }
 
 void DrawContext::DrawMesh(const Texture* texture, std::span<const Vec2> local, std::span<const Vec2> uv, Color color,
@@ -79,6 +95,11 @@ void DrawContext::DrawMesh(const Texture* texture, std::span<const Vec2> local, 
     vertices[i] = {toScreen_.Apply(local[i]), i < uv.size() ? uv[i] : Vec2{}, c};
   // A backend that keeps its own copy reads no pixels: the texture is in use all the same.
   if (texture) texture->Touch();
+  // A picture not in memory is not made for a draw that cannot show (a
+  // customer still far off the screen, whose pixels a worker is making):
+  // when the draw comes onto the frame it is drawn then, and a kept layer
+  // that lacked it sees a draw come and draws it again there.
+  if (texture && !texture->made() && OffFrame(vertices, backend_.frameRect(), clip_)) return;
   backend_.DrawGeometry(texture, vertices, indices, clip_);
 }
 

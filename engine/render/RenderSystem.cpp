@@ -309,10 +309,18 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 
 void RenderSystem::Run(Phase phase, Engine& engine) {
   if (phase != Phase::Render) return;
+  // Where the jobs wait for the frames: a share of this one.
+  if (worker_ && worker_->queued() > 0) worker_->RunQueued(kDecodeSecondsPerFrame);
   // Pixels made ahead are taken drawn or not, so that a run that draws
   // seldom does not keep them waiting in the worker's results.
   if (!predecoding_.empty()) TakePredecoded(false);
   if (!held_.empty()) std::erase_if(held_, [this](const auto& held) { return held.second <= frames_; });
+  // Kept as if used: the sweep counts their unused frames from the end.
+  if (!kept_.empty())
+    std::erase_if(kept_, [this](const auto& kept) {
+      kept.first->Touch();
+      return kept.second <= frames_;
+    });
   if (engine.NeedsPicture())
     Render(engine);
   else
@@ -322,13 +330,18 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
   if (++frames_ % kSweepFrames == 0) textures_.ReleaseUnused(frames_, kUnusedFrames);
 }
 
-void RenderSystem::Predecode(const SceneObject& subtree) {
+void RenderSystem::Predecode(const SceneObject& subtree, std::uint64_t keepFrames) {
+  const auto post = [&](const std::shared_ptr<Texture>& texture) {
+    if (!texture) return;
+    PostDecode(texture);
+    if (keepFrames > 0) kept_.emplace_back(texture, frames_ + keepFrames);
+  };
   const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
     for (const auto& component : object.components()) {
       if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
-        PostDecode(image->sprite->texture());
+        post(image->sprite->texture());
       else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
-        PostDecode(raw->texture);
+        post(raw->texture);
     }
     for (const auto& child : object.children()) walk(*child);
   };
@@ -345,24 +358,57 @@ void RenderSystem::Predecode(const std::vector<std::string>& paths, bool residen
   }
 }
 
+void RenderSystem::Predecode(std::span<const std::shared_ptr<Sprite>> sprites) {
+  for (const auto& sprite : sprites)
+    if (sprite) PostDecode(sprite->texture());
+}
+
+void RenderSystem::DecodeInFrames() {
+  if (!worker_) worker_ = std::make_unique<Worker>(Worker::Mode::WhenAsked);
+}
+
+namespace {
+// Who has a texture's pixels to make: the job, until it begins; the frame
+// that uses them first, if that comes sooner.
+enum Claim : int { kQueued, kBegun, kClaimed };
+}  // namespace
+
 void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
   if (!texture || texture->made()) return;
   for (const Predecoding& p : predecoding_)
     if (p.texture == texture) return;
   auto make = texture->MakeElsewhere();
   if (!make) return;
-  if (!worker_) worker_ = std::make_unique<Worker>();
-  auto job = [make = std::move(make), abandoned = abandoned_]() -> std::optional<Texture::PixelBuffer> {
-    if (abandoned->load()) return std::nullopt;
+  // Without threads the jobs wait for the frames, a few milliseconds of
+  // each, so that the screen keeps moving while they run.
+  if (!worker_)
+    worker_ = std::make_unique<Worker>(Worker::HasThreads() ? Worker::Mode::Thread : Worker::Mode::WhenAsked);
+  auto pending = std::make_shared<Pending>();
+  auto job =
+      [make = std::move(make), abandoned = abandoned_,
+       claim = std::shared_ptr<std::atomic<int>>(pending, &pending->claim)]() -> std::optional<Texture::PixelBuffer> {
+    int queued = kQueued;
+    if (abandoned->load() || !claim->compare_exchange_strong(queued, kBegun)) return std::nullopt;
     return make();
   };
-  predecoding_.push_back({texture, texture->version(), worker_->Post(std::move(job))});
+  pending->pixels = worker_->Post(std::move(job));
+  // A frame that needs the pixels before they are taken makes them itself
+  // if the job has not begun (it may wait behind others), else waits for it.
+  texture->AwaitPixels([pending]() -> std::optional<Texture::PixelBuffer> {
+    int queued = kQueued;
+    if (pending->claim.compare_exchange_strong(queued, kClaimed) || !pending->pixels.valid()) return std::nullopt;
+    return pending->pixels.get();
+  });
+  predecoding_.push_back({texture, texture->version(), std::move(pending)});
 }
 
 void RenderSystem::TakePredecoded(bool wait) {
+  if (wait && worker_) worker_->RunAllQueued();
   std::erase_if(predecoding_, [wait](Predecoding& p) {
-    if (!wait && !Worker::Ready(p.pixels)) return false;
-    if (auto pixels = p.pixels.get()) p.texture->AdoptPixels(std::move(*pixels), p.version);
+    // Taken by a frame that needed them first.
+    if (!p.pending->pixels.valid()) return true;
+    if (!wait && !Worker::Ready(p.pending->pixels)) return false;
+    if (auto pixels = p.pending->pixels.get()) p.texture->AdoptPixels(std::move(*pixels), p.version);
     return true;
   });
 }

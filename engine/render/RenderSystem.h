@@ -30,6 +30,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -93,7 +94,10 @@ class RenderSystem : public System {
   /// memory, so that the frame that first shows them does not decode them
   /// (a panel about to open). Pixels made so are taken at the start of a
   /// later frame's drawing; a texture drawn before that decodes as usual.
-  void Predecode(const SceneObject& subtree);
+  /// With `keepFrames`, their pixels stay in memory for that many render
+  /// phases whether shown or not (a banner that shows after a panel the
+  /// player may sit on); then, unused, they are freed as any are.
+  void Predecode(const SceneObject& subtree, std::uint64_t keepFrames = 0);
   /// Loads the PNG files at `paths` into the texture cache and decodes their
   /// pixels on the worker, in the order given, before anything shows them:
   /// a scene about to be built (its textures are held here meanwhile, for
@@ -102,6 +106,13 @@ class RenderSystem : public System {
   /// their pixels are kept however long they go unused. Files that do not
   /// load are passed by, with the cache's log line.
   void Predecode(const std::vector<std::string>& paths, bool resident);
+  /// Decodes, on the worker, the pixels of `sprites` not in memory (those
+  /// an object will show later, such as the steps of an expression).
+  void Predecode(std::span<const std::shared_ptr<Sprite>> sprites);
+  /// Runs the decoding worker's jobs on this thread, a few milliseconds of
+  /// each render phase, as a build without threads does (before the first
+  /// Predecode).
+  void DecodeInFrames();
   /// Waits for the pixels Predecode asked for and takes them all now (one
   /// who must know they are made, such as a test).
   void FinishPredecoding() { TakePredecoded(true); }
@@ -149,11 +160,22 @@ class RenderSystem : public System {
   // Textures loaded ahead of the objects that will show them, and the
   // render phase after which they are let go.
   std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> held_;
+  // Textures whose pixels are kept in memory until the render phase given.
+  std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> kept_;
+  // A decoding job's claim and its result, shared by the job, the system
+  // and the texture's first use.
+  struct Pending {
+    std::atomic<int> claim{0};
+    std::future<std::optional<Texture::PixelBuffer>> pixels;
+  };
   struct Predecoding {
     std::shared_ptr<Texture> texture;
     std::uint64_t version;
-    std::future<std::optional<Texture::PixelBuffer>> pixels;
+    std::shared_ptr<Pending> pending;
   };
+  // The share of a render phase spent on decoding jobs where they wait for
+  // the frames (no threads): a frame of 60 a second keeps moving.
+  static constexpr double kDecodeSecondsPerFrame = 0.006;
   std::vector<Predecoding> predecoding_;
   std::unique_ptr<Worker> worker_;  // made at the first Predecode
   // Set as the system goes: jobs not begun then make nothing.

@@ -25,6 +25,7 @@ std::shared_ptr<Texture> TextureCache::LoadTexture(const std::string& path) {
   // A path loaded again keeps being kept if it was.
   const auto was = textures_.find(path);
   const bool resident = was != textures_.end() && was->second.resident;
+  texture->resident = resident;
   textures_.insert_or_assign(path, Entry{texture, frame_, resident});
   return texture;
 }
@@ -64,6 +65,7 @@ bool TextureCache::KeepResident(std::string_view path) {
   auto it = textures_.find(path);
   if (it == textures_.end()) return false;
   it->second.resident = true;
+  if (auto texture = it->second.texture.lock()) texture->resident = true;
   return true;
 }
 

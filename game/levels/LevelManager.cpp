@@ -10,6 +10,7 @@
 #include "engine/io/Trace.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Graphic.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
@@ -213,7 +214,16 @@ void LevelManager::GetResult(bool trueorfalse) {
     LevelAgain();
 }
 
+// After the fourth win the VIP comes: its banner's art is decoded on the
+// worker while the win panel shows, and kept until then (a player may sit
+// on the panel).
+void LevelManager::DecodeVipArtAhead() {
+  auto* render = engine().Get<engine::RenderSystem>();
+  if (render && vipAnimation) render->Predecode(*vipAnimation, kVipArtKeptFrames);
+}
+
 void LevelManager::LevelUp() {
+  if (leveldotNum == 3) DecodeVipArtAhead();
   if (HumanManager* human = MouseManager::Instance->humanManager.get()) human->DestoryAll();
   ProgressManager::isOver = true;
   StartRoutine(ShowWinPanel());

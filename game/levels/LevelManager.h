@@ -102,6 +102,9 @@ class LevelManager : public engine::Component {
   static constexpr float LOADNEWHUMANTIME = 1.0f;
   /// Seconds between a win and the win panel.
   static constexpr float kWinPanelDelay = 0.5f;
+  // How long the VIP banner's art decoded ahead stays in memory unshown
+  // (10 s: the win panel before it, sat on a while).
+  static constexpr std::uint64_t kVipArtKeptFrames = 600;
   /// Seconds the loss message grows and fades.
   static constexpr float kLoseSeconds = 2;
   /// One arrived customer in this many (outside the tutorial) brings a coin.
@@ -162,6 +165,7 @@ class LevelManager : public engine::Component {
   /// tutorial's first four customers.
   void ApplyLevelLabel();
   void Exchange(engine::SceneObject& old, float arrivalSeconds);
+  void DecodeVipArtAhead();
   void Arrived(engine::SceneObject& customer, bool tutorial);
   void MaybePlaceCoin(engine::SceneObject& customer);
   engine::Routine EyeReturn();

@@ -9,6 +9,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Trace.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/play/CollisionManager.h"
 #include "game/play/EyeMoveWithMouse.h"
@@ -96,8 +97,19 @@ void HumanManager::BeforeFirstTick() {
   if (ProgressManager::progressImage) ProgressManager::progressImage->SetSize(kMeterStart);
   round::customerSetUp.Raise();
   Assemble();
+  DecodeAhead();
   for (CollisionManager* dot : object().GetInChildren<CollisionManager>()) dot->OnInit();
   TraceAssembly();
+}
+
+// The parts just drawn are decoded on the render system's worker while the
+// customer is still off the screen (it slides in), and the expression steps
+// the meter will show with them: no frame of play decodes a customer.
+void HumanManager::DecodeAhead() {
+  auto* render = engine().Get<engine::RenderSystem>();
+  if (!render) return;
+  render->Predecode(object());
+  for (const SpriteList* steps : {&eyebrowSprites, &mouths, &eyelidSprites}) render->Predecode(*steps);
 }
 
 // Each step takes its draws from the game's random source in turn, so the

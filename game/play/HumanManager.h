@@ -156,6 +156,8 @@ class HumanManager : public engine::Component {
   void ColourTheHair();
   engine::Color RandomColor();
   void TraceAssembly() const;
+  // The customer's pixels made on a worker before they show.
+  void DecodeAhead();
 
   // The face's images the expression walk finds. Every cut shows its step,
   // so the walk's result is kept while the tree stands still.

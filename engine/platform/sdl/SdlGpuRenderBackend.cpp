@@ -211,7 +211,8 @@ void SdlGpuRenderBackend::EvictUnused() {
     }
   retiredSince_.clear();
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastFrame + kIdleFrames < frame_) {
+    // A resident texture's upload stays: the texture let its own pixels go for it.
+    if (!it->second.resident && it->second.lastFrame + kIdleFrames < frame_) {
       SDL_DestroyTexture(it->second.texture);
       it = textures_.erase(it);
     } else {
@@ -386,6 +387,7 @@ void SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int s
 const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture) {
   Uploaded& up = textures_[texture.id()];
   up.lastFrame = frame_;
+  up.resident = texture.resident;
   const int shrink = ShrinkOf(texture);
   if (up.texture && (up.width != texture.width() || up.height != texture.height() || up.shrink != shrink)) {
     SDL_DestroyTexture(up.texture);

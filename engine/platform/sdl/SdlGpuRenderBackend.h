@@ -81,6 +81,7 @@ class SdlGpuRenderBackend : public RenderBackend {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     std::uint64_t lastFrame = 0;
+    bool resident = false;  // kept however long unused, as its texture
     int width = 0, height = 0;
     int filter = -1;
     int shrink = 1;  // each side divided by this

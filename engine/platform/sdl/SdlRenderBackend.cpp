@@ -34,8 +34,9 @@ SdlRenderBackend::~SdlRenderBackend() {
 void SdlRenderBackend::EvictUnused(bool drawn) {
   last_ = nullptr;
   for (std::uint64_t id : retired_.Take()) images_.erase(id);
+  // A resident texture's copy stays: the texture let its own pixels go for it.
   for (auto it = images_.begin(); it != images_.end();)
-    it = it->second.lastFrame + kIdleFrames < frame_ ? images_.erase(it) : std::next(it);
+    it = !it->second.resident && it->second.lastFrame + kIdleFrames < frame_ ? images_.erase(it) : std::next(it);
   for (auto it = layers_.begin(); it != layers_.end();)
     it = it->second.lastFrame + kIdleFrames < frame_ ? layers_.erase(it) : std::next(it);
   // A freed text's prepared copy is keyed by the texture's id: it goes too.
@@ -177,6 +178,7 @@ const RasterImage* SdlRenderBackend::Prepare(const Texture& texture) {
   last_ = &p;
   lastId_ = texture.id();
   p.lastFrame = frame_;
+  p.resident = texture.resident;
   // Every change of the pixels bumps the version, so the same version is
   // the same pixels. An opaque texture's are read in place, and a texture
   // may have freed its pixels while unused and made them again elsewhere.

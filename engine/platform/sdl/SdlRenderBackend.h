@@ -63,6 +63,7 @@ class SdlRenderBackend : public RenderBackend {
   struct Prepared {
     RasterImage image;
     std::uint64_t lastFrame = 0;
+    bool resident = false;  // kept however long unused, as its texture
   };
   struct Layer {
     std::vector<std::uint32_t> pixels;

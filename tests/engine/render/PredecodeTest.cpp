@@ -1,12 +1,16 @@
 // Pictures decoded ahead on a worker: the same pixels as a decoding at first
 // use, taken only while the texture is as it was, and none of it for a
-// texture whose pixels are in memory already.
+// texture whose pixels are in memory already; a frame that needs them first
+// makes them or waits for the job that began; a draw that cannot show makes
+// none; without threads the jobs take a share of each frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "engine/io/Log.h"
@@ -126,6 +130,178 @@ TEST(Predecode, FilesDecodedAheadAreHeldForTheSceneThatLoadsThemAndOnlyResidentO
   EXPECT_TRUE(again->made());
   EXPECT_FALSE(plain->made()) << "unused and not resident: freed as before";
   fs::remove_all(dir);
+}
+
+// Pixels of one colour, made on use (Make) or elsewhere; the job elsewhere
+// tells when it begins and waits to be let go on.
+struct HeldBackSource : PixelSource {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool begun = false, open = false;
+    int madeHere = 0, madeElsewhere = 0;
+  };
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  std::uint8_t shade;
+  explicit HeldBackSource(std::uint8_t shade) : shade(shade) {}
+  bool Make(std::span<std::uint8_t> out) override {
+    ++gate->madeHere;
+    std::fill(out.begin(), out.end(), shade);
+    return true;
+  }
+  bool Repeatable() const override { return true; }
+  std::function<bool(std::span<std::uint8_t>)> Detached() const override {
+    return [gate = gate, shade = shade](std::span<std::uint8_t> out) {
+      std::unique_lock lock(gate->mutex);
+      gate->begun = true;
+      gate->changed.notify_all();
+      gate->changed.wait(lock, [&] { return gate->open; });
+      ++gate->madeElsewhere;
+      std::fill(out.begin(), out.end(), shade);
+      return true;
+    };
+  }
+};
+
+// The frame that needs pixels being made ahead: before their job begins it
+// makes them itself (the job, behind others maybe, then makes nothing);
+// once it began, it waits for what the job makes rather than making them
+// twice.
+TEST(Predecode, AFrameThatNeedsThePixelsFirstMakesThemOrWaitsForTheJobThatBegan) {
+  {
+    test::Scene s({100, 100});
+    s.render.DecodeInFrames();  // the job waits for a render phase
+    const auto bytes = Picture(16, 16);
+    auto texture = std::make_shared<Texture>(*DecodePngLater(bytes));
+    s.AddImage("Card", {0, 0}, {16, 16}, test::kRed).sprite = Sprite::Create(texture);
+    s.render.Predecode(*s.canvas);
+    EXPECT_TRUE(texture->awaited());
+    const Texture reference = *DecodePng(bytes);
+    const std::uint64_t before = Texture::MadeAtUse();
+    ASSERT_TRUE(std::equal(texture->pixels().begin(), texture->pixels().end(), reference.pixels().begin()));
+    EXPECT_EQ(Texture::MadeAtUse(), before + 1) << "made here: the job had not begun";
+    EXPECT_FALSE(texture->awaited());
+    s.Draw();
+    EXPECT_EQ(s.render.predecoding(), 0u) << "the claimed job made nothing and is let go";
+    EXPECT_TRUE(std::equal(texture->pixels().begin(), texture->pixels().end(), reference.pixels().begin()));
+  }
+  {
+    test::Scene s({100, 100});
+    auto source = std::make_unique<HeldBackSource>(77);
+    auto gate = source->gate;
+    auto texture = std::make_shared<Texture>(4, 4, TextureFormat::RGBA32, std::move(source));
+    s.AddImage("Card", {0, 0}, {16, 16}, test::kRed).sprite = Sprite::Create(texture);
+    s.render.Predecode(*s.canvas);
+    {
+      std::unique_lock lock(gate->mutex);
+      gate->changed.wait(lock, [&] { return gate->begun; });
+    }
+    std::thread opener([gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      std::lock_guard lock(gate->mutex);
+      gate->open = true;
+      gate->changed.notify_all();
+    });
+    const std::uint64_t before = Texture::MadeAtUse();
+    EXPECT_EQ(texture->pixels()[5], 77);
+    opener.join();
+    EXPECT_EQ(gate->madeElsewhere, 1);
+    EXPECT_EQ(gate->madeHere, 0) << "waited for the job that began";
+    EXPECT_EQ(Texture::MadeAtUse(), before);
+    s.Draw();
+    EXPECT_EQ(s.render.predecoding(), 0u);
+  }
+}
+
+// A picture not in memory is made only for a draw that can show: wholly off
+// the frame (by more than a pixel) it is left unmade; when it comes onto the
+// frame it shows as a picture made from the start does.
+TEST(Predecode, APictureNotInMemoryIsMadeOnlyForADrawThatCanShow) {
+  struct Case {
+    const char* what;
+    Vec2 at;  // the 20 x 20 image's centre, from the frame's centre (1080 x 1920 pixels)
+    bool made;
+  };
+  const Case cases[] = {
+      {"inside", {0, 0}, true},
+      {"across the right edge", {535, 0}, true},
+      {"a pixel left of the frame", {-551, 0}, true},
+      {"off to the right", {600, 0}, false},
+      {"off to the left", {-575, 0}, false},
+      {"off above", {0, 1000}, false},
+      {"off below, far", {0, -3000}, false},
+  };
+  const auto bytes = Picture(20, 20);
+  test::Scene reference({1080, 1920}, Canvas::Mode::Overlay);
+  reference.AddImage("made", {30, 20}, {20, 20}, Color::White()).sprite =
+      Sprite::Create(std::make_shared<Texture>(*DecodePng(bytes)));
+  const Texture expected = reference.Draw();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Scene s({1080, 1920}, Canvas::Mode::Overlay);
+    Image& image = s.AddImage(c.what, c.at, {20, 20}, Color::White());
+    image.sprite = Sprite::Create(std::make_shared<Texture>(*DecodePngLater(bytes)));
+    const std::uint64_t before = Texture::MadeAtUse();
+    s.Draw();
+    EXPECT_EQ(Texture::MadeAtUse() - before, c.made ? 1u : 0u);
+    // Onto the frame: the picture a texture made from the start draws.
+    image.object().SetAnchoredPosition({30, 20});
+    const Texture moved = s.Draw();
+    EXPECT_TRUE(std::equal(moved.pixels().begin(), moved.pixels().end(), expected.pixels().begin()));
+  }
+}
+
+// Without threads the decoding jobs run on the frames' thread, a share of
+// each render phase, never inside Predecode: a long batch is spread over
+// frames that keep moving.
+TEST(Predecode, WithoutThreadsTheJobsTakeAShareOfEachFrame) {
+  test::Scene s({100, 100});
+  s.render.DecodeInFrames();
+  // Large enough that one takes a while to decode.
+  const auto bytes = Picture(1024, 1024);
+  std::vector<std::shared_ptr<Texture>> textures;
+  SceneObject& panel = s.Element("Panel", {0, 0}, {10, 10});
+  for (int i = 0; i < 12; ++i) {
+    textures.push_back(std::make_shared<Texture>(*DecodePngLater(bytes)));
+    s.AddImage("Part", {0, 0}, {10, 10}, test::kRed, &panel).sprite = Sprite::Create(textures.back());
+  }
+  panel.SetActive(false);
+  s.render.Predecode(panel);
+  EXPECT_EQ(s.render.predecoding(), 12u) << "nothing made inside Predecode";
+  int frames = 0;
+  while (s.render.predecoding() > 0 && frames < 100) {
+    s.engine.Step(1 / 60.0f);
+    ++frames;
+    const auto made = std::count_if(textures.begin(), textures.end(), [](const auto& t) { return t->made(); });
+    EXPECT_EQ(static_cast<std::size_t>(made), 12 - s.render.predecoding());
+  }
+  EXPECT_EQ(s.render.predecoding(), 0u);
+  EXPECT_GT(frames, 1) << "spread over frames, not one long one";
+  const Texture reference = *DecodePng(bytes);
+  for (const auto& t : textures)
+    EXPECT_TRUE(std::equal(t->pixels().begin(), t->pixels().end(), reference.pixels().begin()));
+}
+
+// A picture shown, put away for longer than the backend keeps copies of
+// unused pictures, and shown again: decoded again unless it is resident
+// (a screen that opens on a tap), whose copy the backend keeps.
+TEST(Predecode, AResidentPicturesCopyOutlastsItsTimeUnusedInTheBackend) {
+  for (const bool resident : {false, true}) {
+    SCOPED_TRACE(resident ? "resident" : "plain");
+    test::Scene s({100, 100});
+    auto texture = std::make_shared<Texture>(*DecodePngLater(Picture(16, 16)));
+    texture->resident = resident;
+    Image& image = s.AddImage("Card", {0, 0}, {40, 40}, Color::White());
+    image.sprite = Sprite::Create(texture);
+    const Texture first = s.Draw();
+    EXPECT_EQ(texture->timesMadeAtUse(), 1u);
+    image.object().SetActive(false);
+    for (int i = 0; i < 200; ++i) s.Draw();
+    image.object().SetActive(true);
+    const Texture again = s.Draw();
+    EXPECT_EQ(texture->timesMadeAtUse(), resident ? 1u : 2u);
+    EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), again.pixels().begin()));
+  }
 }
 
 }  // namespace

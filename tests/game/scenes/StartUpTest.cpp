@@ -233,5 +233,34 @@ TEST_F(StartUpTest, TheGameScenesArtIsDecodedDuringTheWaitNotByTheFramesThatShow
   }
 }
 
+// Without threads (a browser build) the same decoding runs on the frames'
+// thread, a few milliseconds of each frame of the wait, so that the splash
+// bar keeps moving: never all of it in one frame, and what the game scene's
+// first frame shows is made by then as before.
+TEST_F(StartUpTest, WithoutThreadsTheWaitsDecodingIsSpreadOverItsFrames) {
+  engine::Engine engine;
+  engine::runtime::InstallStandardSystems(engine);
+  RegisterScenes(engine);
+  auto* render = engine.Get<engine::RenderSystem>();
+  ASSERT_TRUE(render);
+  render->DecodeInFrames();
+  engine.LoadSceneNow(kStartupScene);
+  const std::size_t asked = render->predecoding();
+  EXPECT_GT(asked, 100u) << "asked for, and none decoded, as the start-up scene is built";
+  std::vector<std::size_t> left;
+  for (int i = 0; i < 200 && engine.currentScene() != kGameScene; ++i) {
+    engine.Step(1.0f / 60);
+    left.push_back(render->predecoding());
+  }
+  ASSERT_EQ(engine.currentScene(), kGameScene);
+  ASSERT_GE(left.size(), 2u);
+  EXPECT_LT(left.front(), asked) << "the first frame of the wait decodes some";
+  EXPECT_GT(left.front(), 0u) << "not all in one frame";
+  EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend())) << "a share more in each frame";
+  render->FinishPredecoding();
+  for (engine::SceneObject* root : engine.Roots())
+    EXPECT_EQ(Joined(Unmade(*root, false)), "") << "shown by the first frame, yet not decoded ahead";
+}
+
 }  // namespace
 }  // namespace game
