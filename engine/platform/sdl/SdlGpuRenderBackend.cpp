@@ -204,6 +204,7 @@ SdlGpuRenderBackend::~SdlGpuRenderBackend() {
 }
 
 void SdlGpuRenderBackend::DropTextures() {
+  last_ = nullptr;
   for (auto& [id, up] : textures_) SDL_DestroyTexture(up.texture);
   textures_.clear();
 }
@@ -214,6 +215,7 @@ void SdlGpuRenderBackend::DropReplaced() {
 }
 
 void SdlGpuRenderBackend::EvictUnused() {
+  last_ = nullptr;
   const std::size_t held = textures_.size();
   for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
   for (std::uint64_t id : retiredSince_)
@@ -418,7 +420,10 @@ void SdlGpuRenderBackend::WritePadded(SDL_Texture* into, const Texture& texture,
 }
 
 const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture, bool bits) {
-  Uploaded& up = textures_[texture.id()];
+  // Draws of one texture come in runs (a head of hair dots): the last one
+  // found is looked at first.
+  if (!last_ || lastId_ != texture.id()) last_ = &textures_[texture.id()], lastId_ = texture.id();
+  Uploaded& up = *last_;
   up.lastFrame = frame_;
   const int shrink = ShrinkOf(texture);
   // Once drawn as bits, a small texture stays padded, however else it is drawn.
@@ -434,6 +439,7 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
   if (!up.texture) {
     up.texture = Create(texture, shrink, up);
     if (!up.texture) {
+      last_ = nullptr;
       textures_.erase(texture.id());
       return nullptr;
     }
@@ -495,13 +501,30 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
   if (!BeginDraw(texture, x0, y0, x1, y1, clip, false, up)) return;
   // Screen space has y up and uv from the bottom; the window has both from
   // the top, the screen fitted into it.
+  // Each vertex is placed once, however many triangles share it, and a
+  // colour shared by the next is premultiplied once (most draws are quads
+  // of one colour).
   const float h = static_cast<float>(height_), ox = static_cast<float>(fit_.x), oy = static_cast<float>(fit_.y);
-  const auto corner = [&](const Vertex& v) {
-    Rgba8 c = v.color;
-    if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
-    return SDL_Vertex{
-        {ox + v.position.x * sx_, oy + (h - v.position.y) * sy_}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}};
-  };
+  SDL_Vertex few[8];
+  SDL_Vertex* placed = few;
+  if (vertices.size() > std::size(few)) {
+    mesh_.resize(vertices.size());
+    placed = mesh_.data();
+  }
+  Rgba8 from = vertices[0].color;
+  from.a = static_cast<std::uint8_t>(~from.a);  // unlike the first
+  SDL_Color colour{};
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
+    if (!(v.color == from)) {
+      from = v.color;
+      const Rgba8 c =
+          premultiplied_ ? Rgba8{Mul8(from.r, from.a), Mul8(from.g, from.a), Mul8(from.b, from.a), from.a} : from;
+      colour = {c.r, c.g, c.b, c.a};
+    }
+    placed[i] = {{ox + v.position.x * sx_, oy + (h - v.position.y) * sy_}, colour, {v.uv.x, 1.0f - v.uv.y}};
+  }
+  const auto corner = [placed](int index) { return placed[index]; };
   const std::size_t first = corners_.size();
   const std::size_t count = indices.size() / 3 * 3;
   // An upright quad (two triangles a b c, a c d) of a texture with clear
@@ -511,16 +534,16 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
   for (std::size_t t = 0; t < count; t += kQuadCorners) {
     const std::size_t n = std::min(kQuadCorners, count - t);
     if (shown && n == kQuadCorners && indices[t + 3] == indices[t] && indices[t + 4] == indices[t + 2]) {
-      SDL_Vertex q[4] = {corner(vertices[indices[t]]), corner(vertices[indices[t + 1]]),
-                         corner(vertices[indices[t + 2]]), corner(vertices[indices[t + 5]])};
+      SDL_Vertex q[4] = {corner(indices[t]), corner(indices[t + 1]), corner(indices[t + 2]), corner(indices[t + 5])};
       if (Upright(q)) {
         if (CutQuad(*shown, q))
           for (int k : {0, 1, 2, 0, 2, 3}) corners_.push_back(q[k]);
         continue;
       }
     }
-    for (std::size_t k = t; k < t + n; ++k) corners_.push_back(corner(vertices[indices[k]]));
+    for (std::size_t k = t; k < t + n; ++k) corners_.push_back(corner(indices[k]));
   }
+  // Cut in the picture's own coordinates, drawn from its padded texture.
   if (up && up->padded)
     for (std::size_t k = first; k < corners_.size(); ++k) corners_[k].tex_coord = Halved(corners_[k].tex_coord);
   EndDraw(up, texture, first, clip);

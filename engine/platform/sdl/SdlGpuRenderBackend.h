@@ -144,12 +144,15 @@ class SdlGpuRenderBackend : public RenderBackend {
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
   std::vector<SDL_Texture*> replaced_;  // freed when the next frame begins
+  Uploaded* last_ = nullptr;            // the last texture drawn (entries stay put as others are added)
+  std::uint64_t lastId_ = 0;
   mutable RetiredTextures retired_;
   mutable std::unordered_set<std::uint64_t> retiredSince_;  // taken from retired_, not freed yet
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // in the window: output pixels from the top-left
   DrawBatches batches_;
+  std::vector<SDL_Vertex> mesh_;  // a large mesh's vertices placed in the window
   mutable std::vector<SDL_Vertex> placed_;
   mutable std::vector<SDL_Vertex> cut_;  // placed_ cut down to a part copy's texels
   mutable bool geometryRefused_ = false;
