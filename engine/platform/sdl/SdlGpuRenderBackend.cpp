@@ -428,7 +428,7 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
   const int shrink = ShrinkOf(texture);
   // Once drawn as bits, a small texture stays padded, however else it is drawn.
   const bool padded =
-      up.padded || (bits && shrink == 1 && texture.width() <= kMaxPaddedSide && texture.height() <= kMaxPaddedSide);
+      (up.padded || bits) && shrink == 1 && texture.width() <= kMaxPaddedSide && texture.height() <= kMaxPaddedSide;
   if (up.texture &&
       (up.width != texture.width() || up.height != texture.height() || up.shrink != shrink || up.padded != padded)) {
     // Draws made before this one this frame (or a capture of it) still draw it.
