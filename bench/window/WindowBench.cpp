@@ -2,8 +2,9 @@
 // the software backend: the game itself playing with autoplay (the start-up
 // screen, then customers cut through their hair), the heaviest play frame
 // (bench/HeavyPlay.h: the second half of a fast stroke through the densest
-// hair, ~38 dots cut and ~9,000 hair bits in flight a frame), the demo scene,
-// and the synthetic play frame (a dot cut every frame). CPU time is the whole
+// hair, dots cut and thousands of hair bits in flight every frame; the bench
+// prints how many as `particles`), the demo scene, and the synthetic play
+// frame (a dot cut every frame). CPU time is the whole
 // process's, the threads of the GL driver included; main_thread_ms is the
 // game's own thread, other_threads_ms the rest (the driver's, the sound
 // mixer's).
@@ -18,9 +19,8 @@
 // frame: draw calls, vertices, texture uploads and the bytes uploaded.
 // The software renderer loads no GL driver: it scales its frames
 // onto the window's own surface on the CPU. What the X server spends putting
-// either on the screen is not counted (measured under Xvfb: about 0.3 ms a
-// frame for the software renderer, 0.5 ms for the GPU). Wall time per frame
-// shows whether 60 frames a second can be held (the benchmark's software
+// either on the screen is not counted (it is another process). Wall time per
+// frame shows whether 60 frames a second can be held (the benchmark's software
 // frames are not paced: the program's loop paces them, not the display).
 // Each benchmark also gives the median, 99th percentile and worst of its
 // frames' wall times (median_ms, p99_ms, worst_ms): a mean hides the frames
@@ -249,7 +249,6 @@ void Stroke(benchmark::State& state, Drawn drawn) {
   const SdlGpuRenderBackend::Counts counts = backend ? backend->counts() : SdlGpuRenderBackend::Counts{};
   const double thread = ThreadSeconds(), process = ProcessSeconds();
   long particles = 0;
-  double redrawn = 0;
   FrameClock clock;
   for (auto _ : state) {
     clock.Time([&] { play.StrokeFrame(); });
@@ -262,7 +261,6 @@ void Stroke(benchmark::State& state, Drawn drawn) {
   state.counters["particles"] = static_cast<double>(particles) / frames;
   CountGpu(state, backend, counts);
   clock.Report(state);
-  if (backend) state.counters["redrawn_px"] = redrawn / frames;
 }
 
 void BM_GameGpu(benchmark::State& s) { Frames(s, Scene::Game, true); }

@@ -45,15 +45,26 @@ enum class Role : std::uint8_t { Other, Graphic, Above, Mask, Layer, Canvas };
 // The role of a component, found by dynamic_cast once per concrete type: a
 // failed cast walks the type's bases (comparing names across libraries), and
 // the walk meets every component of every object each frame.
+// The types seen are few (some dozens), but the walk asks for thousands of
+// components a frame, most of them of the same few types (a head of hair
+// dots): a small table indexed by the type's address answers nearly all of
+// them at the first look, the list of every type seen the rest.
 Role RoleOf(const Component& component) {
   struct Known {
     const std::type_info* type;
     Role role;
   };
+  constexpr std::size_t kSlots = 64;
+  thread_local Known recent[kSlots] = {};
   thread_local std::vector<Known> known;
   const std::type_info* type = &typeid(component);
+  Known& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+  if (slot.type == type) return slot.role;
   for (const Known& k : known)
-    if (k.type == type) return k.role;
+    if (k.type == type) {
+      slot = k;
+      return k.role;
+    }
   Role role = Role::Other;
   if (dynamic_cast<const CachedLayer*>(&component))
     role = Role::Layer;
@@ -64,6 +75,7 @@ Role RoleOf(const Component& component) {
   else if (dynamic_cast<const Canvas*>(&component))
     role = Role::Canvas;
   known.push_back({type, role});
+  slot = known.back();
   return role;
 }
 
@@ -478,33 +490,37 @@ void RenderSystem::DrawLayer(const SceneObject& object, std::uint64_t key, const
 void RenderSystem::DrawObject(RenderBackend& target, const SceneObject& object, const PixelRect* clip, bool inLayer,
                               Affine2 view, const Affine2* parentWorld) {
   if (!object.activeInTree()) return;
-  for (const auto& component : object.components())
-    if (RoleOf(*component) == Role::Canvas) {
-      view = ViewOf(static_cast<const Canvas&>(*component).camera());
-      break;
-    }
-  if (!inLayer)
-    for (const auto& component : object.components())
-      if (component->enabled() && RoleOf(*component) == Role::Layer) {
-        // A layer that only moves is put at whole pixels while it moves, on
-        // every backend alike, so that a kept picture can be put at the new
-        // place as it is rather than drawn again at each fraction of a pixel.
-        const std::uint64_t key = static_cast<const CachedLayer&>(*component).key();
-        const Affine2 local = object.LocalTransform();
-        const Affine2 toScreen = view * (parentWorld ? *parentWorld * local : local);
-        Vec2 origin;
-        const bool moving = Moves(key, toScreen, origin);
-        const Affine2 placed =
-            moving ? Affine2{1, 0, 0, 1, origin.x - toScreen.tx, origin.y - toScreen.ty} * view : view;
-        // What changes every frame goes above the layer's picture, so that
-        // the picture itself can be kept.
-        if (backend_->KeepsLayers())
-          DrawLayer(object, key, clip, placed, parentWorld, moving ? &origin : nullptr);
-        else
-          DrawObject(target, object, clip, true, placed, parentWorld);
-        DrawAbove();
-        return;
-      }
+  // One look at the components finds the canvas (its camera is the view
+  // from here down) and the layer the object may be.
+  const Canvas* canvas = nullptr;
+  const CachedLayer* layer = nullptr;
+  for (const auto& component : object.components()) {
+    const Role role = RoleOf(*component);
+    if (role == Role::Canvas && !canvas)
+      canvas = static_cast<const Canvas*>(component.get());
+    else if (role == Role::Layer && !layer && !inLayer && component->enabled())
+      layer = static_cast<const CachedLayer*>(component.get());
+  }
+  if (canvas) view = ViewOf(canvas->camera());
+  if (layer) {
+    // A layer that only moves is put at whole pixels while it moves, on
+    // every backend alike, so that a kept picture can be put at the new
+    // place as it is rather than drawn again at each fraction of a pixel.
+    const std::uint64_t key = layer->key();
+    const Affine2 local = object.LocalTransform();
+    const Affine2 toScreen = view * (parentWorld ? *parentWorld * local : local);
+    Vec2 origin;
+    const bool moving = Moves(key, toScreen, origin);
+    const Affine2 placed = moving ? Affine2{1, 0, 0, 1, origin.x - toScreen.tx, origin.y - toScreen.ty} * view : view;
+    // What changes every frame goes above the layer's picture, so that
+    // the picture itself can be kept.
+    if (backend_->KeepsLayers())
+      DrawLayer(object, key, clip, placed, parentWorld, moving ? &origin : nullptr);
+    else
+      DrawObject(target, object, clip, true, placed, parentWorld);
+    DrawAbove();
+    return;
+  }
   // The world transform as SceneObject::LocalToWorld makes it, the parent's
   // carried down rather than made again.
   const Affine2 local = object.LocalTransform();

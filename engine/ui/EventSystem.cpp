@@ -1,5 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
+#include <typeinfo>
+#include <vector>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Canvas.h"
 #include "engine/render/Graphic.h"
@@ -13,28 +16,71 @@ bool IsWidget(const Component& c) {
          dynamic_cast<const DragHandler*>(&c);
 }
 
+// What a component is to the pointer, found by dynamic_cast once per
+// concrete type: a failed cast walks the type's bases comparing their names,
+// and a look for the object under a point meets every component on the
+// screen.
+struct Kinds {
+  bool canvas = false, mask = false, graphic = false, widget = false;
+};
+Kinds KindsOf(const Component& c) {
+  struct Known {
+    const std::type_info* type;
+    Kinds kinds;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(c);
+  for (const Known& k : known)
+    if (k.type == type) return k.kinds;
+  const Kinds kinds{dynamic_cast<const Canvas*>(&c) != nullptr, dynamic_cast<const RectClip*>(&c) != nullptr,
+                    dynamic_cast<const Graphic*>(&c) != nullptr, IsWidget(c)};
+  known.push_back({type, kinds});
+  return kinds;
+}
+
 bool IsPointerTarget(const SceneObject& object) {
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->pointerTarget) return true;
-    if (IsWidget(*c)) return true;
+    const Kinds kinds = KindsOf(*c);
+    if (kinds.graphic && static_cast<const Graphic&>(*c).pointerTarget) return true;
+    if (kinds.widget) return true;
   }
   return false;
 }
 
 bool Masks(const SceneObject& object) {
   for (const auto& c : object.components())
-    if (c->enabled() && dynamic_cast<const RectClip*>(c.get())) return true;
+    if (c->enabled() && KindsOf(*c).mask) return true;
   return false;
 }
 
-// Pre-order walk: the last hit is the one drawn on top.
-void Walk(const SceneObject& object, Vec2 screen, SceneObject*& top) {
+bool HasCanvas(const SceneObject& object) {
+  for (const auto& c : object.components())
+    if (KindsOf(*c).canvas) return true;
+  return false;
+}
+
+// Pre-order walk: the last hit is the one drawn on top. What
+// ContainsScreenPoint would find again for each object from the root (the
+// canvas above it, its world transform) is carried down the walk instead:
+// the parent's world transform times the object's own, as LocalToWorld
+// multiplies them.
+void Walk(const SceneObject& object, Vec2 screen, SceneObject*& top, const Canvas* canvas, const Affine2* parentWorld) {
   if (!object.activeInTree()) return;
-  bool inside = ContainsScreenPoint(object, screen, CameraOf(object));
+  if (HasCanvas(object))
+    if (const Canvas* own = object.Get<Canvas>()) canvas = own;
+  const Affine2 local = object.LocalTransform();
+  const Affine2 world = parentWorld ? *parentWorld * local : local;
+  const Camera* camera = canvas ? canvas->camera() : &object.engine().mainCamera();
+  bool inside = false;
+  if (!camera || camera->OnScreen(screen)) {
+    const Vec2 at = camera ? camera->ScreenToWorld(Vec3(screen, 0)).xy() : screen;
+    Affine2 inverse;
+    inside = world.Invert(inverse) && object.rect().Contains(inverse.Apply(at));
+  }
   if (inside && IsPointerTarget(object)) top = const_cast<SceneObject*>(&object);
   if (!inside && Masks(object)) return;  // nothing below shows here
-  for (const auto& child : object.children()) Walk(*child, screen, top);
+  for (const auto& child : object.children()) Walk(*child, screen, top, canvas, &world);
 }
 
 // The nearest active, enabled component among `from` and its ancestors that passes `is`.
@@ -62,7 +108,7 @@ I* Live(const Ref<Component>& ref) {
 
 SceneObject* EventSystem::TargetAt(const Engine& engine, Vec2 screen) {
   SceneObject* top = nullptr;
-  for (SceneObject* root : engine.Roots()) Walk(*root, screen, top);
+  for (SceneObject* root : engine.Roots()) Walk(*root, screen, top, nullptr, nullptr);
   return top;
 }
 

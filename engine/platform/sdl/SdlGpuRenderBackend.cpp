@@ -33,6 +33,9 @@ constexpr int kMaxShrink = 4;
 // Freed textures leave free pages inside the C heap that the allocator keeps
 // resident; at most this often they are handed back.
 constexpr std::uint64_t kTrimFrames = 120;
+// A burst's texture of at most this many texels a side goes up padded (see
+// Uploaded::padded): thousands of its bits a frame cost half the corners.
+constexpr int kMaxPaddedSide = 64;
 
 std::uint8_t Mul8(unsigned x, unsigned y) {
   const unsigned p = x * y + 128;
@@ -51,6 +54,9 @@ bool CutQuad(const TexelBox& shown, SDL_Vertex q[4]) {
   q[3].tex_coord = {u.u0, u.v1};
   return true;
 }
+
+// Texture coordinates of a picture in its padded texture (the top-left quarter).
+SDL_FPoint Halved(SDL_FPoint uv) { return {uv.x * 0.5f, uv.y * 0.5f}; }
 
 bool Upright(const SDL_Vertex q[4]) {
   const auto same = [](const SDL_Color& x, const SDL_Color& y) {
@@ -193,15 +199,23 @@ SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
 
 SdlGpuRenderBackend::~SdlGpuRenderBackend() {
   DropTextures();
+  DropReplaced();
   if (target_) SDL_DestroyTexture(target_);
 }
 
 void SdlGpuRenderBackend::DropTextures() {
+  last_ = nullptr;
   for (auto& [id, up] : textures_) SDL_DestroyTexture(up.texture);
   textures_.clear();
 }
 
+void SdlGpuRenderBackend::DropReplaced() {
+  for (SDL_Texture* t : replaced_) SDL_DestroyTexture(t);
+  replaced_.clear();
+}
+
 void SdlGpuRenderBackend::EvictUnused() {
+  last_ = nullptr;
   const std::size_t held = textures_.size();
   for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
   for (std::uint64_t id : retiredSince_)
@@ -251,6 +265,7 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
   clear_ = clear;
   draws_.clear();
   corners_.clear();
+  DropReplaced();
   readBackValid_ = false;
   // The draws are placed in the window as they come: the screen fitted into
   // it, letterboxed.
@@ -280,7 +295,8 @@ int SdlGpuRenderBackend::ShrinkOf(const Texture& texture) const {
 }
 
 SDL_Texture* SdlGpuRenderBackend::Create(const Texture& texture, int shrink, Uploaded& up) {
-  const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
+  const int pad = up.padded ? 2 : 1;
+  const int w = (texture.width() + shrink - 1) / shrink * pad, h = (texture.height() + shrink - 1) / shrink * pad;
   SDL_Texture* made = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!made) {
     log::Error(std::string("render: cannot create a texture: ") + SDL_GetError());
@@ -329,6 +345,7 @@ void SdlGpuRenderBackend::Premultiply(const std::uint8_t* in, std::uint8_t* out,
 }
 
 void SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int shrink, Uploaded& up) {
+  if (up.padded) return WritePadded(into, texture, up);
   // The rows go up in bands as they come (a picture from a file is decoded a
   // row at a time), so no copy of the picture's size is made.
   const int w = (texture.width() + shrink - 1) / shrink, h = (texture.height() + shrink - 1) / shrink;
@@ -384,18 +401,47 @@ void SdlGpuRenderBackend::Write(SDL_Texture* into, const Texture& texture, int s
   up.hasShown = margins.Result(texture.width(), texture.height(), 1.5f * static_cast<float>(shrink) - 0.95f, up.shown);
 }
 
-const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture) {
-  Uploaded& up = textures_[texture.id()];
+void SdlGpuRenderBackend::WritePadded(SDL_Texture* into, const Texture& texture, Uploaded& up) {
+  const int w = texture.width(), h = texture.height();
+  const std::size_t row = static_cast<std::size_t>(w) * 2 * 4;
+  scratch_.resize(row * static_cast<std::size_t>(h) * 2);
+  ClearMargins margins;
+  texture.ForEachRow([&](int y, std::span<const std::uint8_t> in) {
+    margins.Row(y, in);
+    std::uint8_t* o = scratch_.data() + row * static_cast<std::size_t>(y);
+    Premultiply(in.data(), o, static_cast<std::size_t>(w) * 4);
+    for (int x = w; x < 2 * w; ++x) std::memcpy(o + static_cast<std::size_t>(x) * 4, o + (w - 1) * 4, 4);
+  });
+  for (int y = h; y < 2 * h; ++y)
+    std::memcpy(scratch_.data() + row * static_cast<std::size_t>(y), scratch_.data() + row * (h - 1), row);
+  SDL_UpdateTexture(into, nullptr, scratch_.data(), static_cast<int>(row));
+  counts_.uploadedBytes += scratch_.size();
+  texture.ReleasePixels();
+  up.hasShown = margins.Result(w, h, 0.55f, up.shown);
+}
+
+const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& texture, bool bits) {
+  // Draws of one texture come in runs (a head of hair dots): the last one
+  // found is looked at first.
+  if (!last_ || lastId_ != texture.id()) last_ = &textures_[texture.id()], lastId_ = texture.id();
+  Uploaded& up = *last_;
   up.lastFrame = frame_;
   up.resident = texture.resident;
   const int shrink = ShrinkOf(texture);
-  if (up.texture && (up.width != texture.width() || up.height != texture.height() || up.shrink != shrink)) {
-    SDL_DestroyTexture(up.texture);
+  // Once drawn as bits, a small texture stays padded, however else it is drawn.
+  const bool padded =
+      (up.padded || bits) && shrink == 1 && texture.width() <= kMaxPaddedSide && texture.height() <= kMaxPaddedSide;
+  if (up.texture &&
+      (up.width != texture.width() || up.height != texture.height() || up.shrink != shrink || up.padded != padded)) {
+    // Draws made before this one this frame (or a capture of it) still draw it.
+    replaced_.push_back(up.texture);
     up.texture = nullptr;
   }
+  up.padded = padded;
   if (!up.texture) {
     up.texture = Create(texture, shrink, up);
     if (!up.texture) {
+      last_ = nullptr;
       textures_.erase(texture.id());
       return nullptr;
     }
@@ -419,14 +465,14 @@ const SdlGpuRenderBackend::Uploaded* SdlGpuRenderBackend::Upload(const Texture& 
 }
 
 bool SdlGpuRenderBackend::BeginDraw(const Texture* texture, float x0, float y0, float x1, float y1,
-                                    const PixelRect* clip, const Uploaded*& up) {
+                                    const PixelRect* clip, bool bits, const Uploaded*& up) {
   // A draw wholly outside the screen (a customer waiting beside it) or its
   // clip shows nothing: its texture need not be uploaded at all.
   const PixelRect within = clip ? Intersect(*clip, {0, 0, width_, height_}) : PixelRect{0, 0, width_, height_};
   if (!(x1 > within.x && x0 < within.x + within.width && y1 > within.y && y0 < within.y + within.height)) return false;
   up = nullptr;
   if (texture && !texture->empty()) {
-    up = Upload(*texture);
+    up = Upload(*texture, bits);
     if (!up) return false;
   }
   return true;
@@ -454,16 +500,33 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
   const Uploaded* up = nullptr;
-  if (!BeginDraw(texture, x0, y0, x1, y1, clip, up)) return;
+  if (!BeginDraw(texture, x0, y0, x1, y1, clip, false, up)) return;
   // Screen space has y up and uv from the bottom; the window has both from
   // the top, the screen fitted into it.
+  // Each vertex is placed once, however many triangles share it, and a
+  // colour shared by the next is premultiplied once (most draws are quads
+  // of one colour).
   const float h = static_cast<float>(height_), ox = static_cast<float>(fit_.x), oy = static_cast<float>(fit_.y);
-  const auto corner = [&](const Vertex& v) {
-    Rgba8 c = v.color;
-    if (premultiplied_) c = {Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a), c.a};
-    return SDL_Vertex{
-        {ox + v.position.x * sx_, oy + (h - v.position.y) * sy_}, {c.r, c.g, c.b, c.a}, {v.uv.x, 1.0f - v.uv.y}};
-  };
+  SDL_Vertex few[8];
+  SDL_Vertex* placed = few;
+  if (vertices.size() > std::size(few)) {
+    mesh_.resize(vertices.size());
+    placed = mesh_.data();
+  }
+  Rgba8 from = vertices[0].color;
+  from.a = static_cast<std::uint8_t>(~from.a);  // unlike the first
+  SDL_Color colour{};
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
+    if (!(v.color == from)) {
+      from = v.color;
+      const Rgba8 c =
+          premultiplied_ ? Rgba8{Mul8(from.r, from.a), Mul8(from.g, from.a), Mul8(from.b, from.a), from.a} : from;
+      colour = {c.r, c.g, c.b, c.a};
+    }
+    placed[i] = {{ox + v.position.x * sx_, oy + (h - v.position.y) * sy_}, colour, {v.uv.x, 1.0f - v.uv.y}};
+  }
+  const auto corner = [placed](int index) { return placed[index]; };
   const std::size_t first = corners_.size();
   const std::size_t count = indices.size() / 3 * 3;
   // An upright quad (two triangles a b c, a c d) of a texture with clear
@@ -473,16 +536,18 @@ void SdlGpuRenderBackend::DrawGeometry(const Texture* texture, std::span<const V
   for (std::size_t t = 0; t < count; t += kQuadCorners) {
     const std::size_t n = std::min(kQuadCorners, count - t);
     if (shown && n == kQuadCorners && indices[t + 3] == indices[t] && indices[t + 4] == indices[t + 2]) {
-      SDL_Vertex q[4] = {corner(vertices[indices[t]]), corner(vertices[indices[t + 1]]),
-                         corner(vertices[indices[t + 2]]), corner(vertices[indices[t + 5]])};
+      SDL_Vertex q[4] = {corner(indices[t]), corner(indices[t + 1]), corner(indices[t + 2]), corner(indices[t + 5])};
       if (Upright(q)) {
         if (CutQuad(*shown, q))
           for (int k : {0, 1, 2, 0, 2, 3}) corners_.push_back(q[k]);
         continue;
       }
     }
-    for (std::size_t k = t; k < t + n; ++k) corners_.push_back(corner(vertices[indices[k]]));
+    for (std::size_t k = t; k < t + n; ++k) corners_.push_back(corner(indices[k]));
   }
+  // Cut in the picture's own coordinates, drawn from its padded texture.
+  if (up && up->padded)
+    for (std::size_t k = first; k < corners_.size(); ++k) corners_[k].tex_coord = Halved(corners_[k].tex_coord);
   EndDraw(up, texture, first, clip);
 }
 
@@ -494,7 +559,7 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
     x1 = std::max({x1, q.min.x, q.max.x}), y1 = std::max({y1, q.min.y, q.max.y});
   }
   const Uploaded* up = nullptr;
-  if (!BeginDraw(texture, x0, y0, x1, y1, clip, up)) return;
+  if (!BeginDraw(texture, x0, y0, x1, y1, clip, true, up)) return;
   // As DrawGeometry places each one's two triangles, cut down alike; a
   // burst's quads share their colour, premultiplied once. A burst's bits
   // fill thousands of quads a frame: each is written in place, and one that
@@ -506,6 +571,11 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
   const TexelBox* shown = up && up->hasShown ? &up->shown : nullptr;
   if (shown && shown->empty()) return;  // every texel clear
   const TexelBox cut = shown ? *shown : TexelBox{};
+  const bool padded = up && up->padded;
+  // A padded texture clear past its right and bottom margins samples
+  // nothing but clear texels beyond a bit cut to them: one triangle twice
+  // the bit's size a side, from its top-left texel, draws the same pixels.
+  const bool triangles = padded && shown && cut.u1 < 1 && cut.v1 < 1;
   Rgba8 from = quads[0].color;
   from.a = static_cast<std::uint8_t>(~from.a);  // unlike the first
   SDL_Color colour{};
@@ -532,6 +602,17 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
         const float nax = ax + dx * cut.u0, nbx = ax + dx * cut.u1;
         const float nay = by + dy * cut.v1, nby = by + dy * cut.v0;
         ax = nax, bx = nbx, ay = nay, by = nby;
+        if (triangles) {
+          // From the top-left texel (cut.u0, cut.v0 at ax, by) on along both sides.
+          const float u2 = std::min(1.0f, (2 * cut.u1 - cut.u0) * 0.5f);
+          const float v2 = std::min(1.0f, (2 * cut.v1 - cut.v0) * 0.5f);
+          const SDL_FPoint t{cut.u0 * 0.5f, cut.v0 * 0.5f};
+          out[0] = {{ax, by}, colour, t};
+          out[1] = {{2 * bx - ax, by}, colour, {u2, t.y}};
+          out[2] = {{ax, 2 * ay - by}, colour, {t.x, v2}};
+          out += 3;
+          continue;
+        }
         u0 = cut.u0, u1 = cut.u1, v0 = cut.v1, v1 = cut.v0;
       } else {
         UprightQuad c{ax, ay, bx, by, u0, v0, u1, v1};
@@ -539,6 +620,7 @@ void SdlGpuRenderBackend::DrawQuads(const Texture* texture, std::span<const Quad
         ax = c.x0, ay = c.y0, bx = c.x1, by = c.y1, u0 = c.u0, v0 = c.v0, u1 = c.u1, v1 = c.v1;
       }
     }
+    if (padded) u0 *= 0.5f, u1 *= 0.5f, v0 *= 0.5f, v1 *= 0.5f;
     const SDL_Vertex a{{ax, ay}, colour, {u0, v0}}, b{{bx, ay}, colour, {u1, v0}};
     const SDL_Vertex c{{bx, by}, colour, {u1, v1}}, d{{ax, by}, colour, {u0, v1}};
     out[0] = a, out[1] = b, out[2] = c, out[3] = a, out[4] = c, out[5] = d;

@@ -85,6 +85,12 @@ class SdlGpuRenderBackend : public RenderBackend {
     int width = 0, height = 0;
     int filter = -1;
     int shrink = 1;  // each side divided by this
+    // Uploaded at twice its size a side, the picture in the top-left corner
+    // and its right column and bottom row repeated over the rest: it samples
+    // as the picture alone does (at texture coordinates halved), and a bit of
+    // it whose right and bottom margins are clear can be drawn as one
+    // triangle reaching past it, not two.
+    bool padded = false;
     // The box of texels that are not clear, widened by what filtering (and
     // the blocks a smaller upload averages) reach from them; set when the
     // clear margins around it are worth not drawing.
@@ -100,10 +106,11 @@ class SdlGpuRenderBackend : public RenderBackend {
     PixelRect clip;  // logical
   };
 
-  const Uploaded* Upload(const Texture& texture);
+  // `bits`: drawn as a burst's quads, so padded when small enough.
+  const Uploaded* Upload(const Texture& texture, bool bits);
   // Starts a draw of `texture` over the logical box x0, y0 to x1, y1 (from
   // the bottom-left); false when it shows nothing (nothing is uploaded).
-  bool BeginDraw(const Texture* texture, float x0, float y0, float x1, float y1, const PixelRect* clip,
+  bool BeginDraw(const Texture* texture, float x0, float y0, float x1, float y1, const PixelRect* clip, bool bits,
                  const Uploaded*& up);
   void EndDraw(const Uploaded* up, const Texture* texture, std::size_t first, const PixelRect* clip);
   // How much smaller than its pixels `texture` goes to the GPU this frame.
@@ -115,6 +122,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   // has no such blending), `shrink` x `shrink` blocks averaged; notes in `up`
   // where its texels are not clear.
   void Write(SDL_Texture* into, const Texture& texture, int shrink, Uploaded& up);
+  // Writes a padded texture whole (it is small).
+  void WritePadded(SDL_Texture* into, const Texture& texture, Uploaded& up);
   // A whole-size GPU copy of `texels` (from the top-left) of `texture`,
   // premultiplied as uploads are; null (after a log line) when none can be made.
   SDL_Texture* CreatePart(const Texture& texture, const SDL_Rect& texels) const;
@@ -122,6 +131,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   void Premultiply(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) const;
   void EvictUnused();
   void DropTextures();
+  // Frees the textures replaced by new uploads in the last frame.
+  void DropReplaced();
   // The bars and the clear colour under the screen at `fit` in the target.
   void Clear(PixelRect fit) const;
   // Draws the frame's draws in the window, batched.
@@ -133,12 +144,16 @@ class SdlGpuRenderBackend : public RenderBackend {
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
+  std::vector<SDL_Texture*> replaced_;  // freed when the next frame begins
+  Uploaded* last_ = nullptr;            // the last texture drawn (entries stay put as others are added)
+  std::uint64_t lastId_ = 0;
   mutable RetiredTextures retired_;
   mutable std::unordered_set<std::uint64_t> retiredSince_;  // taken from retired_, not freed yet
   std::unique_ptr<TextCache> texts_;
   std::vector<Draw> draws_;
   std::vector<SDL_Vertex> corners_;  // in the window: output pixels from the top-left
   DrawBatches batches_;
+  std::vector<SDL_Vertex> mesh_;  // a large mesh's vertices placed in the window
   mutable std::vector<SDL_Vertex> placed_;
   mutable std::vector<SDL_Vertex> cut_;  // placed_ cut down to a part copy's texels
   mutable bool geometryRefused_ = false;

@@ -7,6 +7,14 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define SNIP_MAPPED_FONT 1
+#endif
+
 #include <cstring>
 
 #include "engine/io/Log.h"
@@ -62,7 +70,35 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
   if (font_) TTF_CloseFont(font_);
+#ifdef SNIP_MAPPED_FONT
+  if (mapped_) munmap(mapped_, mappedSize_);
+#endif
   if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::OpenFile(const std::string& path, int index) {
+#ifdef SNIP_MAPPED_FONT
+  // The font file mapped into memory: the font reads each glyph's outline
+  // as it shapes and draws a line, which from the file itself is a seek and
+  // a read for every glyph. Only the pages read become resident.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* at = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at != MAP_FAILED) {
+      SDL_RWops* in = SDL_RWFromConstMem(at, static_cast<int>(st.st_size));
+      if (TTF_Font* font = in ? TTF_OpenFontIndexRW(in, 1, 32, index) : nullptr) {
+        close(fd);
+        mapped_ = at;
+        mappedSize_ = static_cast<std::size_t>(st.st_size);
+        return font;
+      }
+      munmap(at, static_cast<std::size_t>(st.st_size));
+    }
+  }
+  if (fd >= 0) close(fd);
+#endif
+  return TTF_OpenFontIndex(path.c_str(), 32, index);
 }
 
 bool FontLibrary::Open() {
@@ -80,7 +116,7 @@ bool FontLibrary::Open() {
     log::Error("text: fontconfig finds no font at all; text is not drawn");
     return false;
   }
-  font_ = TTF_OpenFontIndex(match.path.c_str(), 32, match.index);
+  font_ = OpenFile(match.path, match.index);
   if (!font_) {
     log::Error("text: cannot open font " + match.path + ": " + TTF_GetError());
     return false;
@@ -91,11 +127,13 @@ bool FontLibrary::Open() {
 
 std::unique_ptr<Texture> FontLibrary::Render(const TextRequest& request) {
   if (request.text.empty() || request.pixelSize < 1 || !Open()) return nullptr;
-  TTF_SetFontSize(font_, request.pixelSize);
-  TTF_SetFontStyle(font_, request.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-  TTF_SetFontWrappedAlign(font_, request.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                                 : request.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                      : TTF_WRAPPED_ALIGN_LEFT);
+  if (size_ != request.pixelSize && TTF_SetFontSize(font_, request.pixelSize) == 0) size_ = request.pixelSize;
+  const int style = request.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+  if (style_ != style) TTF_SetFontStyle(font_, style_ = style);
+  const int align = request.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                    : request.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                         : TTF_WRAPPED_ALIGN_LEFT;
+  if (align_ != align) TTF_SetFontWrappedAlign(font_, align_ = align);
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* rendered =
       TTF_RenderUTF8_Blended_Wrapped(font_, request.text.c_str(), white, static_cast<Uint32>(request.wrapWidth));

@@ -1,6 +1,7 @@
 #pragma once
 // Text rasterization with SDL2_ttf and a font found through fontconfig.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,14 @@ class FontLibrary {
 
  private:
   bool Open();
+  TTF_Font* OpenFile(const std::string& path, int index);
 
   TTF_Font* font_ = nullptr;
+  void* mapped_ = nullptr;  // the font file, when mapped into memory
+  std::size_t mappedSize_ = 0;
+  // The font's size, style and alignment as last set: setting them drops the
+  // glyphs the font keeps, so they are set only when they change.
+  int size_ = 0, style_ = -1, align_ = -1;
   bool ttfReady_ = false;
   bool tried_ = false;
   std::string path_;

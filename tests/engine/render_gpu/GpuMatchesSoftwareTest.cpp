@@ -457,6 +457,13 @@ TEST_F(GpuDrawing, AQuadCutDownToItsTexelsThatAreNotClearDrawsWhatTheWholeQuadDr
                      {0, 0},
                      {1, 1},
                      {250, 250, 240, 200}});
+  // A burst of a small picture with no clear margins, its bits larger than
+  // its texels: its right and bottom edges show as they do drawn alone.
+  const auto opaque = Picture(16, 16);
+  std::vector<Quad> wide;
+  for (int i = 0; i < 12; ++i)
+    wide.push_back(
+        {{40.5f + 80 * i, 1700.25f}, {40.5f + 80 * i + 30 + i, 1731.25f + i}, {0, 0}, {1, 1}, {255, 255, 255, 255}});
   const auto draw = [&](RenderBackend& b, bool cut) {
     b.BeginFrame(1080, 1920, {0.2f, 0.3f, 0.4f, 1});
     const Vertex back[4] = {{{0, 0}, {0, 0}, {255, 255, 255, 255}},
@@ -466,19 +473,21 @@ TEST_F(GpuDrawing, AQuadCutDownToItsTexelsThatAreNotClearDrawsWhatTheWholeQuadDr
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3}, kTurned[6] = {0, 1, 2, 2, 3, 0};
     b.DrawGeometry(background.get(), back, kQuad, nullptr);
     for (const Piece& p : pieces) b.DrawGeometry(p.texture, p.corners, cut ? kQuad : kTurned, nullptr);
-    if (cut) {
-      b.DrawQuads(small.get(), burst, nullptr);
-    } else {
+    for (const auto& [texture, quads] : {std::pair{small.get(), &burst}, std::pair{opaque.get(), &wide}}) {
+      if (cut) {
+        b.DrawQuads(texture, *quads, nullptr);
+        continue;
+      }
       std::vector<Vertex> corners;
       std::vector<int> indices;
-      for (const Quad& q : burst) {
+      for (const Quad& q : *quads) {
         for (int k : kTurned) indices.push_back(static_cast<int>(corners.size()) + k);
         corners.push_back({q.min, q.uvMin, q.color});
         corners.push_back({{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, q.color});
         corners.push_back({q.max, q.uvMax, q.color});
         corners.push_back({{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, q.color});
       }
-      b.DrawGeometry(small.get(), corners, indices, nullptr);
+      b.DrawGeometry(texture, corners, indices, nullptr);
     }
     b.EndFrame();
   };
@@ -486,6 +495,10 @@ TEST_F(GpuDrawing, AQuadCutDownToItsTexelsThatAreNotClearDrawsWhatTheWholeQuadDr
   Texture captured[3];
   for (int cut = 0; cut < 2; ++cut) {
     SdlGpuRenderBackend gpu(window->screen());
+    // Twice: drawn as a burst, the small strand goes up again padded, its
+    // bits as one triangle each, so the second frame draws the pieces of it
+    // from the padded texture too.
+    draw(gpu, cut);
     draw(gpu, cut);
     ASSERT_EQ(gpu.textureShrink(), 2) << "the large strand goes to this window at half its size";
     shown[cut] = WindowPixels(window->screen()->renderer);
@@ -591,7 +604,8 @@ TEST_F(GpuDrawing, DrawsOfOneTextureGoAsOneDrawCall) {
   render.Render(e);
   const SdlGpuRenderBackend::Counts after = gpu.counts();
   EXPECT_EQ(after.drawCalls - before.drawCalls, 2u) << "the dots, then the burst";
-  EXPECT_EQ(after.vertices - before.vertices, (300u + 2000u) * 6) << "every dot and every bit on the screen";
+  // A bit of a small texture clear at its right and bottom is one triangle.
+  EXPECT_EQ(after.vertices - before.vertices, 300u * 6 + 2000u * 3) << "every dot and every bit on the screen";
   EXPECT_EQ(after.uploads, before.uploads) << "unchanged textures stay on the GPU";
 
   // Dots under a clip (a scrolled list) are a call of their own.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "engine/core/Camera.h"
 #include "engine/render/RectClip.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Button.h"
@@ -58,6 +61,40 @@ TEST(EventSystem, TargetAtFindsTheTopmostTargetInDrawOrder) {
     SceneObject* hit = EventSystem::TargetAt(s.engine, Screen(c.layout));
     EXPECT_EQ(hit ? hit->name() : "", c.expected ? c.expected : "") << "at " << c.layout.x << ", " << c.layout.y;
   }
+}
+
+// The walk carries each object's canvas and world transform down the tree:
+// what it finds must be what each object's own hit test finds from the root
+// (ContainsScreenPoint), under a turned and unevenly scaled parent, for
+// turned children of it, and on an overlay canvas over the camera canvas.
+TEST(EventSystem, TargetAtAgreesWithEachObjectsOwnHitTest) {
+  UiScene s;
+  SceneObject& turned = s.Box("Turned", {-150, 200}, {300, 200});
+  turned.SetLocalRotation(30);
+  turned.SetLocalScale({1.5f, 0.7f, 1});
+  SceneObject& child = s.Box("Child", {120, -60}, {80, 120}, &turned);
+  child.SetLocalRotation(-50);
+  SceneObject& grandchild = s.Box("Grandchild", {30, 40}, {40, 40}, &child);
+  SceneObject& overlay = s.engine.CreateObject("Overlay");
+  Canvas& flat = overlay.Add<Canvas>();
+  flat.mode = Canvas::Mode::Overlay;
+  flat.Layout();
+  SceneObject& onTop = s.Box("OnOverlay", {250, -300}, {200, 150}, &overlay);
+  onTop.SetLocalRotation(20);
+  // In the order they are drawn: the last one hit is on top.
+  const SceneObject* const drawn[] = {&turned, &child, &grandchild, &onTop};
+  std::map<const SceneObject*, int> hits;
+  for (int y = 0; y < 1920; y += 12)
+    for (int x = 0; x < 1080; x += 9) {
+      const Vec2 at{x + 0.5f, y + 0.5f};
+      const SceneObject* expected = nullptr;
+      for (const SceneObject* o : drawn)
+        if (ContainsScreenPoint(*o, at, CameraOf(*o))) expected = o;
+      const SceneObject* hit = EventSystem::TargetAt(s.engine, at);
+      ASSERT_EQ(hit, expected) << "at " << at.x << ", " << at.y;
+      ++hits[hit];
+    }
+  for (const SceneObject* o : drawn) EXPECT_GT(hits[o], 10) << o->name() << " is met by the grid";
 }
 
 TEST(EventSystem, ClickFiresOnlyOnReleaseOverThePressedElement) {
