@@ -259,16 +259,40 @@ SNIP_AVX2 inline __m256i Lerp8(__m256i a, __m256i b, __m256i w) {
   return _mm256_packus_epi16(lo, hi);
 }
 
+// Texels `first` and `second` (indices into `texels`) of eight pixels. The
+// second is nearly always the one after the first (clamped only at the
+// picture's edges), so both come in one load a pixel rather than two
+// gathers, which are slow on some processors.
+SNIP_AVX2 inline void Neighbours8(const int* texels, __m256i first, __m256i second, __m256i& a, __m256i& b) {
+  const __m256i next = _mm256_add_epi32(first, _mm256_set1_epi32(1));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(second, next)) != -1) {
+    a = _mm256_i32gather_epi32(texels, first, 4);
+    b = _mm256_i32gather_epi32(texels, second, 4);
+    return;
+  }
+  alignas(32) int at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), first);
+  const auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + at[k])); };
+  // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, each its two texels side by side.
+  const __m256i even = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(0), pair(1))),
+                                               _mm_unpacklo_epi64(pair(4), pair(5)), 1);
+  const __m256i odd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(2), pair(3))),
+                                              _mm_unpacklo_epi64(pair(6), pair(7)), 1);
+  a = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd), _MM_SHUFFLE(2, 0, 2, 0)));
+  b = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // AcrossRow eight pixels at a time; returns how many were done.
 SNIP_AVX2 int AcrossRowAvx2(std::uint32_t* out, const std::uint8_t* row, const int* first, const int* second,
                             const std::uint32_t* weight, int n) {
   const auto* texels = reinterpret_cast<const int*>(row);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m256i a =
-        _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + i)), 4);
-    const __m256i b =
-        _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + i)), 4);
+    __m256i a, b;
+    Neighbours8(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + i)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + i)), a, b);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         Lerp8(a, b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i))));
   }
@@ -314,10 +338,10 @@ SNIP_AVX2 std::size_t SampleRowAvx2(const std::uint8_t* bytes, int w, int h, dou
     SampleAxis8(Coordinates8(uStart, uStep, lo, hi), w, xa, xb, wx);
     SampleAxis8(Coordinates8(vStart, vStep, lo, hi), h, ya, yb, wy);
     const __m256i top = _mm256_mullo_epi32(ya, pitch), bottom = _mm256_mullo_epi32(yb, pitch);
-    const __m256i above = Lerp8(_mm256_i32gather_epi32(texels, _mm256_add_epi32(top, xa), 4),
-                                _mm256_i32gather_epi32(texels, _mm256_add_epi32(top, xb), 4), wx);
-    const __m256i below = Lerp8(_mm256_i32gather_epi32(texels, _mm256_add_epi32(bottom, xa), 4),
-                                _mm256_i32gather_epi32(texels, _mm256_add_epi32(bottom, xb), 4), wx);
+    __m256i tl, tr, bl, br;
+    Neighbours8(texels, _mm256_add_epi32(top, xa), _mm256_add_epi32(top, xb), tl, tr);
+    Neighbours8(texels, _mm256_add_epi32(bottom, xa), _mm256_add_epi32(bottom, xb), bl, br);
+    const __m256i above = Lerp8(tl, tr, wx), below = Lerp8(bl, br, wx);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Lerp8(above, below, wy));
   }
   return i;
@@ -1176,6 +1200,27 @@ void SoftwareRasterizer::Stretch(RasterTarget target, RasterRect to, const Raste
   rows.Build(r.y0, r.y1, static_cast<float>(to.y0), 0,
              static_cast<float>(source.height()) / static_cast<float>(to.y1 - to.y0), source.height(), true);
   ScaledRect(target, source, cols, rows, r.x0, r.y0, r, Tinter(Rgba8{255, 255, 255, 255}));
+}
+
+void SoftwareRasterizer::SwapRedBlue(RasterTarget target, RasterRect rect) {
+  const RasterRect r = Intersect(rect, {0, 0, target.width, target.height});
+  const auto swap = [](std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; };
+  [[maybe_unused]] const bool wide = Allows(RasterPath::Sse2);
+  for (int y = r.y0; y < r.y1; ++y) {
+    std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.stride;
+    int x = r.x0;
+#if defined(__SSE2__)
+    const __m128i alphaGreen = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; wide && x + 4 <= r.x1; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i red = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+      const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                       _mm_or_si128(_mm_and_si128(p, alphaGreen), _mm_or_si128(red, blue)));
+    }
+#endif
+    for (; x < r.x1; ++x) row[x] = swap(row[x]);
+  }
 }
 
 // Two triangles that tile an axis-aligned rectangle, with texture

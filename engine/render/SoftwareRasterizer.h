@@ -154,6 +154,9 @@ class SoftwareRasterizer {
   /// `target`), sampled as a GPU samples a texture drawn over a rectangle:
   /// bilinear between the four nearest texel centres, clamped to the edge.
   static void Stretch(RasterTarget target, RasterRect to, const RasterImage& source);
+  /// Swaps the first and the third byte of every pixel of `target` inside
+  /// `rect` (RGBA to BGRA and back: a window whose pixels hold the other order).
+  static void SwapRedBlue(RasterTarget target, RasterRect rect);
   /// Starts a frame, `drawn` or passed without a picture: scaled copies not
   /// drawn for a while are freed.
   void NextFrame(bool drawn = true);

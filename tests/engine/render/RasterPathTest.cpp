@@ -200,6 +200,10 @@ TEST(RasterPaths, EveryPathDrawsTheSamePixels) {
          SoftwareRasterizer::Compose(t, p.opaque, 70, -4, kAll);
          SoftwareRasterizer::Stretch(t, {30, 10, 93, 47}, p.opaque);
        }},
+      {"red and blue swapped (a window's other byte order), rows of every length",
+       [](SoftwareRasterizer&, RasterTarget t, const Pictures&) {
+         for (int y = 0; y < kHeight; ++y) SoftwareRasterizer::SwapRedBlue(t, {y % 9, y, y % 9 + y, y + 1});
+       }},
   };
 
   const std::vector<std::uint32_t> before = Background(kStride, kHeight);
