@@ -248,15 +248,21 @@ SNIP_AVX2 inline __m256i Mix16x8(__m256i x, __m256i y, __m256i ws) {
 
 // Eight texels `a` mixed with eight `b`, each by its weight in `w` (0..256),
 // with Lerp's arithmetic on every channel.
-SNIP_AVX2 inline __m256i Lerp8(__m256i a, __m256i b, __m256i w) {
+// The same unpacked: pixels 0, 1, 4, 5 (`lo`) and 2, 3, 6, 7 (`hi`) in
+// 16-bit lanes, as _mm256_unpacklo_epi8 and _mm256_unpackhi_epi8 leave them.
+struct Unpacked8 {
+  __m256i lo, hi;
+};
+SNIP_AVX2 inline Unpacked8 LerpUnpacked8(__m256i a, __m256i b, __m256i w) {
   const __m256i zero = _mm256_setzero_si256();
   // Each pixel's weight in the four lanes of its channels, as unpacked.
   const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-  const __m256i lo =
-      Mix16x8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi32(twice, twice));
-  const __m256i hi =
-      Mix16x8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi32(twice, twice));
-  return _mm256_packus_epi16(lo, hi);
+  return {Mix16x8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi32(twice, twice)),
+          Mix16x8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi32(twice, twice))};
+}
+SNIP_AVX2 inline __m256i Lerp8(__m256i a, __m256i b, __m256i w) {
+  const Unpacked8 mixed = LerpUnpacked8(a, b, w);
+  return _mm256_packus_epi16(mixed.lo, mixed.hi);
 }
 
 // Texels `first` and `second` (indices into `texels`) of eight pixels. The
@@ -341,8 +347,12 @@ SNIP_AVX2 std::size_t SampleRowAvx2(const std::uint8_t* bytes, int w, int h, dou
     __m256i tl, tr, bl, br;
     Neighbours8(texels, _mm256_add_epi32(top, xa), _mm256_add_epi32(top, xb), tl, tr);
     Neighbours8(texels, _mm256_add_epi32(bottom, xa), _mm256_add_epi32(bottom, xb), bl, br);
-    const __m256i above = Lerp8(tl, tr, wx), below = Lerp8(bl, br, wx);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Lerp8(above, below, wy));
+    // Across both rows, then down, without packing the rows between.
+    const Unpacked8 above = LerpUnpacked8(tl, tr, wx), below = LerpUnpacked8(bl, br, wx);
+    const __m256i twice = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    const __m256i down = _mm256_packus_epi16(Mix16x8(above.lo, below.lo, _mm256_unpacklo_epi32(twice, twice)),
+                                             Mix16x8(above.hi, below.hi, _mm256_unpackhi_epi32(twice, twice)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), down);
   }
   return i;
 }
@@ -976,7 +986,7 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
   // A large turned picture is read across many of its rows for each row of
   // pixels, so the rows are drawn in columns of kColumn pixels, each of which
   // reads a small patch of the picture, rather than from end to end.
-  constexpr int kColumn = 64;
+  constexpr int kColumn = 256;
   if (texels.size() < static_cast<std::size_t>(kColumn)) texels.resize(kColumn);
   for (int from = box.x0; from < box.x1; from += kColumn)
     for (const Span& span : spans) {
