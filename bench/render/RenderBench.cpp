@@ -7,6 +7,7 @@
 //     size than their texture, a few HUD labels; drawn directly, with the
 //     still parts and the dots as cached layers, and with a dot cut every
 //     frame (the dots' layer drawn again each time);
+//   - a win panel closing: turned, growing and fading pictures over a mask;
 //   - what each fast path gains: an opaque background against the same one
 //     blended, the dots with and without scaled copies, the outlined title
 //     (seventeen copies of one text) with and without its cached layer.
@@ -181,6 +182,33 @@ void TitleBench(benchmark::State& state, bool cached) {
   if (cached) root.Add<CachedLayer>();
   Loop(state, f, [] {});
 }
+// A win panel closing over the play screen, the software window's costliest
+// drawing: a dimming mask of one colour over the whole screen, and the
+// panel's body, photo frame and photo turning to -45 degrees, growing to
+// twice their size and fading over 30 frames, then again from the start.
+// Every frame samples every picture anew; nothing can be kept.
+void BM_PanelClosing(benchmark::State& state) {
+  Frame f;
+  f.AddImage("Background", nullptr, {0, 0}, {1080, 1920}, BackgroundSprite());
+  auto plain = std::make_shared<Texture>(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) plain->SetPixel32(x, y, {58, 37, 64, 153});
+  Image& mask = f.AddImage("Mask", nullptr, {0, 0}, {1080, 1920}, Sprite::Create(plain));
+  SceneObject& panel = f.Element("Panel", nullptr, {0, 0}, {900, 1500});
+  Image* parts[] = {
+      &f.AddImage("Body", &panel, {0, 0}, {900, 1500}, bench::OvalSprite(900, 1500, {0.98f, 0.9f, 0.93f, 1})),
+      &f.AddImage("Frame", &panel, {0, 80}, {680, 720}, bench::OvalSprite(680, 720, {0.95f, 0.6f, 0.7f, 1})),
+      &f.AddImage("Photo", &panel, {0, 80}, {756, 756}, bench::OvalSprite(756, 756, {0.4f, 0.6f, 0.9f, 1}))};
+  int frame = 0;
+  Loop(state, f, [&] {
+    const float t = static_cast<float>(frame++ % 30) / 30;
+    panel.SetLocalRotation(-45 * t);
+    panel.SetLocalScale({1 + t, 1 + t, 1});
+    for (Image* part : parts) part->color = {1, 1, 1, 1 - t};
+    mask.color = {1, 1, 1, 1 - t};
+  });
+}
+
 void BM_Title(benchmark::State& s) { TitleBench(s, false); }
 void BM_TitleCached(benchmark::State& s) { TitleBench(s, true); }
 
@@ -196,6 +224,7 @@ BENCHMARK(BM_BackgroundOpaque)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundBlended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dots1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dots1500Sampled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelClosing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Title)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleCached)->Unit(benchmark::kMillisecond);
 

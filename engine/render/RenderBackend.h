@@ -110,6 +110,18 @@ class RenderBackend {
   /// so that a run that draws now and then frees them as one that draws
   /// every frame does.
   virtual void SkipFrame() {}
+  /// In frames passed without a picture, the scene still shows `texture`
+  /// (told now and then): what the backend keeps for it is kept, or made
+  /// from its pixels, as though it were drawn, so that the next picture
+  /// does not prepare it, while what the scene no longer shows ages as
+  /// usual. False when the backend needs the texture's pixels for that and
+  /// they are not in memory.
+  virtual bool StillShows(const Texture& texture) {
+    (void)texture;
+    return true;
+  }
+  /// The same for the picture kept for the layer `layer`.
+  virtual void StillShowsLayer(std::uint64_t layer) { (void)layer; }
 };
 
 }  // namespace engine

@@ -79,6 +79,44 @@ Role RoleOf(const Component& component) {
   return role;
 }
 
+// The texture a graphic shows from its own field (an image's sprite, a raw
+// image's texture), or null; the kind is found once per concrete type, as
+// RoleOf finds roles.
+const std::shared_ptr<Texture>* ShownTexture(const Component& component) {
+  enum class Kind : std::uint8_t { None, Image, Raw };
+  struct Known {
+    const std::type_info* type;
+    Kind kind;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(component);
+  Kind kind = Kind::None;
+  bool found = false;
+  for (const Known& k : known)
+    if (k.type == type) {
+      kind = k.kind;
+      found = true;
+      break;
+    }
+  if (!found) {
+    kind = dynamic_cast<const Image*>(&component)      ? Kind::Image
+           : dynamic_cast<const RawImage*>(&component) ? Kind::Raw
+                                                       : Kind::None;
+    known.push_back({type, kind});
+  }
+  switch (kind) {
+    case Kind::Image: {
+      const auto& image = static_cast<const Image&>(component);
+      return image.sprite ? &image.sprite->texture() : nullptr;
+    }
+    case Kind::Raw:
+      return &static_cast<const RawImage&>(component).texture;
+    case Kind::None:
+      break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 PixelRect Union(PixelRect a, PixelRect b) {
@@ -333,10 +371,19 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
       kept.first->Touch();
       return kept.second <= frames_;
     });
-  if (engine.NeedsPicture())
+  if (engine.NeedsPicture()) {
     Render(engine);
-  else
+  } else {
+    // A frame without a picture (headless between captures) draws nothing,
+    // yet the scene still shows what it shows: before each look over the
+    // cache, that is marked in use and made ready, so that the next capture
+    // finds it as a window, which draws it every frame, has it, rather than
+    // decoding and preparing the whole screen. What the scene no longer
+    // shows ages as in a window.
+    if ((frames_ + 1) % kSweepFrames == 0)
+      for (SceneObject* root : engine.Roots()) KeepShown(*root);
     backend_->SkipFrame();
+  }
   // Counted in frames of the game, drawn or not: a headless run draws only
   // for its captures, and what they drew is unused until the next one.
   if (++frames_ % kSweepFrames == 0) textures_.ReleaseUnused(frames_, kUnusedFrames);
@@ -435,6 +482,32 @@ void RenderSystem::Render(Engine& engine) {
   for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false, view, nullptr);
   backend_->EndFrame();
   ++framesDrawn_;
+}
+
+void RenderSystem::KeepShown(const SceneObject& object) {
+  if (!object.activeInTree()) return;
+  for (const auto& component : object.components()) {
+    if (!component->enabled()) continue;
+    switch (RoleOf(*component)) {
+      case Role::Layer:
+        backend_->StillShowsLayer(static_cast<const CachedLayer&>(*component).key());
+        break;
+      case Role::Graphic:
+      case Role::Above:
+        if (const std::shared_ptr<Texture>* shown = ShownTexture(*component); shown && *shown) {
+          // Shown but not in memory (a customer who came while nothing was
+          // drawn): made on the worker now rather than by the next capture.
+          (*shown)->Touch();
+          if (!backend_->StillShows(**shown)) PostDecode(*shown);
+        }
+        break;
+      case Role::Mask:
+      case Role::Canvas:
+      case Role::Other:
+        break;
+    }
+  }
+  for (const auto& child : object.children()) KeepShown(*child);
 }
 
 void RenderSystem::DrawAbove() {

@@ -146,6 +146,9 @@ class RenderSystem : public System {
   };
   std::unordered_map<std::uint64_t, Place> places_;
   void DrawAbove();
+  // Marks what `object` and its subtree show as still in use, in a frame
+  // passed without a picture.
+  void KeepShown(const SceneObject& object);
 
   // Loaded textures not drawn or read for this many frames (5 s) free their
   // pixels; the cache is looked over every kSweepFrames frames.

@@ -239,6 +239,123 @@ SNIP_AVX2 int RowAvx2(std::uint32_t* dst, const std::uint8_t* src, int n, std::u
 }
 // Read while static objects are made, so the processor is looked at first.
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// `x` and `y` (channels in 16-bit lanes) mixed by the weights `ws`.
+SNIP_AVX2 inline __m256i Mix16x8(__m256i x, __m256i y, __m256i ws) {
+  const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), ws);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, rest), _mm256_mullo_epi16(y, ws)), 8);
+}
+
+// Eight texels `a` mixed with eight `b`, each by its weight in `w` (0..256),
+// with Lerp's arithmetic on every channel.
+// The same unpacked: pixels 0, 1, 4, 5 (`lo`) and 2, 3, 6, 7 (`hi`) in
+// 16-bit lanes, as _mm256_unpacklo_epi8 and _mm256_unpackhi_epi8 leave them.
+struct Unpacked8 {
+  __m256i lo, hi;
+};
+SNIP_AVX2 inline Unpacked8 LerpUnpacked8(__m256i a, __m256i b, __m256i w) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Each pixel's weight in the four lanes of its channels, as unpacked.
+  const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  return {Mix16x8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi32(twice, twice)),
+          Mix16x8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi32(twice, twice))};
+}
+SNIP_AVX2 inline __m256i Lerp8(__m256i a, __m256i b, __m256i w) {
+  const Unpacked8 mixed = LerpUnpacked8(a, b, w);
+  return _mm256_packus_epi16(mixed.lo, mixed.hi);
+}
+
+// Texels `first` and `second` (indices into `texels`) of eight pixels. The
+// second is nearly always the one after the first (clamped only at the
+// picture's edges), so both come in one load a pixel rather than two
+// gathers, which are slow on some processors.
+SNIP_AVX2 inline void Neighbours8(const int* texels, __m256i first, __m256i second, __m256i& a, __m256i& b) {
+  const __m256i next = _mm256_add_epi32(first, _mm256_set1_epi32(1));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(second, next)) != -1) {
+    a = _mm256_i32gather_epi32(texels, first, 4);
+    b = _mm256_i32gather_epi32(texels, second, 4);
+    return;
+  }
+  alignas(32) int at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), first);
+  const auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + at[k])); };
+  // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, each its two texels side by side.
+  const __m256i even = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(0), pair(1))),
+                                               _mm_unpacklo_epi64(pair(4), pair(5)), 1);
+  const __m256i odd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(2), pair(3))),
+                                              _mm_unpacklo_epi64(pair(6), pair(7)), 1);
+  a = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd), _MM_SHUFFLE(2, 0, 2, 0)));
+  b = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// AcrossRow eight pixels at a time; returns how many were done.
+SNIP_AVX2 int AcrossRowAvx2(std::uint32_t* out, const std::uint8_t* row, const int* first, const int* second,
+                            const std::uint32_t* weight, int n) {
+  const auto* texels = reinterpret_cast<const int*>(row);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i a, b;
+    Neighbours8(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + i)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + i)), a, b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        Lerp8(a, b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i))));
+  }
+  return i;
+}
+
+// Sample's float steps on eight coordinates `c` along an axis of `size`
+// texels: clamped (a NaN to the low end, as Within does), floored, the two
+// texels and the weight.
+SNIP_AVX2 inline void SampleAxis8(__m256 c, int size, __m256i& near, __m256i& far, __m256i& weight) {
+  const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(size - 1);
+  const __m256 f =
+      _mm256_max_ps(_mm256_min_ps(_mm256_set1_ps(static_cast<float>(size)), _mm256_sub_ps(c, _mm256_set1_ps(0.5f))),
+                    _mm256_set1_ps(-1.0f));
+  const __m256i t = _mm256_cvttps_epi32(f);
+  const __m256i fl = _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), f, _CMP_GT_OQ)));
+  near = _mm256_min_epi32(_mm256_max_epi32(fl, zero), last);
+  far = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(fl, _mm256_set1_epi32(1)), zero), last);
+  weight = _mm256_cvttps_epi32(_mm256_add_ps(
+      _mm256_mul_ps(_mm256_sub_ps(f, _mm256_cvtepi32_ps(fl)), _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// start + step x k for the eight steps k in `lo` and `hi`, in doubles, each
+// then made a float.
+SNIP_AVX2 inline __m256 Coordinates8(__m256d start, __m256d step, __m256d lo, __m256d hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_add_pd(start, _mm256_mul_pd(step, lo)))),
+                              _mm256_cvtpd_ps(_mm256_add_pd(start, _mm256_mul_pd(step, hi))), 1);
+}
+
+// Bilinear samples of eight pixels of a row at a time (SampleRow's);
+// returns how many were done.
+SNIP_AVX2 std::size_t SampleRowAvx2(const std::uint8_t* bytes, int w, int h, double u0, double du, double v0, double dv,
+                                    std::size_t first, std::uint32_t* out, std::size_t n) {
+  const auto* texels = reinterpret_cast<const int*>(bytes);
+  const __m256i pitch = _mm256_set1_epi32(w);
+  const __m256d uStart = _mm256_set1_pd(u0), uStep = _mm256_set1_pd(du), vStart = _mm256_set1_pd(v0),
+                vStep = _mm256_set1_pd(dv);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const auto k = static_cast<double>(first + i);
+    const __m256d lo = _mm256_setr_pd(k, k + 1, k + 2, k + 3), hi = _mm256_setr_pd(k + 4, k + 5, k + 6, k + 7);
+    __m256i xa, xb, wx, ya, yb, wy;
+    SampleAxis8(Coordinates8(uStart, uStep, lo, hi), w, xa, xb, wx);
+    SampleAxis8(Coordinates8(vStart, vStep, lo, hi), h, ya, yb, wy);
+    const __m256i top = _mm256_mullo_epi32(ya, pitch), bottom = _mm256_mullo_epi32(yb, pitch);
+    __m256i tl, tr, bl, br;
+    Neighbours8(texels, _mm256_add_epi32(top, xa), _mm256_add_epi32(top, xb), tl, tr);
+    Neighbours8(texels, _mm256_add_epi32(bottom, xa), _mm256_add_epi32(bottom, xb), bl, br);
+    // Across both rows, then down, without packing the rows between.
+    const Unpacked8 above = LerpUnpacked8(tl, tr, wx), below = LerpUnpacked8(bl, br, wx);
+    const __m256i twice = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    const __m256i down = _mm256_packus_epi16(Mix16x8(above.lo, below.lo, _mm256_unpacklo_epi32(twice, twice)),
+                                             Mix16x8(above.hi, below.hi, _mm256_unpackhi_epi32(twice, twice)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), down);
+  }
+  return i;
+}
 #endif
 
 #if defined(SNIP_RASTER_NEON)
@@ -525,17 +642,109 @@ int ScaledRowAny(std::uint32_t* d, const std::uint8_t* r0, const std::uint8_t* r
 }
 #endif
 
+// One row of texels sampled across: texel `first[i]` and `second[i]` of
+// `row` mixed by `weight[i]`, for `n` pixels; the across step of the
+// bilinear sample, kept for the rows of a draw that sample the same row.
+void AcrossRow(std::uint32_t* out, const std::uint8_t* row, const int* first, const int* second,
+               const std::uint32_t* weight, int n) {
+  int i = 0;
+#if defined(SNIP_RASTER_AVX2)
+  if (kHasAvx2 && Allows(RasterPath::Avx2)) i = AcrossRowAvx2(out, row, first, second, weight, n);
+#endif
+#if defined(__SSE2__)
+  if (Allows(RasterPath::Sse2))
+    for (; i + 2 <= n; i += 2) {
+      const __m128i wxs = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(weight[i])),
+                                             _mm_set1_epi16(static_cast<short>(weight[i + 1])));
+      const __m128i mixed = Lerp16(Pair(row + first[i] * 4, row + first[i + 1] * 4),
+                                   Pair(row + second[i] * 4, row + second[i + 1] * 4), wxs);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mixed, mixed));
+    }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t a = Load(row + first[i] * 4);
+    out[i] = weight[i] ? Lerp(a, Load(row + second[i] * 4), weight[i]) : a;
+  }
+}
+
+// `top` and `bottom` mixed by `w` (0..256) into `out`, `n` pixels: the down
+// step of the bilinear sample.
+void DownRow(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (Allows(RasterPath::Sse2)) {
+    const __m128i zero = _mm_setzero_si128(), ws = _mm_set1_epi16(static_cast<short>(w));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+      const __m128i lo = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), ws);
+      const __m128i hi = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), ws);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp(top[i], bottom[i], w);
+}
+
 // Draws [x0, x1) x [y0, y1) (already clipped) sampling `image` through the
 // two axes, whose entries start at pixel (ax, ay).
+//
+// A wide draw samples in two steps: each texel row it reads is sampled across
+// once, into a row of pixels kept while the draws below read it (a picture
+// drawn larger reads each row for several pixel rows), then two such rows are
+// mixed down and drawn as a row of texels is. The arithmetic is that of the
+// one-step sample (across, then down), so the pixels are the same.
 void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, const Axis& rows, int ax, int ay,
                 RasterRect r, const Tinter& tint) {
   const std::uint8_t* bytes = image.bytes();
   const std::size_t pitch = static_cast<std::size_t>(image.width()) * 4;
   const bool store = image.opaque() && tint.kind != Tint::Alpha && (tint.word >> 24) == 255;
+  const int n = r.x1 - r.x0;
+  if (n >= 16) {
+    struct Across {
+      std::vector<std::uint32_t> pixels;
+      int row = -1;
+    };
+    thread_local Across kept[2];
+    thread_local std::vector<std::uint32_t> down;
+    for (Across& a : kept) {
+      a.pixels.resize(static_cast<std::size_t>(n));
+      a.row = -1;
+    }
+    down.resize(static_cast<std::size_t>(n));
+    const int i = r.x0 - ax;
+    // The row `row` sampled across; `keep` is not made way for.
+    const auto across = [&](int row, const Across* keep) -> const Across& {
+      for (Across& a : kept)
+        if (a.row == row) return a;
+      // Rows are read from the top down: the higher one makes way.
+      Across& a = &kept[0] == keep            ? kept[1]
+                  : &kept[1] == keep          ? kept[0]
+                  : kept[0].row < kept[1].row ? kept[0]
+                                              : kept[1];
+      AcrossRow(a.pixels.data(), bytes + static_cast<std::size_t>(row) * pitch, &cols.first[i], &cols.second[i],
+                &cols.weight[i], n);
+      a.row = row;
+      return a;
+    };
+    for (int y = r.y0; y < r.y1; ++y) {
+      const int j = y - ay;
+      const std::uint32_t wy = rows.weight[j];
+      const Across& top = across(rows.first[j], nullptr);
+      const std::uint32_t* src = top.pixels.data();
+      if (wy != 0 && rows.second[j] != rows.first[j]) {
+        DownRow(down.data(), src, across(rows.second[j], &top).pixels.data(), wy, n);
+        src = down.data();
+      }
+      Row(t.pixels + static_cast<std::size_t>(y) * t.stride + r.x0, reinterpret_cast<const std::uint8_t*>(src), n, tint,
+          store);
+    }
+    return;
+  }
 #if defined(__SSE2__)
   // Small draws (hair bits) land anywhere on the frame: ask for all their
   // rows at once rather than waiting for each in turn.
-  if (!store && r.x1 - r.x0 <= 32 && r.y1 - r.y0 <= 64)
+  if (!store && r.y1 - r.y0 <= 64)
     for (int y = r.y0; y < r.y1; ++y) {
       const std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
       _mm_prefetch(reinterpret_cast<const char*>(d + r.x0), _MM_HINT_T0);
@@ -551,7 +760,7 @@ void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, cons
     int x = r.x0;
 #if defined(__SSE2__)
     if (Allows(RasterPath::Sse2)) {
-      const int i = x - ax, n = r.x1 - r.x0;
+      const int i = x - ax;
       x += store ? ScaledRowAny<true>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint)
                  : ScaledRowAny<false>(d + x, r0, r1, &cols.first[i], &cols.second[i], &cols.weight[i], wy, n, tint);
     }
@@ -566,6 +775,33 @@ void ScaledRect(RasterTarget t, const RasterImage& image, const Axis& cols, cons
       d[x] = store ? s : Over(s, d[x]);
     }
   }
+}
+
+// Texels xa and xb of rows ra and rb mixed by wx across, then by wy down.
+std::uint32_t Bilinear(const std::uint8_t* ra, const std::uint8_t* rb, int xa, int xb, std::uint32_t wx,
+                       std::uint32_t wy) {
+#if defined(__SSE2__)
+  if (Allows(RasterPath::Sse2)) {
+    // The same three lerps, the two across at once: lanes of 16 bits hold a
+    // channel times a weight of at most 256.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
+                                                              _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
+                                           zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
+                                                               _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
+                                            zero);
+    const __m128i across =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
+                                     _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
+                       8);
+    const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
+    const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+  }
+#endif
+  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
 }
 
 // Reads the texture at (u, v) (texel units).
@@ -592,30 +828,60 @@ std::uint32_t Sample(const RasterImage& image, float u, float v) {
   const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
   const auto wx = static_cast<std::uint32_t>((fu - static_cast<float>(x0)) * 256.0f + 0.5f);
   const auto wy = static_cast<std::uint32_t>((fv - static_cast<float>(y0)) * 256.0f + 0.5f);
-  const std::uint8_t* ra = bytes + ya * pitch;
-  const std::uint8_t* rb = bytes + yb * pitch;
+  return Bilinear(bytes + ya * pitch, bytes + yb * pitch, xa, xb, wx, wy);
+}
+
+// The texels of `n` pixels of a row whose texture coordinates (texel units)
+// start at (u0, v0) and grow by (du, dv) a pixel, from its pixel `first`:
+// Sample at each, with the coordinates of four pixels worked out at once.
+void SampleRow(const RasterImage& image, double u0, double du, double v0, double dv, std::size_t first,
+               std::uint32_t* out, std::size_t n) {
+  std::size_t i = 0;
+#if defined(SNIP_RASTER_AVX2)
+  if (image.bilinear && kHasAvx2 && Allows(RasterPath::Avx2))
+    i = SampleRowAvx2(image.bytes(), image.width(), image.height(), u0, du, v0, dv, first, out, n);
+#endif
 #if defined(__SSE2__)
-  if (Allows(RasterPath::Sse2)) {
-    // The same three lerps, the two across at once: lanes of 16 bits hold a
-    // channel times a weight of at most 256.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xa * 4))),
-                                                              _mm_cvtsi32_si128(static_cast<int>(Load(rb + xa * 4)))),
-                                           zero);
-    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(ra + xb * 4))),
-                                                               _mm_cvtsi32_si128(static_cast<int>(Load(rb + xb * 4)))),
-                                            zero);
-    const __m128i across =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
-                                     _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
-                       8);
-    const auto up = static_cast<short>(256 - wy), down = static_cast<short>(wy);
-    const __m128i weighted = _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
-    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+  if (image.bilinear && Allows(RasterPath::Sse2)) {
+    const std::uint8_t* bytes = image.bytes();
+    const int w = image.width(), h = image.height();
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    const __m128 half = _mm_set1_ps(0.5f), low = _mm_set1_ps(-1.0f), scale = _mm_set1_ps(256.0f);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
+    alignas(16) int xa[4], xb[4], ya[4], yb[4], wx[4], wy[4];
+    alignas(16) float us[4], vs[4];
+    // Sample's steps on four coordinates: clamped (a NaN to the low end, as
+    // Within does), floored, the two texels and the weight.
+    const auto axis = [&](const float* c, int size, int* near, int* far, int* weight) {
+      const __m128 f =
+          _mm_max_ps(_mm_min_ps(_mm_set1_ps(static_cast<float>(size)), _mm_sub_ps(_mm_load_ps(c), half)), low);
+      const __m128i t = _mm_cvttps_epi32(f);
+      const __m128i fl = _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), f)));
+      const __m128i last = _mm_set1_epi32(size - 1);
+      _mm_store_si128(reinterpret_cast<__m128i*>(near), Axis::Clamp(fl, zero, last));
+      _mm_store_si128(reinterpret_cast<__m128i*>(far), Axis::Clamp(_mm_add_epi32(fl, one), zero, last));
+      _mm_store_si128(reinterpret_cast<__m128i*>(weight),
+                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(f, _mm_cvtepi32_ps(fl)), scale), half)));
+    };
+    for (; i + 4 <= n; i += 4) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const auto step = static_cast<double>(first + i + k);
+        us[k] = static_cast<float>(u0 + du * step);
+        vs[k] = static_cast<float>(v0 + dv * step);
+      }
+      axis(us, w, xa, xb, wx);
+      axis(vs, h, ya, yb, wy);
+      for (int k = 0; k < 4; ++k)
+        out[i + static_cast<std::size_t>(k)] =
+            Bilinear(bytes + static_cast<std::size_t>(ya[k]) * pitch, bytes + static_cast<std::size_t>(yb[k]) * pitch,
+                     xa[k], xb[k], static_cast<std::uint32_t>(wx[k]), static_cast<std::uint32_t>(wy[k]));
+    }
   }
 #endif
-  return Lerp(Lerp(Load(ra + xa * 4), Load(ra + xb * 4), wx), Lerp(Load(rb + xa * 4), Load(rb + xb * 4), wx), wy);
+  for (; i < n; ++i) {
+    const auto step = static_cast<double>(first + i);
+    out[i] = Sample(image, static_cast<float>(u0 + du * step), static_cast<float>(v0 + dv * step));
+  }
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -665,6 +931,11 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
   const Plane pb(a, b, c, a.color.b, b.color.b, c.color.b), pa(a, b, c, a.color.a, b.color.a, c.color.a);
   const bool store = flat && a.color.a == 255 && (!image || image->opaque());
   thread_local std::vector<std::uint32_t> texels;
+  struct Span {
+    int y, lo, hi;
+  };
+  thread_local std::vector<Span> spans;
+  spans.clear();
 
   for (int y = box.y0; y < box.y1; ++y) {
     const std::int64_t py = static_cast<std::int64_t>(y) * kOne + kOne / 2;
@@ -690,18 +961,7 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
     std::uint32_t* d = t.pixels + static_cast<std::size_t>(y) * t.stride;
     const double cy = y + 0.5;
     if (flat && image) {
-      // One colour over a texture (a turned sprite): the row's samples are
-      // gathered, then tinted and blended four at a time as a sprite's row is.
-      const auto n = static_cast<std::size_t>(hi - lo);
-      if (texels.size() < n) texels.resize(n);
-      // Along the row the coordinates grow by a step a pixel.
-      const double x0 = static_cast<double>(lo) + 0.5;
-      const double u0 = pu.At(x0, cy), v0 = pv.At(x0, cy);
-      for (std::size_t i = 0; i < n; ++i) {
-        const auto k = static_cast<double>(i);
-        texels[i] = Sample(*image, static_cast<float>(u0 + pu.fx * k), static_cast<float>(v0 + pv.fx * k));
-      }
-      Row(d + lo, reinterpret_cast<const std::uint8_t*>(texels.data()), static_cast<int>(n), tint, store);
+      spans.push_back({y, static_cast<int>(lo), static_cast<int>(hi)});
       continue;
     }
     for (auto x = static_cast<int>(lo); x < static_cast<int>(hi); ++x) {
@@ -720,6 +980,31 @@ void Triangle(RasterTarget t, const RasterImage* image, RasterVertex a, RasterVe
       d[x] = store ? s : Over(s, d[x]);
     }
   }
+  if (spans.empty()) return;
+  // One colour over a texture (a turned sprite): each row's samples are
+  // gathered, then tinted and blended four at a time as a sprite's row is.
+  // A large turned picture is read across many of its rows for each row of
+  // pixels, so the rows are drawn in columns of kColumn pixels, each of which
+  // reads a small patch of the picture, rather than from end to end.
+  constexpr int kColumn = 256;
+  if (texels.size() < static_cast<std::size_t>(kColumn)) texels.resize(kColumn);
+  for (int from = box.x0; from < box.x1; from += kColumn)
+    for (const Span& span : spans) {
+      const int lo = std::max(span.lo, from), hi = std::min(span.hi, from + kColumn);
+      if (lo >= hi) continue;
+      const auto n = static_cast<std::size_t>(hi - lo);
+      if (image->uniform()) {
+        std::fill_n(texels.begin(), n, image->uniformWord());
+      } else {
+        // Along the row the coordinates grow by a step a pixel from where
+        // the row starts, wherever a column cuts it.
+        const double x0 = static_cast<double>(span.lo) + 0.5, cy = span.y + 0.5;
+        SampleRow(*image, pu.At(x0, cy), pu.fx, pv.At(x0, cy), pv.fx, static_cast<std::size_t>(lo - span.lo),
+                  texels.data(), n);
+      }
+      Row(t.pixels + static_cast<std::size_t>(span.y) * t.stride + lo,
+          reinterpret_cast<const std::uint8_t*>(texels.data()), static_cast<int>(n), tint, store);
+    }
 }
 
 }  // namespace
@@ -758,6 +1043,7 @@ void RasterImage::Assign(const Texture& texture) {
     own_.clear();
     own_.shrink_to_fit();
     bytes_ = pixels.data();
+    FindUniform();
     return;
   }
   own_.resize(pixels.size() / 4);
@@ -767,6 +1053,15 @@ void RasterImage::Assign(const Texture& texture) {
   }
   bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
   FindSpans();
+  FindUniform();
+}
+
+void RasterImage::FindUniform() {
+  // Most pictures differ within their first row, so this stops early.
+  const std::size_t n = static_cast<std::size_t>(width_) * height_;
+  uniform_ = n > 0;
+  uniformWord_ = n > 0 ? Load(bytes_) : 0;
+  for (std::size_t i = 1; i < n && uniform_; ++i) uniform_ = Load(bytes_ + i * 4) == uniformWord_;
 }
 
 void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height, bool opaque) {
@@ -777,6 +1072,7 @@ void RasterImage::Adopt(std::vector<std::uint32_t> words, int width, int height,
   bytes_ = reinterpret_cast<const std::uint8_t*>(own_.data());
   spans_.clear();
   if (!opaque) FindSpans();
+  FindUniform();
 }
 
 void RasterImage::FindSpans() {
@@ -800,6 +1096,7 @@ void RasterImage::View(const std::uint32_t* words, int width, int height, bool o
   width_ = width;
   height_ = height;
   opaque_ = opaque;
+  uniform_ = false;
   bytes_ = reinterpret_cast<const std::uint8_t*>(words);
 }
 
@@ -913,6 +1210,27 @@ void SoftwareRasterizer::Stretch(RasterTarget target, RasterRect to, const Raste
   rows.Build(r.y0, r.y1, static_cast<float>(to.y0), 0,
              static_cast<float>(source.height()) / static_cast<float>(to.y1 - to.y0), source.height(), true);
   ScaledRect(target, source, cols, rows, r.x0, r.y0, r, Tinter(Rgba8{255, 255, 255, 255}));
+}
+
+void SoftwareRasterizer::SwapRedBlue(RasterTarget target, RasterRect rect) {
+  const RasterRect r = Intersect(rect, {0, 0, target.width, target.height});
+  const auto swap = [](std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; };
+  [[maybe_unused]] const bool wide = Allows(RasterPath::Sse2);
+  for (int y = r.y0; y < r.y1; ++y) {
+    std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.stride;
+    int x = r.x0;
+#if defined(__SSE2__)
+    const __m128i alphaGreen = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; wide && x + 4 <= r.x1; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i red = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+      const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                       _mm_or_si128(_mm_and_si128(p, alphaGreen), _mm_or_si128(red, blue)));
+    }
+#endif
+    for (; x < r.x1; ++x) row[x] = swap(row[x]);
+  }
 }
 
 // Two triangles that tile an axis-aligned rectangle, with texture

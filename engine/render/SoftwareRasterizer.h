@@ -60,6 +60,10 @@ class RasterImage {
   std::uint64_t id = 0, version = 0;
 
   const std::uint8_t* bytes() const { return bytes_; }
+  /// Whether every texel is the same premultiplied word (a plain tint, a
+  /// dimming mask), which any sample then gives; that word.
+  bool uniform() const { return uniform_; }
+  std::uint32_t uniformWord() const { return uniformWord_; }
   std::size_t byteSize() const { return own_.size() * 4; }
   /// The texels of row `y` between the first and the last that are not
   /// wholly clear, [first, last); every texel of an opaque or a viewed picture.
@@ -73,12 +77,15 @@ class RasterImage {
 
  private:
   void FindSpans();
+  void FindUniform();
 
   std::vector<std::uint32_t> own_;
   std::vector<std::uint32_t> spans_;  // first << 16 | last, a row each, when kept
   const std::uint8_t* bytes_ = nullptr;
   int width_ = 0, height_ = 0;
   bool opaque_ = true;
+  bool uniform_ = false;
+  std::uint32_t uniformWord_ = 0;
 };
 
 /// A triangle corner: pixels from the top-left, texture coordinates 0..1 from
@@ -147,6 +154,9 @@ class SoftwareRasterizer {
   /// `target`), sampled as a GPU samples a texture drawn over a rectangle:
   /// bilinear between the four nearest texel centres, clamped to the edge.
   static void Stretch(RasterTarget target, RasterRect to, const RasterImage& source);
+  /// Swaps the first and the third byte of every pixel of `target` inside
+  /// `rect` (RGBA to BGRA and back: a window whose pixels hold the other order).
+  static void SwapRedBlue(RasterTarget target, RasterRect rect);
   /// Starts a frame, `drawn` or passed without a picture: scaled copies not
   /// drawn for a while are freed.
   void NextFrame(bool drawn = true);

@@ -49,6 +49,26 @@ void SdlRenderBackend::SkipFrame() {
   EvictUnused(false);
 }
 
+bool SdlRenderBackend::StillShows(const Texture& texture) {
+  // A picture with alpha is drawn from its premultiplied copy, which stands
+  // without the texture's own pixels; an opaque one is read in place.
+  if (auto it = images_.find(texture.id()); it != images_.end()) {
+    const RasterImage& image = it->second.image;
+    if (!image.opaque() && image.version == texture.version() && image.width() == texture.width() &&
+        image.height() == texture.height()) {
+      it->second.lastFrame = frame_;
+      return true;
+    }
+  }
+  if (!texture.made()) return false;
+  Prepare(texture);
+  return true;
+}
+
+void SdlRenderBackend::StillShowsLayer(std::uint64_t layer) {
+  if (auto it = layers_.find(layer); it != layers_.end()) it->second.lastFrame = frame_;
+}
+
 RasterTarget SdlRenderBackend::FrameTarget() const {
   return {static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
 }

@@ -40,6 +40,8 @@ class SdlRenderBackend : public RenderBackend {
                        const PixelRect* changed) override;
   void EndLayer() override;
   void SkipFrame() override;
+  bool StillShows(const Texture& texture) override;
+  void StillShowsLayer(std::uint64_t layer) override;
 
   /// The frame surface (RGBA32, alpha unused), for the window to show; null
   /// before the first frame.

@@ -450,14 +450,7 @@ bool SdlWindow::ShowOnWindowSurface(SDL_Surface* frame) {
   source.View(static_cast<const std::uint32_t*>(frame->pixels), frame->w, frame->h, true);
   const RasterTarget target{static_cast<std::uint32_t*>(into->pixels), into->w, into->h, into->pitch / 4};
   SoftwareRasterizer::Stretch(target, {fit.x, fit.y, fit.x + fit.width, fit.y + fit.height}, source);
-  if (swapped)
-    for (int y = std::max(0, fit.y); y < std::min(into->h, fit.y + fit.height); ++y) {
-      std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.stride;
-      for (int x = std::max(0, fit.x); x < std::min(into->w, fit.x + fit.width); ++x) {
-        const std::uint32_t p = row[x];
-        row[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
-      }
-    }
+  if (swapped) SoftwareRasterizer::SwapRedBlue(target, {fit.x, fit.y, fit.x + fit.width, fit.y + fit.height});
   SDL_UnlockSurface(into);
   if (into != shown) {
     SDL_Rect area{fit.x, fit.y, fit.width, fit.height};

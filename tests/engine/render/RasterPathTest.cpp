@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +177,10 @@ TEST(RasterPaths, EveryPathDrawsTheSamePixels) {
          r.Draw(t, &p.opaque, Quad(50, 20, 90, 55, kWhite, -1.1f), {10, 5, 90, 58});
          r.Draw(t, &p.nearest, Quad(5, 30, 35, 58, {80, 160, 240, 255}, 2.0f), kAll);
        }},
+      {"turned, wider than a column of the turned draw",
+       [](SoftwareRasterizer& r, RasterTarget t, const Pictures& p) {
+         r.Draw(t, &p.blended, Quad(-12, -9, 108, 71, {255, 255, 255, 190}, 0.3f), kAll);
+       }},
       {"colours blended across a triangle",
        [](SoftwareRasterizer& r, RasterTarget t, const Pictures& p) {
          const RasterVertex corners[] = {{3.3f, 2.1f, 0, 0, {255, 0, 0, 255}},
@@ -194,6 +199,10 @@ TEST(RasterPaths, EveryPathDrawsTheSamePixels) {
          SoftwareRasterizer::Compose(t, p.blended, -5, 30, kAll);
          SoftwareRasterizer::Compose(t, p.opaque, 70, -4, kAll);
          SoftwareRasterizer::Stretch(t, {30, 10, 93, 47}, p.opaque);
+       }},
+      {"red and blue swapped (a window's other byte order), rows of every length",
+       [](SoftwareRasterizer&, RasterTarget t, const Pictures&) {
+         for (int y = 0; y < kHeight; ++y) SoftwareRasterizer::SwapRedBlue(t, {y % 9, y, y % 9 + y, y + 1});
        }},
   };
 
@@ -218,6 +227,91 @@ TEST(RasterPaths, EveryPathDrawsTheSamePixels) {
                         << ", scalar " << scalar[i];
       EXPECT_EQ(wrong, 0) << Name(path) << " pixels unlike the scalar path's";
     }
+  }
+}
+
+// A wide draw at another size is sampled a row of texels at a time (across
+// once for every pixel row that reads it, then down); a narrow one samples
+// each pixel from its four texels. Both must give the same pixels, so a
+// draw cut by a clip, or drawn wide, looks the same wherever it is cut.
+TEST(RasterPaths, AWideScaledDrawGivesThePixelsOfTheSameDrawInNarrowStrips) {
+  PathGuard guard;
+  const Pictures pictures;
+  struct Case {
+    const char* what;
+    const RasterImage* image;
+    std::vector<RasterVertex> corners;
+  } cases[] = {
+      {"enlarged, blended, tinted by alpha", &pictures.blended, Quad(-3.3f, 1.7f, 95.2f, 58.9f, {255, 255, 255, 170})},
+      {"enlarged a little, opaque (stored)", &pictures.opaque, Quad(2.5f, 3.25f, 40.5f, 28.75f, kWhite)},
+      {"shrunk, tinted", &pictures.blended, Quad(1.1f, 0.6f, 30.9f, 18.2f, {90, 200, 250, 210})},
+      {"nearest texel", &pictures.nearest, Quad(0, 0, 96, 60, kWhite)},
+      {"enlarged many times (a mask over the screen)", &pictures.opaque, Quad(-40, -30, 400, 300, {20, 10, 30, 150})},
+  };
+  const std::vector<std::uint32_t> before = Background(kStride, kHeight);
+  for (RasterPath path : SoftwareRasterizer::Paths())
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + Name(path));
+      SoftwareRasterizer::UsePath(path);
+      SoftwareRasterizer rasterizer;
+      rasterizer.keepScaledCopies = false;
+      std::vector<std::uint32_t> wide = before, strips = before;
+      rasterizer.Draw({wide.data(), kWidth, kHeight, kStride}, c.image, c.corners, kAll);
+      for (int x = 0; x < kWidth; x += 5)
+        rasterizer.Draw({strips.data(), kWidth, kHeight, kStride}, c.image, c.corners, {x, 0, x + 5, kHeight});
+      EXPECT_NE(wide, before) << "the draw changed nothing";
+      int wrong = 0;
+      for (std::size_t i = 0; i < wide.size(); ++i)
+        if (wide[i] != strips[i] && wrong++ < 3)
+          ADD_FAILURE() << "at (" << i % kStride << ", " << i / kStride << "): " << std::hex << wide[i]
+                        << ", in strips " << strips[i];
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A picture of one colour throughout (a dimming mask) gives that colour at
+// every sample, so it is drawn without sampling; the pixels must be those
+// of sampling it, turned or not, at the edges too.
+TEST(RasterPaths, APictureOfOneColourDrawsAsItsSamplesWould) {
+  PathGuard guard;
+  struct Colour {
+    const char* what;
+    Rgba8 texel;
+    TextureFormat format;
+  } colours[] = {
+      {"see-through", {58, 37, 64, 153}, TextureFormat::RGBA32},
+      {"opaque", {200, 120, 40, 255}, TextureFormat::RGB24},
+  };
+  for (const Colour& colour : colours) {
+    Texture texture(8, 8, colour.format);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) texture.SetPixel32(x, y, colour.texel);
+    RasterImage plain;
+    plain.Assign(texture);
+    ASSERT_TRUE(plain.uniform()) << colour.what;
+    // The same words read as a layer's, which are never taken for one colour.
+    std::vector<std::uint32_t> words(64);
+    std::memcpy(words.data(), plain.bytes(), words.size() * 4);
+    RasterImage sampled;
+    sampled.View(words.data(), 8, 8, plain.opaque());
+    ASSERT_FALSE(sampled.uniform());
+    const Texture varied = Picture(8, 8, TextureFormat::RGBA32);
+    RasterImage detail;
+    detail.Assign(varied);
+    EXPECT_FALSE(detail.uniform());
+    for (const float turn : {0.0f, 0.4f, -0.79f})
+      for (const Rgba8 tint : {kWhite, Rgba8{255, 255, 255, 140}, Rgba8{100, 200, 30, 220}})
+        for (RasterPath path : SoftwareRasterizer::Paths()) {
+          SCOPED_TRACE(std::string(colour.what) + ", " + Name(path) + ", turned " + std::to_string(turn));
+          SoftwareRasterizer::UsePath(path);
+          SoftwareRasterizer rasterizer;
+          rasterizer.keepScaledCopies = false;
+          const std::vector<RasterVertex> corners = Quad(-20, -15, 117, 80, tint, turn);
+          std::vector<std::uint32_t> fast = Background(kStride, kHeight), slow = fast;
+          rasterizer.Draw({fast.data(), kWidth, kHeight, kStride}, &plain, corners, {3, 2, 90, 59});
+          rasterizer.Draw({slow.data(), kWidth, kHeight, kStride}, &sampled, corners, {3, 2, 90, 59});
+          EXPECT_EQ(fast, slow);
+        }
   }
 }
 

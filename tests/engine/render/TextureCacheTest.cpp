@@ -115,5 +115,57 @@ TEST(TextureCache, FreesTexturesNothingHoldsAndThePixelsOfThoseLeftUnused) {
   fs::remove_all(dir);
 }
 
+// A headless run draws only for its captures. Between them the scene still
+// shows what it shows: that stays ready for the next capture (its pixels,
+// the backend's premultiplied copy, a texture shown meanwhile but never
+// drawn is decoded), while what the scene stopped showing is freed as in a
+// window. Before, every capture decoded and prepared the whole screen.
+TEST(TextureCache, BetweenHeadlessCapturesWhatTheSceneShowsStaysReadyAndTheRestIsFreed) {
+  const fs::path dir = fs::temp_directory_path() / ("snip-texture-shown-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto store = [&](const char* name, Color c, bool alpha) {
+    Texture t(8, 8, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+    t.Fill(c);
+    if (alpha) t.SetPixel(0, 0, Color::Clear());
+    WriteFile(dir / name, EncodePng(t));
+    return (dir / name).string();
+  };
+  test::Scene s({108, 192});
+  ASSERT_TRUE(s.engine.headless());
+  TextureCache& cache = s.render.textures();
+  const auto& backend = static_cast<const SdlRenderBackend&>(s.render.backend());
+  Image& plain = s.AddImage("Plain", {-360, 0}, {360, 1920}, Color::White());
+  Image& soft = s.AddImage("Soft", {0, 0}, {360, 1920}, Color::White());
+  Image& hidden = s.AddImage("Hidden", {360, 0}, {360, 1920}, Color::White());
+  plain.sprite = cache.LoadSprite(store("yellow.png", {1, 1, 0, 1}, false));
+  soft.sprite = cache.LoadSprite(store("red.png", {1, 0, 0, 1}, true));
+  hidden.sprite = cache.LoadSprite(store("green.png", {0, 1, 0, 1}, false));
+  s.Draw();
+  EXPECT_EQ(backend.uploadedTextureCount(), 3u);
+
+  // The third comes to show another picture while nothing is drawn.
+  hidden.object().SetActive(false);
+  Image& late = s.AddImage("Late", {360, 0}, {360, 1920}, Color::White());
+  late.sprite = cache.LoadSprite(store("blue.png", {0, 0, 1, 1}, false));
+  late.sprite->texture()->ReleasePixels();
+  ASSERT_FALSE(late.sprite->texture()->made());
+  for (int i = 0; i < 400; ++i) {  // past the 5 s unused pixels are kept, and the backend's 2 s
+    s.engine.Step(1 / 60.0f);
+    if (i == 200) s.render.FinishPredecoding();
+  }
+  EXPECT_EQ(s.render.framesDrawn(), 1u) << "the frames passed without a picture";
+  EXPECT_TRUE(plain.sprite->texture()->made());
+  EXPECT_TRUE(late.sprite->texture()->made()) << "decoded on the worker, not by the capture";
+  EXPECT_FALSE(hidden.sprite->texture()->made()) << "no longer shown: freed as in a window";
+  EXPECT_EQ(backend.uploadedTextureCount(), 3u) << "yellow, red (from its premultiplied copy) and blue";
+  EXPECT_EQ(cache.pixelBytes(), 2u * 8 * 8 * 4) << "yellow and blue; red's own pixels are not needed";
+
+  const Texture frame = s.Draw();
+  EXPECT_EQ(frame.GetPixel32(18, 96), (Rgba8{255, 255, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(54, 96), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(frame.GetPixel32(90, 96), (Rgba8{0, 0, 255, 255}));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace engine
