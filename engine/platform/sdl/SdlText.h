@@ -32,8 +32,9 @@ class FontLibrary {
   TTF_Font* OpenFile(const std::string& path, int index);
 
   TTF_Font* font_ = nullptr;
-  void* mapped_ = nullptr;  // the font file, when mapped into memory
-  std::size_t mappedSize_ = 0;
+  // The font file, when mapped into memory (never in a build without mmap).
+  [[maybe_unused]] void* mapped_ = nullptr;
+  [[maybe_unused]] std::size_t mappedSize_ = 0;
   // The font's size, style and alignment as last set: setting them drops the
   // glyphs the font keeps, so they are set only when they change.
   int size_ = 0, style_ = -1, align_ = -1;
