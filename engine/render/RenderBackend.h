@@ -110,6 +110,15 @@ class RenderBackend {
   /// so that a run that draws now and then frees them as one that draws
   /// every frame does.
   virtual void SkipFrame() {}
+
+  /// Whether a capture that shows `texture` would have to make its pixels
+  /// again in that frame: the backend keeps only a smaller copy of it and
+  /// the texture has let its own pixels go. Such pictures are worth decoding
+  /// ahead of a capture that is known to come (RenderSystem::PrepareCapture).
+  virtual bool CaptureRemakes(const Texture& texture) const {
+    (void)texture;
+    return false;
+  }
 };
 
 }  // namespace engine

@@ -360,6 +360,28 @@ void RenderSystem::Predecode(const SceneObject& subtree, std::uint64_t keepFrame
   walk(subtree);
 }
 
+void RenderSystem::PrepareCapture(const Engine& engine, Rect screenRect, std::uint64_t keepFrames) {
+  const PixelRect area = ToPixels(screenRect);
+  const auto post = [&](const std::shared_ptr<Texture>& texture, const SceneObject& object) {
+    if (!texture || !backend_->CaptureRemakes(*texture)) return;
+    if (Intersect(ScreenBounds(object, LocalToScreen(object)), area).empty()) return;
+    PostDecode(texture);
+    kept_.emplace_back(texture, frames_ + keepFrames);
+  };
+  const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
+    if (!object.activeInTree()) return;
+    for (const auto& component : object.components()) {
+      if (!component->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
+        post(image->sprite->texture(), object);
+      else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
+        post(raw->texture, object);
+    }
+    for (const auto& child : object.children()) walk(*child);
+  };
+  for (SceneObject* root : engine.Roots()) walk(*root);
+}
+
 void RenderSystem::Predecode(const std::vector<std::string>& paths, bool resident) {
   for (const std::string& path : paths) {
     auto texture = textures_.LoadTexture(path);

@@ -98,6 +98,13 @@ class RenderSystem : public System {
   /// phases whether shown or not (a banner that shows after a panel the
   /// player may sit on); then, unused, they are freed as any are.
   void Predecode(const SceneObject& subtree, std::uint64_t keepFrames = 0);
+  /// A capture of `screenRect` comes within `keepFrames` render phases (a
+  /// photo taken after a pause): the pictures shown there whose pixels the
+  /// capture would make again in its frame (the backend holds them only
+  /// smaller) are decoded on the worker now and kept until then, so that the
+  /// capture's frame decodes nothing. Nothing is asked of a backend that
+  /// captures from what it holds.
+  void PrepareCapture(const Engine& engine, Rect screenRect, std::uint64_t keepFrames);
   /// Loads the PNG files at `paths` into the texture cache and decodes their
   /// pixels on the worker, in the order given, before anything shows them:
   /// a scene about to be built (its textures are held here meanwhile, for

@@ -816,6 +816,14 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
                        {source.x - part.x, source.y - part.y, source.width, source.height}, dest, destX, destY);
 }
 
+bool SdlGpuRenderBackend::CaptureRemakes(const Texture& texture) const {
+  // A capture draws a picture uploaded smaller from whole-size copies of
+  // its pixels (DrawWhole); the rest from what the GPU holds.
+  if (texture.made()) return false;
+  const auto it = textures_.find(texture.id());
+  return it != textures_.end() && it->second.shrink > 1;
+}
+
 const Texture* SdlGpuRenderBackend::RasterizeText(const TextRequest& request) { return texts_->Get(request, frame_); }
 
 }  // namespace engine

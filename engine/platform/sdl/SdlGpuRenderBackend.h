@@ -58,6 +58,7 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override;
   PixelRect frameRect() const override;
   const Texture* RasterizeText(const TextRequest& request) override;
+  bool CaptureRemakes(const Texture& texture) const override;
 
   /// What went to the GPU, counted since the backend was made (the window
   /// frames' only: captures are not counted).

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -651,6 +652,58 @@ TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
   picture.reset();
   render.Render(e);
   EXPECT_EQ(gpu.uploadedTextureCount(), held - 1);
+}
+
+// A photo known to come (the win panel's, after its pause): the pictures in
+// its square that went to the small window at half size are decoded on the
+// worker beforehand, so the capture's frame decodes nothing, and what the
+// capture then shows is what it shows without them made ahead. A picture
+// outside the square, and any under a backend that captures from what it
+// holds, are left alone; the pixels go once captured.
+TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone) {
+  const Rect photo{{162, 730}, {756, 756}};
+  const auto inside = EncodePng(*Picture(1080, 1920)), outside = EncodePng(*Picture(1080, 300));
+  Texture shots[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    Engine e;
+    RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+    auto back = std::make_shared<Texture>(*DecodePngLater(inside));
+    auto top = std::make_shared<Texture>(*DecodePngLater(outside));
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    SceneObject& b = e.CreateObject("Background", &canvas);
+    b.SetAnchoredSize({1080, 1920});
+    b.Add<Image>().sprite = Sprite::Create(back);
+    SceneObject& t = e.CreateObject("Top", &canvas);
+    t.SetAnchoredPosition({0, 800});
+    t.SetAnchoredSize({1080, 300});
+    t.Add<Image>().sprite = Sprite::Create(top);
+    render.Render(e);
+    render.PrepareCapture(e, photo, 60);
+    EXPECT_EQ(render.predecoding(), 0u) << "the software backend captures from its own copies";
+
+    render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    render.Render(e);
+    ASSERT_EQ(static_cast<SdlGpuRenderBackend&>(render.backend()).textureShrink(), 2);
+    ASSERT_FALSE(back->made());
+    if (ahead) {
+      render.PrepareCapture(e, photo, 60);
+      render.FinishPredecoding();
+      EXPECT_TRUE(back->made());
+      EXPECT_FALSE(top->made()) << "outside the photo";
+      for (int frame = 0; frame < 5; ++frame) render.Render(e);  // the pause
+      EXPECT_TRUE(back->made()) << "kept until the capture";
+    }
+    const std::uint64_t madeBefore = Texture::MadeAtUse();
+    shots[ahead] = render.CaptureScreen(photo);
+    if (ahead)
+      EXPECT_EQ(Texture::MadeAtUse(), madeBefore) << "the capture's frame decoded a picture";
+    else
+      EXPECT_GT(Texture::MadeAtUse(), madeBefore) << "unprepared, the capture decodes the picture";
+    EXPECT_FALSE(back->made()) << "the capture lets the whole-size pixels go";
+  }
+  EXPECT_EQ(shots[0].pixels().size(), shots[1].pixels().size());
+  EXPECT_TRUE(std::equal(shots[0].pixels().begin(), shots[0].pixels().end(), shots[1].pixels().begin()));
 }
 
 }  // namespace
