@@ -111,12 +111,14 @@ class RenderBackend {
   /// every frame does.
   virtual void SkipFrame() {}
 
-  /// Whether a capture that shows `texture` would have to make its pixels
-  /// again in that frame: the backend keeps only a smaller copy of it and
-  /// the texture has let its own pixels go. Such pictures are worth decoding
-  /// ahead of a capture that is known to come (RenderSystem::PrepareCapture).
-  virtual bool CaptureRemakes(const Texture& texture) const {
-    (void)texture;
+  /// A capture of `area` is coming (RenderSystem::PrepareCapture): whether
+  /// it would have to make `texture`'s pixels again in its frame, because
+  /// the backend keeps only a smaller copy of it and the texture has let its
+  /// own pixels go. Such pictures are worth decoding ahead; a backend that
+  /// answers true takes what the capture needs of their pixels at its first
+  /// frame that draws them once made, and lets them go.
+  virtual bool CaptureRemakes(const Texture& texture, PixelRect area) {
+    (void)texture, (void)area;
     return false;
   }
 };

@@ -363,8 +363,8 @@ void RenderSystem::Predecode(const SceneObject& subtree, std::uint64_t keepFrame
 void RenderSystem::PrepareCapture(const Engine& engine, Rect screenRect, std::uint64_t keepFrames) {
   const PixelRect area = ToPixels(screenRect);
   const auto post = [&](const std::shared_ptr<Texture>& texture, const SceneObject& object) {
-    if (!texture || !backend_->CaptureRemakes(*texture)) return;
-    if (Intersect(ScreenBounds(object, LocalToScreen(object)), area).empty()) return;
+    if (!texture || Intersect(ScreenBounds(object, LocalToScreen(object)), area).empty()) return;
+    if (!backend_->CaptureRemakes(*texture, area)) return;
     PostDecode(texture);
     kept_.emplace_back(texture, frames_ + keepFrames);
   };

@@ -101,9 +101,10 @@ class RenderSystem : public System {
   /// A capture of `screenRect` comes within `keepFrames` render phases (a
   /// photo taken after a pause): the pictures shown there whose pixels the
   /// capture would make again in its frame (the backend holds them only
-  /// smaller) are decoded on the worker now and kept until then, so that the
-  /// capture's frame decodes nothing. Nothing is asked of a backend that
-  /// captures from what it holds.
+  /// smaller) are decoded on the worker now, and what the capture needs of
+  /// them is kept until then (the backend takes its part of their pixels at
+  /// its next frame), so that the capture's frame decodes nothing. Nothing
+  /// is asked of a backend that captures from what it holds.
   void PrepareCapture(const Engine& engine, Rect screenRect, std::uint64_t keepFrames);
   /// Loads the PNG files at `paths` into the texture cache and decodes their
   /// pixels on the worker, in the order given, before anything shows them:

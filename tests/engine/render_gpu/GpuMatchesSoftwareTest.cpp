@@ -656,10 +656,11 @@ TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
 
 // A photo known to come (the win panel's, after its pause): the pictures in
 // its square that went to the small window at half size are decoded on the
-// worker beforehand, so the capture's frame decodes nothing, and what the
-// capture then shows is what it shows without them made ahead. A picture
+// worker beforehand and the texels the photo shows copied whole-size as
+// soon as they are made, so the capture's frame decodes nothing, and what
+// it then shows is what it shows without them made ahead. A picture
 // outside the square, and any under a backend that captures from what it
-// holds, are left alone; the pixels go once captured.
+// holds, are left alone; no whole picture's pixels stay.
 TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone) {
   const Rect photo{{162, 730}, {756, 756}};
   const auto inside = EncodePng(*Picture(1080, 1920)), outside = EncodePng(*Picture(1080, 300));
@@ -692,7 +693,7 @@ TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone)
       EXPECT_TRUE(back->made());
       EXPECT_FALSE(top->made()) << "outside the photo";
       for (int frame = 0; frame < 5; ++frame) render.Render(e);  // the pause
-      EXPECT_TRUE(back->made()) << "kept until the capture";
+      EXPECT_FALSE(back->made()) << "only the part the photo shows is kept, on the GPU";
     }
     const std::uint64_t madeBefore = Texture::MadeAtUse();
     shots[ahead] = render.CaptureScreen(photo);
@@ -701,6 +702,14 @@ TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone)
     else
       EXPECT_GT(Texture::MadeAtUse(), madeBefore) << "unprepared, the capture decodes the picture";
     EXPECT_FALSE(back->made()) << "the capture lets the whole-size pixels go";
+    // The copies made ahead served one capture: a later one decodes again.
+    if (ahead) {
+      render.Render(e);
+      render.Render(e);
+      const std::uint64_t later = Texture::MadeAtUse();
+      render.CaptureScreen(photo);
+      EXPECT_GT(Texture::MadeAtUse(), later);
+    }
   }
   EXPECT_EQ(shots[0].pixels().size(), shots[1].pixels().size());
   EXPECT_TRUE(std::equal(shots[0].pixels().begin(), shots[0].pixels().end(), shots[1].pixels().begin()));
