@@ -162,6 +162,8 @@ class RenderSystem : public System {
   std::unique_ptr<RenderBackend> backend_;
   // Takes the pixels made ahead that are ready; with `wait`, waits for all.
   void TakePredecoded(bool wait);
+  // Posts the next picture a coming capture needs once the last is taken.
+  void PostNextForCapture();
   // Asks the worker for the pixels of `texture` unless it has them or is
   // making them already.
   void PostDecode(const std::shared_ptr<Texture>& texture);
@@ -170,6 +172,9 @@ class RenderSystem : public System {
   std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> held_;
   // Textures whose pixels are kept in memory until the render phase given.
   std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> kept_;
+  // Pictures a coming capture needs, decoded one at a time (PrepareCapture):
+  // the backend takes its part of each before the next one's pixels are made.
+  std::vector<std::shared_ptr<Texture>> forCapture_;
   // A decoding job's claim and its result, shared by the job, the system
   // and the texture's first use.
   struct Pending {

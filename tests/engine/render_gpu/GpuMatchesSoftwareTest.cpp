@@ -664,6 +664,7 @@ TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
 TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone) {
   const Rect photo{{162, 730}, {756, 756}};
   const auto inside = EncodePng(*Picture(1080, 1920)), outside = EncodePng(*Picture(1080, 300));
+  const auto middle = EncodePng(*Strand(600));
   Texture shots[2];
   for (int ahead = 0; ahead < 2; ++ahead) {
     Engine e;
@@ -679,6 +680,11 @@ TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone)
     t.SetAnchoredPosition({0, 800});
     t.SetAnchoredSize({1080, 300});
     t.Add<Image>().sprite = Sprite::Create(top);
+    auto face = std::make_shared<Texture>(*DecodePngLater(middle));
+    SceneObject& f = e.CreateObject("Face", &canvas);
+    f.SetAnchoredSize({500, 500});
+    f.SetLocalRotation(10);
+    f.Add<Image>().sprite = Sprite::Create(face);
     render.Render(e);
     render.PrepareCapture(e, photo, 60);
     EXPECT_EQ(render.predecoding(), 0u) << "the software backend captures from its own copies";
@@ -687,13 +693,19 @@ TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone)
     render.Render(e);
     ASSERT_EQ(static_cast<SdlGpuRenderBackend&>(render.backend()).textureShrink(), 2);
     ASSERT_FALSE(back->made());
+    ASSERT_FALSE(face->made());
     if (ahead) {
       render.PrepareCapture(e, photo, 60);
+      EXPECT_EQ(render.predecoding(), 1u) << "one picture's pixels at a time";
       render.FinishPredecoding();
-      EXPECT_TRUE(back->made());
+      EXPECT_TRUE(back->made() != face->made());
       EXPECT_FALSE(top->made()) << "outside the photo";
-      for (int frame = 0; frame < 5; ++frame) render.Render(e);  // the pause
-      EXPECT_FALSE(back->made()) << "only the part the photo shows is kept, on the GPU";
+      for (int frame = 0; frame < 5; ++frame) {  // the pause
+        render.Render(e);
+        render.FinishPredecoding();
+      }
+      EXPECT_FALSE(back->made() || face->made()) << "only the part the photo shows is kept, on the GPU";
+      EXPECT_EQ(render.predecoding(), 0u);
     }
     const std::uint64_t madeBefore = Texture::MadeAtUse();
     shots[ahead] = render.CaptureScreen(photo);
