@@ -122,6 +122,17 @@ class RenderBackend {
   }
   /// The same for the picture kept for the layer `layer`.
   virtual void StillShowsLayer(std::uint64_t layer) { (void)layer; }
+
+  /// A capture of `area` is coming (RenderSystem::PrepareCapture): whether
+  /// it would have to make `texture`'s pixels again in its frame, because
+  /// the backend keeps only a smaller copy of it and the texture has let its
+  /// own pixels go. Such pictures are worth decoding ahead; a backend that
+  /// answers true takes what the capture needs of their pixels at its first
+  /// frame that draws them once made, and lets them go.
+  virtual bool CaptureRemakes(const Texture& texture, PixelRect area) {
+    (void)texture, (void)area;
+    return false;
+  }
 };
 
 }  // namespace engine

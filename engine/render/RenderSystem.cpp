@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -407,6 +408,41 @@ void RenderSystem::Predecode(const SceneObject& subtree, std::uint64_t keepFrame
   walk(subtree);
 }
 
+void RenderSystem::PrepareCapture(const Engine& engine, Rect screenRect, std::uint64_t keepFrames) {
+  const PixelRect area = ToPixels(screenRect);
+  const auto post = [&](const std::shared_ptr<Texture>& texture, const SceneObject& object) {
+    if (!texture || Intersect(ScreenBounds(object, LocalToScreen(object)), area).empty()) return;
+    if (!backend_->CaptureRemakes(*texture, area)) return;
+    forCapture_.push_back(texture);
+    kept_.emplace_back(texture, frames_ + keepFrames);
+  };
+  const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
+    if (!object.activeInTree()) return;
+    for (const auto& component : object.components()) {
+      if (!component->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
+        post(image->sprite->texture(), object);
+      else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
+        post(raw->texture, object);
+    }
+    for (const auto& child : object.children()) walk(*child);
+  };
+  forCapture_.clear();
+  for (SceneObject* root : engine.Roots()) walk(*root);
+  std::reverse(forCapture_.begin(), forCapture_.end());  // taken from the back
+  if (!forCapture_.empty()) PostDecode(forCapture_.back());
+  PostNextForCapture();
+}
+
+void RenderSystem::PostNextForCapture() {
+  // The picture posted last is done with once a frame has taken its pixels
+  // (the backend takes its part of them in that frame); then the next goes.
+  while (!forCapture_.empty() && !forCapture_.back()->awaited()) {
+    forCapture_.pop_back();
+    if (!forCapture_.empty()) PostDecode(forCapture_.back());
+  }
+}
+
 void RenderSystem::Predecode(const std::vector<std::string>& paths, bool resident) {
   for (const std::string& path : paths) {
     auto texture = textures_.LoadTexture(path);
@@ -482,6 +518,7 @@ void RenderSystem::Render(Engine& engine) {
   for (SceneObject* root : engine.Roots()) DrawObject(*backend_, *root, nullptr, false, view, nullptr);
   backend_->EndFrame();
   ++framesDrawn_;
+  if (!forCapture_.empty()) PostNextForCapture();
 }
 
 void RenderSystem::KeepShown(const SceneObject& object) {

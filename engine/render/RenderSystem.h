@@ -98,6 +98,14 @@ class RenderSystem : public System {
   /// phases whether shown or not (a banner that shows after a panel the
   /// player may sit on); then, unused, they are freed as any are.
   void Predecode(const SceneObject& subtree, std::uint64_t keepFrames = 0);
+  /// A capture of `screenRect` comes within `keepFrames` render phases (a
+  /// photo taken after a pause): the pictures shown there whose pixels the
+  /// capture would make again in its frame (the backend holds them only
+  /// smaller) are decoded on the worker now, and what the capture needs of
+  /// them is kept until then (the backend takes its part of their pixels at
+  /// its next frame), so that the capture's frame decodes nothing. Nothing
+  /// is asked of a backend that captures from what it holds.
+  void PrepareCapture(const Engine& engine, Rect screenRect, std::uint64_t keepFrames);
   /// Loads the PNG files at `paths` into the texture cache and decodes their
   /// pixels on the worker, in the order given, before anything shows them:
   /// a scene about to be built (its textures are held here meanwhile, for
@@ -157,6 +165,8 @@ class RenderSystem : public System {
   std::unique_ptr<RenderBackend> backend_;
   // Takes the pixels made ahead that are ready; with `wait`, waits for all.
   void TakePredecoded(bool wait);
+  // Posts the next picture a coming capture needs once the last is taken.
+  void PostNextForCapture();
   // Asks the worker for the pixels of `texture` unless it has them or is
   // making them already.
   void PostDecode(const std::shared_ptr<Texture>& texture);
@@ -165,6 +175,9 @@ class RenderSystem : public System {
   std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> held_;
   // Textures whose pixels are kept in memory until the render phase given.
   std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> kept_;
+  // Pictures a coming capture needs, decoded one at a time (PrepareCapture):
+  // the backend takes its part of each before the next one's pixels are made.
+  std::vector<std::shared_ptr<Texture>> forCapture_;
   // A decoding job's claim and its result, shared by the job, the system
   // and the texture's first use.
   struct Pending {

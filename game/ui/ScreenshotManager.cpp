@@ -99,6 +99,11 @@ void ScreenshotManager::OnDeactivate() {
 }
 
 engine::Routine ScreenshotManager::StartTakePhoto() {
+  // The pictures the photo needs at their full size are decoded during the
+  // pause, not in the capture's frame (a window showing the game small holds
+  // them smaller). Kept for twice the pause at 60 frames a second.
+  if (auto* render = engine().Get<engine::RenderSystem>())
+    render->PrepareCapture(engine(), PhotoRect(), static_cast<std::uint64_t>(kCaptureDelay * 120));
   co_await engine::WaitSeconds(kCaptureDelay);
   if (MouseManager::Instance)
     if (SceneObject* clipper = MouseManager::Instance->mouseRect.get()) clipper->SetActive(false);
@@ -108,10 +113,14 @@ engine::Routine ScreenshotManager::StartTakePhoto() {
   Award();
 }
 
+engine::Rect ScreenshotManager::PhotoRect() const {
+  const Vec2 screen = engine().screenSize();
+  return {{kPhotoLeft * screen.x, kPhotoBottom * screen.y}, {kPhotoSide * screen.x, kPhotoSide * screen.x}};
+}
+
 void ScreenshotManager::Capture() {
   const Vec2 screen = engine().screenSize();
-  // The height comes from the width: the photo is square.
-  mRect = {{kPhotoLeft * screen.x, kPhotoBottom * screen.y}, {kPhotoSide * screen.x, kPhotoSide * screen.x}};
+  mRect = PhotoRect();
   if (heartTarget)
     for (engine::Image* image : heartTarget->GetInChildren<engine::Image>())
       engine::tween::Fade(*image, 1, kHeartTargetFade);

@@ -141,6 +141,8 @@ class ScreenshotManager : public engine::Component {
 
  private:
   engine::Routine StartTakePhoto();
+  // The capture square on the screen now (the height comes from the width).
+  engine::Rect PhotoRect() const;
   void Capture();
   void Award();
   void ReleaseHearts();

@@ -198,6 +198,7 @@ SdlGpuRenderBackend::SdlGpuRenderBackend(std::shared_ptr<SdlScreen> screen)
 }
 
 SdlGpuRenderBackend::~SdlGpuRenderBackend() {
+  DropCaptureParts(true);
   DropTextures();
   DropReplaced();
   if (target_) SDL_DestroyTexture(target_);
@@ -207,6 +208,15 @@ void SdlGpuRenderBackend::DropTextures() {
   last_ = nullptr;
   for (auto& [id, up] : textures_) SDL_DestroyTexture(up.texture);
   textures_.clear();
+}
+
+void SdlGpuRenderBackend::DropCaptureParts(bool all) {
+  std::erase_if(captureParts_, [&](const CapturePart& p) {
+    const bool gone = all || (p.usedFrame != 0 && p.usedFrame < frame_) || p.madeFrame + kIdleFrames < frame_;
+    if (gone) SDL_DestroyTexture(p.texture);
+    return gone;
+  });
+  std::erase_if(captureWanted_, [&](const auto& wanted) { return wanted.second.frame + kIdleFrames < frame_; });
 }
 
 void SdlGpuRenderBackend::DropReplaced() {
@@ -266,6 +276,7 @@ void SdlGpuRenderBackend::BeginFrame(int width, int height, Color clear) {
   draws_.clear();
   corners_.clear();
   DropReplaced();
+  if (!captureParts_.empty() || !captureWanted_.empty()) DropCaptureParts(false);
   readBackValid_ = false;
   // The draws are placed in the window as they come: the screen fitted into
   // it, letterboxed.
@@ -330,7 +341,6 @@ SDL_Texture* SdlGpuRenderBackend::CreatePart(const Texture& texture, const SDL_R
       SDL_UpdateTexture(made, &part, scratch_.data(), static_cast<int>(out));
     }
   });
-  texture.ReleasePixels();
   return made;
 }
 
@@ -680,44 +690,69 @@ void SdlGpuRenderBackend::DrawToWindow() {
   screen_->bars.Fill(r, ow, oh, fit_);
 }
 
+bool SdlGpuRenderBackend::PlaceForCapture(const Draw& d, PixelRect fit, const SDL_Rect& output, SDL_Rect& shown) const {
+  const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
+  const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
+  // The window's corners placed at `fit` instead.
+  const float kx = static_cast<float>(fit.width) / static_cast<float>(fit_.width);
+  const float ky = static_cast<float>(fit.height) / static_cast<float>(fit_.height);
+  SDL_Rect clip = DrawArea(d.clipped, d.clip, fit, height_, sx, sy);
+  // A capture's target holds only part of the screen: what lies outside
+  // it is not drawn (nor copied whole for it).
+  if (!SDL_IntersectRect(&clip, &output, &shown)) return false;
+  placed_.clear();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+    SDL_Vertex v = corners_[k];
+    v.position = {fit.x + (v.position.x - fit_.x) * kx, fit.y + (v.position.y - fit_.y) * ky};
+    placed_.push_back(v);
+    x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+    x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+  }
+  const SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                     static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
+  return SDL_HasIntersection(&box, &shown);
+}
+
+namespace {
+// A capture of `area` (logical, from the bottom-left) draws the logical
+// screen at this place in its target of the area's size.
+PixelRect CaptureFit(PixelRect area, int width, int height) {
+  return {-area.x, area.y + area.height - height, width, height};
+}
+}  // namespace
+
 void SdlGpuRenderBackend::DrawWhole(PixelRect fit) const {
   SDL_Renderer* r = screen_->renderer;
   Clear(fit);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r, &ow, &oh);
   const SDL_Rect output{0, 0, ow, oh};
-  const float sx = static_cast<float>(fit.width) / static_cast<float>(width_);
-  const float sy = static_cast<float>(fit.height) / static_cast<float>(height_);
-  // The window's corners placed at `fit` instead.
-  const float kx = static_cast<float>(fit.width) / static_cast<float>(fit_.width);
-  const float ky = static_cast<float>(fit.height) / static_cast<float>(fit_.height);
-  const auto place = [&](SDL_Vertex v) {
-    v.position = {fit.x + (v.position.x - fit_.x) * kx, fit.y + (v.position.y - fit_.y) * ky};
-    return v;
-  };
+  SDL_Rect shown{};
   for (const Draw& d : draws_) {
-    SDL_Rect clip = DrawArea(d.clipped, d.clip, fit, height_, sx, sy), shown{};
-    // A capture's target holds only part of the screen: what lies outside
-    // it is not drawn (nor copied whole for it).
-    if (!SDL_IntersectRect(&clip, &output, &shown)) continue;
-    placed_.clear();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (std::size_t k = d.first; k < d.first + d.count; ++k) {
-      placed_.push_back(place(corners_[k]));
-      const SDL_FPoint p = placed_.back().position;
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    const SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                       static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
-    if (!SDL_HasIntersection(&box, &shown)) continue;
+    if (!PlaceForCapture(d, fit, output, shown)) continue;
     SDL_Texture* drawn = d.texture;
+    bool madeHere = false;
     const Texture* source = d.source && !retiredSince_.contains(d.source->id()) ? d.source : nullptr;
     if (source) {
       // Textures uploaded smaller for the window are drawn from their own
       // pixels: only the texels these draws sample within the target, whole.
       const SDL_Rect texels = SampledTexels(placed_, shown, source->width(), source->height());
       if (SDL_RectEmpty(&texels)) continue;  // nothing of them shows in the target
-      if (SDL_Texture* part = CreatePart(*source, texels)) {
+      // A copy made ahead of these very texels, or one made now.
+      const auto ahead = std::find_if(captureParts_.begin(), captureParts_.end(), [&](const CapturePart& p) {
+        return p.id == source->id() && p.version == source->version() &&
+               p.texels == PixelRect{texels.x, texels.y, texels.w, texels.h};
+      });
+      SDL_Texture* part = nullptr;
+      if (ahead != captureParts_.end()) {
+        part = ahead->texture;
+        ahead->usedFrame = frame_;
+      } else if ((part = CreatePart(*source, texels))) {
+        source->ReleasePixels();
+        madeHere = true;
+      }
+      if (part) {
         drawn = part;
         for (SDL_Vertex& v : placed_)
           v.tex_coord = {(v.tex_coord.x * source->width() - texels.x) / texels.w,
@@ -734,7 +769,7 @@ void SdlGpuRenderBackend::DrawWhole(PixelRect fit) const {
     }
     // One whole-size copy at a time: it goes as soon as its draws are made
     // (the driver frees it once it has drawn them: it is told to start).
-    if (drawn != d.texture) {
+    if (madeHere) {
       SDL_DestroyTexture(drawn);
       SDL_RenderFlush(r);
       if (glFlush_) reinterpret_cast<void (*)()>(glFlush_)();
@@ -743,10 +778,43 @@ void SdlGpuRenderBackend::DrawWhole(PixelRect fit) const {
   SDL_RenderSetClipRect(r, nullptr);
 }
 
+void SdlGpuRenderBackend::MakeCaptureParts() {
+  // The texels a coming capture will draw of each wanted picture, copied
+  // whole-size as soon as its pixels are made (elsewhere): the pixels can
+  // go then, and only the part the capture shows stays, on the GPU.
+  std::vector<const Texture*> taken;
+  for (const Draw& d : draws_) {
+    if (!d.source || !d.source->made()) continue;
+    const auto wanted = captureWanted_.find(d.source->id());
+    if (wanted == captureWanted_.end()) continue;
+    const PixelRect area = Intersect(wanted->second.area, {0, 0, width_, height_});
+    if (area.empty()) continue;
+    SDL_Rect shown{};
+    if (!PlaceForCapture(d, CaptureFit(area, width_, height_), {0, 0, area.width, area.height}, shown)) continue;
+    const SDL_Rect texels = SampledTexels(placed_, shown, d.source->width(), d.source->height());
+    if (SDL_RectEmpty(&texels)) continue;
+    const Texture& source = *d.source;
+    const bool have = std::any_of(captureParts_.begin(), captureParts_.end(), [&](const CapturePart& p) {
+      return p.id == source.id() && p.version == source.version() &&
+             p.texels == PixelRect{texels.x, texels.y, texels.w, texels.h};
+    });
+    if (!have)
+      if (SDL_Texture* part = CreatePart(source, texels))
+        captureParts_.push_back(
+            {source.id(), source.version(), {texels.x, texels.y, texels.w, texels.h}, part, frame_, 0});
+    taken.push_back(&source);
+  }
+  for (const Texture* t : taken) {
+    t->ReleasePixels();
+    captureWanted_.erase(t->id());
+  }
+}
+
 void SdlGpuRenderBackend::EndFrame() {
   if (!inFrame_) return;
   inFrame_ = false;
   DrawToWindow();
+  if (!captureWanted_.empty()) MakeCaptureParts();
   ++counts_.frames;
 }
 
@@ -784,7 +852,7 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
     // pixels: a capture shows them as a window of the logical size would. A
     // texture gone since the frame was drawn shows its smaller copy.
     for (std::uint64_t id : retired_.Take()) retiredSince_.insert(id);
-    DrawWhole({-part.x, part.y + part.height - height_, width_, height_});
+    DrawWhole(CaptureFit(part, width_, height_));
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
     readBackValid_ = true;
@@ -814,6 +882,16 @@ bool SdlGpuRenderBackend::ReadPixels(PixelRect source, Texture& dest, int destX,
   }
   return CopyFromFrame(readBack.data(), part.width, part.height, static_cast<std::size_t>(part.width) * 4,
                        {source.x - part.x, source.y - part.y, source.width, source.height}, dest, destX, destY);
+}
+
+bool SdlGpuRenderBackend::CaptureRemakes(const Texture& texture, PixelRect area) {
+  // A capture draws a picture uploaded smaller from whole-size copies of
+  // its pixels (DrawWhole); the rest from what the GPU holds.
+  if (texture.made()) return false;
+  const auto it = textures_.find(texture.id());
+  if (it == textures_.end() || it->second.shrink == 1) return false;
+  captureWanted_[texture.id()] = {area, frame_};
+  return true;
 }
 
 const Texture* SdlGpuRenderBackend::RasterizeText(const TextRequest& request) { return texts_->Get(request, frame_); }

@@ -58,6 +58,7 @@ class SdlGpuRenderBackend : public RenderBackend {
   bool ReadPixels(PixelRect source, Texture& dest, int destX, int destY) const override;
   PixelRect frameRect() const override;
   const Texture* RasterizeText(const TextRequest& request) override;
+  bool CaptureRemakes(const Texture& texture, PixelRect area) override;
 
   /// What went to the GPU, counted since the backend was made (the window
   /// frames' only: captures are not counted).
@@ -125,7 +126,8 @@ class SdlGpuRenderBackend : public RenderBackend {
   // Writes a padded texture whole (it is small).
   void WritePadded(SDL_Texture* into, const Texture& texture, Uploaded& up);
   // A whole-size GPU copy of `texels` (from the top-left) of `texture`,
-  // premultiplied as uploads are; null (after a log line) when none can be made.
+  // premultiplied as uploads are; null (after a log line) when none can be
+  // made. The texture's pixels stay made.
   SDL_Texture* CreatePart(const Texture& texture, const SDL_Rect& texels) const;
   // `bytes` of RGBA8 from `in` to `out`, premultiplied where the renderer blends so.
   void Premultiply(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) const;
@@ -141,6 +143,16 @@ class SdlGpuRenderBackend : public RenderBackend {
   // the render target, textures uploaded smaller drawn from whole-size
   // copies made (and freed) one at a time (a capture).
   void DrawWhole(PixelRect fit) const;
+  // Places `d`'s corners (in placed_) for a capture target of `output` with
+  // the logical screen at `fit`; `shown` is the part of the target it may
+  // touch. False when it touches none.
+  bool PlaceForCapture(const Draw& d, PixelRect fit, const SDL_Rect& output, SDL_Rect& shown) const;
+  // Makes the whole-size copies a coming capture needs of the wanted
+  // pictures drawn this frame whose pixels are made, and lets those go.
+  void MakeCaptureParts();
+  // Frees the copies a capture used in an earlier frame or that went
+  // unused for a while (all of them with `all`), and wishes grown old.
+  void DropCaptureParts(bool all);
 
   std::shared_ptr<SdlScreen> screen_;
   std::unordered_map<std::uint64_t, Uploaded> textures_;
@@ -177,6 +189,21 @@ class SdlGpuRenderBackend : public RenderBackend {
   mutable bool readBackValid_ = false;
   mutable PixelRect readPart_;  // of the logical frame, in the target
   mutable std::uint64_t targetLastFrame_ = 0;
+  // Pictures a capture of `area` is coming for (CaptureRemakes), by id, and
+  // the whole-size copies of their texels made for it ahead.
+  struct CaptureWish {
+    PixelRect area;
+    std::uint64_t frame = 0;
+  };
+  std::unordered_map<std::uint64_t, CaptureWish> captureWanted_;
+  struct CapturePart {
+    std::uint64_t id = 0, version = 0;
+    PixelRect texels;  // from the top-left
+    SDL_Texture* texture = nullptr;
+    std::uint64_t madeFrame = 0;
+    mutable std::uint64_t usedFrame = 0;  // by a capture
+  };
+  std::vector<CapturePart> captureParts_;
 };
 
 }  // namespace engine

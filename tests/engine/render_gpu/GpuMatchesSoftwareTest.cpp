@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -651,6 +652,79 @@ TEST_F(GpuDrawing, AFilesPictureLeavesTheCpuOnceUploaded) {
   picture.reset();
   render.Render(e);
   EXPECT_EQ(gpu.uploadedTextureCount(), held - 1);
+}
+
+// A photo known to come (the win panel's, after its pause): the pictures in
+// its square that went to the small window at half size are decoded on the
+// worker beforehand and the texels the photo shows copied whole-size as
+// soon as they are made, so the capture's frame decodes nothing, and what
+// it then shows is what it shows without them made ahead. A picture
+// outside the square, and any under a backend that captures from what it
+// holds, are left alone; no whole picture's pixels stay.
+TEST_F(GpuDrawing, APhotoComingHasItsPicturesDecodedAheadAndItsFrameDecodesNone) {
+  const Rect photo{{162, 730}, {756, 756}};
+  const auto inside = EncodePng(*Picture(1080, 1920)), outside = EncodePng(*Picture(1080, 300));
+  const auto middle = EncodePng(*Strand(600));
+  Texture shots[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    Engine e;
+    RenderSystem& render = e.EmplaceSystem<RenderSystem>(std::make_unique<SdlRenderBackend>());
+    auto back = std::make_shared<Texture>(*DecodePngLater(inside));
+    auto top = std::make_shared<Texture>(*DecodePngLater(outside));
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    SceneObject& b = e.CreateObject("Background", &canvas);
+    b.SetAnchoredSize({1080, 1920});
+    b.Add<Image>().sprite = Sprite::Create(back);
+    SceneObject& t = e.CreateObject("Top", &canvas);
+    t.SetAnchoredPosition({0, 800});
+    t.SetAnchoredSize({1080, 300});
+    t.Add<Image>().sprite = Sprite::Create(top);
+    auto face = std::make_shared<Texture>(*DecodePngLater(middle));
+    SceneObject& f = e.CreateObject("Face", &canvas);
+    f.SetAnchoredSize({500, 500});
+    f.SetLocalRotation(10);
+    f.Add<Image>().sprite = Sprite::Create(face);
+    render.Render(e);
+    render.PrepareCapture(e, photo, 60);
+    EXPECT_EQ(render.predecoding(), 0u) << "the software backend captures from its own copies";
+
+    render.SetBackend(std::make_unique<SdlGpuRenderBackend>(window->screen()));
+    render.Render(e);
+    ASSERT_EQ(static_cast<SdlGpuRenderBackend&>(render.backend()).textureShrink(), 2);
+    ASSERT_FALSE(back->made());
+    ASSERT_FALSE(face->made());
+    if (ahead) {
+      render.PrepareCapture(e, photo, 60);
+      EXPECT_EQ(render.predecoding(), 1u) << "one picture's pixels at a time";
+      render.FinishPredecoding();
+      EXPECT_TRUE(back->made() != face->made());
+      EXPECT_FALSE(top->made()) << "outside the photo";
+      for (int frame = 0; frame < 5; ++frame) {  // the pause
+        render.Render(e);
+        render.FinishPredecoding();
+      }
+      EXPECT_FALSE(back->made() || face->made()) << "only the part the photo shows is kept, on the GPU";
+      EXPECT_EQ(render.predecoding(), 0u);
+    }
+    const std::uint64_t madeBefore = Texture::MadeAtUse();
+    shots[ahead] = render.CaptureScreen(photo);
+    if (ahead)
+      EXPECT_EQ(Texture::MadeAtUse(), madeBefore) << "the capture's frame decoded a picture";
+    else
+      EXPECT_GT(Texture::MadeAtUse(), madeBefore) << "unprepared, the capture decodes the picture";
+    EXPECT_FALSE(back->made()) << "the capture lets the whole-size pixels go";
+    // The copies made ahead served one capture: a later one decodes again.
+    if (ahead) {
+      render.Render(e);
+      render.Render(e);
+      const std::uint64_t later = Texture::MadeAtUse();
+      render.CaptureScreen(photo);
+      EXPECT_GT(Texture::MadeAtUse(), later);
+    }
+  }
+  EXPECT_EQ(shots[0].pixels().size(), shots[1].pixels().size());
+  EXPECT_TRUE(std::equal(shots[0].pixels().begin(), shots[0].pixels().end(), shots[1].pixels().begin()));
 }
 
 }  // namespace
