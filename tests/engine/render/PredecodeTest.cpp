@@ -284,6 +284,37 @@ TEST(Predecode, WithoutThreadsTheJobsTakeAShareOfEachFrame) {
     EXPECT_TRUE(std::equal(t->pixels().begin(), t->pixels().end(), reference.pixels().begin()));
 }
 
+// Pictures an object of the scene will show (a customer just assembled) are
+// decoded before art asked for earlier on speculation (a screen that may
+// open), in the order they were asked for.
+TEST(Predecode, WhatTheSceneWillShowIsDecodedBeforeArtAskedForEarlier) {
+  test::Scene s({100, 100});
+  s.render.DecodeInFrames();
+  const auto bytes = Picture(512, 512);
+  std::vector<std::shared_ptr<Sprite>> screens;
+  for (int i = 0; i < 6; ++i) screens.push_back(Sprite::Create(std::make_shared<Texture>(*DecodePngLater(bytes))));
+  s.render.Predecode(screens);
+  std::vector<std::shared_ptr<Texture>> customer;
+  SceneObject& root = s.Element("Customer", {0, 0}, {10, 10});
+  for (int i = 0; i < 2; ++i) {
+    customer.push_back(std::make_shared<Texture>(*DecodePngLater(bytes)));
+    s.AddImage("Part", {0, 0}, {10, 10}, test::kRed, &root).sprite = Sprite::Create(customer.back());
+  }
+  root.SetActive(false);
+  s.render.Predecode(root);
+  for (int frame = 0; frame < 100 && s.render.predecoding() > 0; ++frame) {
+    s.engine.Step(1 / 60.0f);
+    const bool anyScreen = std::any_of(screens.begin(), screens.end(), [](auto& p) { return p->texture()->made(); });
+    if (anyScreen) {
+      EXPECT_TRUE(customer[0]->made() && customer[1]->made()) << "frame " << frame;
+    }
+    if (customer[1]->made()) {
+      EXPECT_TRUE(customer[0]->made()) << "in the order asked for";
+    }
+  }
+  EXPECT_EQ(s.render.predecoding(), 0u);
+}
+
 // A picture shown, put away for longer than the backend keeps copies of
 // unused pictures, and shown again: decoded again unless it is resident
 // (a screen that opens on a tap), whose copy the backend keeps.
