@@ -29,16 +29,27 @@ Worker::~Worker() {
   RunAllQueued();
 }
 
-void Worker::Queue(std::function<void()> job) {
+void Worker::Queue(std::function<void()> job, Order order) {
   if (mode_ == Mode::AtOnce) {
     job();
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    if (order == Order::Soon)
+      jobs_.insert(jobs_.begin() + static_cast<long>(soon_++), std::move(job));
+    else
+      jobs_.push_back(std::move(job));
   }
   if (mode_ == Mode::Thread) wake_.notify_one();
+}
+
+// Under the lock, with a job queued.
+std::function<void()> Worker::TakeFront() {
+  std::function<void()> job = std::move(jobs_.front());
+  jobs_.pop_front();
+  if (soon_ > 0) --soon_;
+  return job;
 }
 
 std::size_t Worker::RunQueued(double seconds) {
@@ -50,8 +61,7 @@ std::size_t Worker::RunQueued(double seconds) {
     {
       std::lock_guard lock(mutex_);
       if (jobs_.empty()) break;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+      job = TakeFront();
     }
     job();
     ++run;
@@ -78,8 +88,7 @@ void Worker::Loop() {
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       // Stopping still runs what was queued before.
       if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+      job = TakeFront();
     }
     job();
   }

@@ -40,13 +40,18 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
+  /// Where a job joins the queue: after every job, or after the other
+  /// urgent ones but before the rest (work wanted soon, ahead of work done
+  /// on speculation).
+  enum class Order { Last, Soon };
+
   /// Queues `job`; its result (or its exception) comes through the future.
   template <class F>
-  std::future<std::invoke_result_t<F&>> Post(F job) {
+  std::future<std::invoke_result_t<F&>> Post(F job, Order order = Order::Last) {
     using R = std::invoke_result_t<F&>;
     auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
     std::future<R> result = task->get_future();
-    Queue([task] { (*task)(); });
+    Queue([task] { (*task)(); }, order);
     return result;
   }
 
@@ -66,13 +71,15 @@ class Worker {
   }
 
  private:
-  void Queue(std::function<void()> job);
+  void Queue(std::function<void()> job, Order order);
+  std::function<void()> TakeFront();
   void Loop();
 
   Mode mode_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
+  std::size_t soon_ = 0;  // the jobs at the front of jobs_ posted Soon
   bool stopping_ = false;
   std::thread thread_;
 };

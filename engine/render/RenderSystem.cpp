@@ -393,7 +393,9 @@ void RenderSystem::Run(Phase phase, Engine& engine) {
 void RenderSystem::Predecode(const SceneObject& subtree, std::uint64_t keepFrames) {
   const auto post = [&](const std::shared_ptr<Texture>& texture) {
     if (!texture) return;
-    PostDecode(texture);
+    // What an object of the scene will show (a customer sliding in) goes
+    // before the art decoded for screens that may come.
+    PostDecode(texture, Worker::Order::Soon);
     if (keepFrames > 0) kept_.emplace_back(texture, frames_ + keepFrames);
   };
   const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
@@ -468,7 +470,7 @@ namespace {
 enum Claim : int { kQueued, kBegun, kClaimed };
 }  // namespace
 
-void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
+void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture, Worker::Order order) {
   if (!texture || texture->made()) return;
   for (const Predecoding& p : predecoding_)
     if (p.texture == texture) return;
@@ -486,7 +488,7 @@ void RenderSystem::PostDecode(const std::shared_ptr<Texture>& texture) {
     if (abandoned->load() || !claim->compare_exchange_strong(queued, kBegun)) return std::nullopt;
     return make();
   };
-  pending->pixels = worker_->Post(std::move(job));
+  pending->pixels = worker_->Post(std::move(job), order);
   // A frame that needs the pixels before they are taken makes them itself
   // if the job has not begun (it may wait behind others), else waits for it.
   texture->AwaitPixels([pending]() -> std::optional<Texture::PixelBuffer> {

@@ -169,7 +169,7 @@ class RenderSystem : public System {
   void PostNextForCapture();
   // Asks the worker for the pixels of `texture` unless it has them or is
   // making them already.
-  void PostDecode(const std::shared_ptr<Texture>& texture);
+  void PostDecode(const std::shared_ptr<Texture>& texture, Worker::Order order = Worker::Order::Last);
   // Textures loaded ahead of the objects that will show them, and the
   // render phase after which they are let go.
   std::vector<std::pair<std::shared_ptr<Texture>, std::uint64_t>> held_;

@@ -66,7 +66,15 @@ bool SdlRenderBackend::StillShows(const Texture& texture) {
 }
 
 void SdlRenderBackend::StillShowsLayer(std::uint64_t layer) {
-  if (auto it = layers_.find(layer); it != layers_.end()) it->second.lastFrame = frame_;
+  if (auto it = layers_.find(layer); it != layers_.end()) {
+    it->second.lastFrame = frame_;
+    KeepImagesOf(it->second);
+  }
+}
+
+void SdlRenderBackend::KeepImagesOf(const Layer& layer) {
+  for (std::uint64_t id : layer.images)
+    if (auto it = images_.find(id); it != images_.end()) it->second.lastFrame = frame_;
 }
 
 RasterTarget SdlRenderBackend::FrameTarget() const {
@@ -254,6 +262,12 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, std::span<const Vert
     hi[1] = std::max(hi[1], c.y);
   }
   if (drawing_) {
+    if (image) {
+      std::vector<std::uint64_t>& used = drawing_->images;
+      if (used.empty() ||
+          (used.back() != texture->id() && std::find(used.begin(), used.end(), texture->id()) == used.end()))
+        used.push_back(texture->id());
+    }
     rasterizer_.Draw(target, image, corners_, r);
     return;
   }
@@ -333,6 +347,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   if (area(bounds) > 4 * area(frameRect())) bounds = Intersect(bounds, frameRect());
   Layer& layer = layers_[key];
   layer.lastFrame = frame_;
+  KeepImagesOf(layer);
   if (Intersect(bounds, frameRect()).empty()) return LayerDraw::None;  // nothing of it shows
   if (!layer.pixels.empty() && layer.signature == signature && bounds.width == layer.bounds.width &&
       bounds.height == layer.bounds.height && (bounds.x != layer.bounds.x || bounds.y != layer.bounds.y)) {
@@ -366,6 +381,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   if (changing && (!changed || 2 * area(Intersect(*changed, bounds)) > area(bounds))) {
     ++layerDirectDraws_;
     layer.pixels.clear();
+    layer.images.clear();
     layer.bounds = {};
     layer.signature = 0;
     return LayerDraw::Direct;
@@ -389,6 +405,7 @@ RenderBackend::LayerDraw SdlRenderBackend::BeginLayer(std::uint64_t key, std::ui
   layer.signature = signature;
   layer.bounds = bounds;
   layer.pixels.assign(static_cast<std::size_t>(bounds.width) * bounds.height, 0);
+  layer.images.clear();
   const int top = surface_->h - (bounds.y + bounds.height);
   layer.columns = (bounds.x + bounds.width - 1) / kTile - bounds.x / kTile + 1;
   const int rows = (top + bounds.height - 1) / kTile - top / kTile + 1;

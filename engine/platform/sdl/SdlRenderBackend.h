@@ -80,6 +80,10 @@ class SdlRenderBackend : public RenderBackend {
     // makes only its own squares of the frame drawn again.
     std::vector<std::uint64_t> squares;
     int columns = 0;
+    // The textures whose prepared copies the picture was drawn from: kept
+    // while the picture is, so that a part drawn again later (a cut, a
+    // blink) finds them rather than making their pixels again.
+    std::vector<std::uint64_t> images;
   };
 
   // Something put on the frame at its end: a draw, or a layer's picture.
@@ -102,6 +106,7 @@ class SdlRenderBackend : public RenderBackend {
   void Record(Op op);
   void RecordCompose(std::uint64_t key, const Layer& layer);
   void StampSquares(Layer& layer, PixelRect part, std::uint64_t stamp) const;
+  void KeepImagesOf(const Layer& layer);
   void Run(const Op& op, RasterRect clip);
   void DrawKeptFrame();
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -45,6 +46,50 @@ TEST(WorkerTest, GoingAwayRunsWhatWasQueued) {
 // As a build without threads runs them: at once, or queued on the poster's
 // thread until asked for, in order, each call stopping once its share of
 // time is spent (but running one at least), the rest run as it goes.
+// Jobs posted Soon go before every job posted Last, in the order they came,
+// also once some have run; on a thread as when asked.
+TEST(WorkerTest, JobsWantedSoonRunBeforeTheRestInTheOrderTheyCame) {
+  using O = Worker::Order;
+  for (const auto mode : {Worker::Mode::WhenAsked, Worker::Mode::Thread}) {
+    std::mutex mutex;
+    std::vector<int> order;
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    {
+      Worker worker(mode);
+      const auto post = [&](int id, O o) {
+        worker.Post(
+            [&, id] {
+              gate.wait();
+              std::lock_guard lock(mutex);
+              order.push_back(id);
+            },
+            o);
+      };
+      // On a thread the first job may have begun at once; it holds the rest back.
+      post(0, O::Last);
+      post(1, O::Last);
+      post(2, O::Soon);
+      post(3, O::Last);
+      post(4, O::Soon);
+      open.set_value();
+      if (mode == Worker::Mode::WhenAsked) {
+        EXPECT_EQ(worker.RunQueued(0), 1u);
+        post(5, O::Soon);
+        post(6, O::Last);
+        worker.RunAllQueued();
+      }
+    }
+    SCOPED_TRACE(mode == Worker::Mode::Thread ? "thread" : "when asked");
+    const std::vector<int> expected =
+        mode == Worker::Mode::Thread ? std::vector<int>{0, 2, 4, 1, 3} : std::vector<int>{2, 4, 5, 0, 1, 3, 6};
+    if (mode == Worker::Mode::Thread && !order.empty() && order[0] == 2)
+      EXPECT_EQ(order, (std::vector<int>{2, 4, 0, 1, 3})) << "the first job had not begun";
+    else
+      EXPECT_EQ(order, expected);
+  }
+}
+
 TEST(WorkerTest, WithoutAThreadJobsRunInsidePostOrWhenAskedAShareAtATime) {
   const auto here = std::this_thread::get_id();
   {

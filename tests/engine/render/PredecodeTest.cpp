@@ -10,11 +10,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "engine/io/Log.h"
 #include "engine/platform/png/Png.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Image.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -282,6 +284,37 @@ TEST(Predecode, WithoutThreadsTheJobsTakeAShareOfEachFrame) {
     EXPECT_TRUE(std::equal(t->pixels().begin(), t->pixels().end(), reference.pixels().begin()));
 }
 
+// Pictures an object of the scene will show (a customer just assembled) are
+// decoded before art asked for earlier on speculation (a screen that may
+// open), in the order they were asked for.
+TEST(Predecode, WhatTheSceneWillShowIsDecodedBeforeArtAskedForEarlier) {
+  test::Scene s({100, 100});
+  s.render.DecodeInFrames();
+  const auto bytes = Picture(512, 512);
+  std::vector<std::shared_ptr<Sprite>> screens;
+  for (int i = 0; i < 6; ++i) screens.push_back(Sprite::Create(std::make_shared<Texture>(*DecodePngLater(bytes))));
+  s.render.Predecode(screens);
+  std::vector<std::shared_ptr<Texture>> customer;
+  SceneObject& root = s.Element("Customer", {0, 0}, {10, 10});
+  for (int i = 0; i < 2; ++i) {
+    customer.push_back(std::make_shared<Texture>(*DecodePngLater(bytes)));
+    s.AddImage("Part", {0, 0}, {10, 10}, test::kRed, &root).sprite = Sprite::Create(customer.back());
+  }
+  root.SetActive(false);
+  s.render.Predecode(root);
+  for (int frame = 0; frame < 100 && s.render.predecoding() > 0; ++frame) {
+    s.engine.Step(1 / 60.0f);
+    const bool anyScreen = std::any_of(screens.begin(), screens.end(), [](auto& p) { return p->texture()->made(); });
+    if (anyScreen) {
+      EXPECT_TRUE(customer[0]->made() && customer[1]->made()) << "frame " << frame;
+    }
+    if (customer[1]->made()) {
+      EXPECT_TRUE(customer[0]->made()) << "in the order asked for";
+    }
+  }
+  EXPECT_EQ(s.render.predecoding(), 0u);
+}
+
 // A picture shown, put away for longer than the backend keeps copies of
 // unused pictures, and shown again: decoded again unless it is resident
 // (a screen that opens on a tap), whose copy the backend keeps.
@@ -301,6 +334,61 @@ TEST(Predecode, AResidentPicturesCopyOutlastsItsTimeUnusedInTheBackend) {
     const Texture again = s.Draw();
     EXPECT_EQ(texture->timesMadeAtUse(), resident ? 1u : 2u);
     EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), again.pixels().begin()));
+  }
+}
+
+// A layer's kept picture stands for the pictures drawn into it: while it is
+// put on the frame as it is (a customer standing, or sliding in), the
+// copies it was drawn from stay, so that drawing it again later, in part
+// (a cut) or whole (coming to rest at its exact place), makes none of their
+// pixels again, however long the picture was kept.
+TEST(Predecode, ALayerKeptLongerThanUnusedCopiesLastDrawsAgainWithoutMakingItsPictures) {
+  const auto bytes = Picture(32, 24);
+  struct Case {
+    const char* what;
+    bool moves;                         // slides for the frames kept, rather than standing
+    std::function<void(Engine&)> then;  // the change that draws it again
+  };
+  const Case cases[] = {
+      {"standing, a dot cut", false, [](Engine& e) { e.Find("Dot")->SetActive(false); }},
+      {"standing, the body recoloured", false,
+       [](Engine& e) {
+         e.Find("Body")->Get<Image>()->color = {0.5f, 1, 1, 1};
+       }},
+      {"sliding, then at rest", true, [](Engine&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Scene kept({200, 200}), fresh({200, 200});
+    std::shared_ptr<Texture> body;
+    for (test::Scene* s : {&kept, &fresh}) {
+      SceneObject& root = s->Element("Root", {0, 0}, {160, 160});
+      root.Add<CachedLayer>();
+      auto texture = std::make_shared<Texture>(*DecodePngLater(bytes));
+      s->AddImage("Body", {0, 0}, {128, 96}, Color::White(), &root).sprite = Sprite::Create(texture);
+      s->AddImage("Dot", {20.3f, 10.3f}, {12, 12}, test::kRed, &root);
+      if (s == &kept) body = texture;
+    }
+    SceneObject& root = *kept.engine.Find("Root");
+    kept.Draw();
+    ASSERT_EQ(body->timesMadeAtUse(), 1u);
+    // Well past the frames an unused copy is kept.
+    for (int i = 1; i <= 200; ++i) {
+      if (c.moves) root.SetAnchoredPosition({-100 + 0.5f * i, 0});
+      kept.Draw();
+    }
+    if (c.moves) {
+      // The last step of the slide; the next frame finds it at rest.
+      root.SetAnchoredPosition({0.3f, 0});
+      kept.Draw();
+      fresh.engine.Find("Root")->SetAnchoredPosition({0.3f, 0});
+    }
+    c.then(kept.engine);
+    c.then(fresh.engine);
+    const Texture again = kept.Draw();
+    EXPECT_EQ(body->timesMadeAtUse(), 1u) << "drawn again from the copy kept with the picture";
+    const Texture expected = fresh.Draw();
+    EXPECT_TRUE(std::equal(again.pixels().begin(), again.pixels().end(), expected.pixels().begin()));
   }
 }
 
