@@ -22,6 +22,16 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// An 8 x 8 picture of colour `c` stored as a PNG at `path`; with `alpha`, one
+// clear texel makes it a picture with alpha. The path, as a string.
+std::string StorePicture(const fs::path& path, Color c, bool alpha) {
+  Texture t(8, 8, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+  t.Fill(c);
+  if (alpha) t.SetPixel(0, 0, Color::Clear());
+  WriteFile(path, EncodePng(t));
+  return path.string();
+}
+
 TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
   const fs::path dir = fs::temp_directory_path() / ("snip-texture-cache-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -69,13 +79,7 @@ TEST(TextureCache, LoadsEachPathOnceAndRefusesWhatItCannotRead) {
 TEST(TextureCache, FreesTexturesNothingHoldsAndThePixelsOfThoseLeftUnused) {
   const fs::path dir = fs::temp_directory_path() / ("snip-texture-unused-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  auto store = [&](const char* name, Color c, bool alpha) {
-    Texture t(8, 8, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
-    t.Fill(c);
-    if (alpha) t.SetPixel(0, 0, Color::Clear());
-    WriteFile(dir / name, EncodePng(t));
-    return (dir / name).string();
-  };
+  auto store = [&](const char* name, Color c, bool alpha) { return StorePicture(dir / name, c, alpha); };
   test::Scene s({108, 192});  // a tenth of the layout
   TextureCache& cache = s.render.textures();
   SceneObject& layer = s.Element("Layer", {-360, 0}, {360, 1920});
@@ -123,13 +127,7 @@ TEST(TextureCache, FreesTexturesNothingHoldsAndThePixelsOfThoseLeftUnused) {
 TEST(TextureCache, BetweenHeadlessCapturesWhatTheSceneShowsStaysReadyAndTheRestIsFreed) {
   const fs::path dir = fs::temp_directory_path() / ("snip-texture-shown-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  auto store = [&](const char* name, Color c, bool alpha) {
-    Texture t(8, 8, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
-    t.Fill(c);
-    if (alpha) t.SetPixel(0, 0, Color::Clear());
-    WriteFile(dir / name, EncodePng(t));
-    return (dir / name).string();
-  };
+  auto store = [&](const char* name, Color c, bool alpha) { return StorePicture(dir / name, c, alpha); };
   test::Scene s({108, 192});
   ASSERT_TRUE(s.engine.headless());
   TextureCache& cache = s.render.textures();
