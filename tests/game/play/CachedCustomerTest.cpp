@@ -16,15 +16,7 @@ namespace {
 
 using testing::GameScene;
 
-class CachedCustomerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetGameStatics();
-    engine::log::SetStderr(false);
-    LevelManager::levelNum = 2;
-  }
-  void TearDown() override { engine::log::SetStderr(true); }
-};
+using CachedCustomerTest = testing::GameSceneTest;
 
 // The software backend drawing every layer and every frame afresh.
 class FreshBackend : public engine::SdlRenderBackend {

@@ -33,15 +33,12 @@ struct CountingVibrator : engine::vibration::Vibrator {
   void Vibrate() override { ++count; }
 };
 
-class CollisionManagerTest : public ::testing::Test {
+class CollisionManagerTest : public testing::GameSceneTest {
  protected:
   void SetUp() override {
-    ResetGameStatics();
-    engine::log::SetStderr(false);
-    LevelManager::levelNum = 2;
+    GameSceneTest::SetUp();
     ShockSettingBtn::shock = true;
   }
-  void TearDown() override { engine::log::SetStderr(true); }
 
   // The markers flying to the meter.
   static std::vector<SceneObject*> Markers() {

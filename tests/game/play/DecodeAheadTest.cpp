@@ -17,15 +17,7 @@ namespace {
 
 using testing::GameScene;
 
-class DecodeAheadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetGameStatics();
-    engine::log::SetStderr(false);
-    LevelManager::levelNum = 2;
-  }
-  void TearDown() override { engine::log::SetStderr(true); }
-};
+using DecodeAheadTest = testing::GameSceneTest;
 
 // Every texture the images under `root` show, inactive ones too.
 std::set<std::shared_ptr<engine::Texture>> TexturesUnder(const engine::SceneObject& root) {

@@ -13,6 +13,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/testing/TestDriver.h"
+#include "game/levels/LevelManager.h"
 #include "game/play/CollisionManager.h"
 #include "game/play/HumanManager.h"
 #include "game/play/MouseManager.h"
@@ -22,6 +23,18 @@
 #include "tests/game/state/SaveBytes.h"
 
 namespace game::testing {
+
+/// A test of the game scene past the tutorial (at level 2): the statics reset
+/// first, the log kept off the test's output.
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameStatics();
+    engine::log::SetStderr(false);
+    LevelManager::levelNum = 2;
+  }
+  void TearDown() override { engine::log::SetStderr(true); }
+};
 
 class GameScene {
  public:

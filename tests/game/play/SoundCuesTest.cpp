@@ -19,15 +19,8 @@ namespace {
 
 using testing::GameScene;
 
-class SoundCuesTest : public ::testing::Test {
+class SoundCuesTest : public testing::GameSceneTest {
  protected:
-  void SetUp() override {
-    ResetGameStatics();
-    engine::log::SetStderr(false);
-    LevelManager::levelNum = 2;
-  }
-  void TearDown() override { engine::log::SetStderr(true); }
-
   // Whether source three plays `clip` within three seconds of `act`.
   static bool Sounds(GameScene& s, const std::shared_ptr<engine::AudioClip>& clip, const std::function<void()>& act) {
     AudioManager& audio = *AudioManager::Instance;
