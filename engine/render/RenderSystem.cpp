@@ -399,12 +399,8 @@ void RenderSystem::Predecode(const SceneObject& subtree, std::uint64_t keepFrame
     if (keepFrames > 0) kept_.emplace_back(texture, frames_ + keepFrames);
   };
   const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
-    for (const auto& component : object.components()) {
-      if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
-        post(image->sprite->texture());
-      else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
-        post(raw->texture);
-    }
+    for (const auto& component : object.components())
+      if (const std::shared_ptr<Texture>* shown = ShownTexture(*component)) post(*shown);
     for (const auto& child : object.children()) walk(*child);
   };
   walk(subtree);
@@ -420,13 +416,9 @@ void RenderSystem::PrepareCapture(const Engine& engine, Rect screenRect, std::ui
   };
   const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
     if (!object.activeInTree()) return;
-    for (const auto& component : object.components()) {
-      if (!component->enabled()) continue;
-      if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->sprite)
-        post(image->sprite->texture(), object);
-      else if (const auto* raw = dynamic_cast<const RawImage*>(component.get()))
-        post(raw->texture, object);
-    }
+    for (const auto& component : object.components())
+      if (const std::shared_ptr<Texture>* shown = component->enabled() ? ShownTexture(*component) : nullptr)
+        post(*shown, object);
     for (const auto& child : object.children()) walk(*child);
   };
   forCapture_.clear();
